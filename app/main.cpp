@@ -1,0 +1,38 @@
+#include "app/OstrelApplication.h"
+#include "app/SingleInstance.h"
+#include "app/VersionInfo.h"
+
+#include <QCoreApplication>
+#include <QtWebEngine>
+
+#include <sys/stat.h>
+
+int main(int argc, char *argv[])
+{
+    // A fixed hash seed keeps hash-ordered output (the attribute order of DOM-written XML)
+    // the same on every run; it must be set before Qt hashes anything.
+    qputenv("QT_HASH_SEED", "0");
+
+    SingleInstance singleInstance(QLatin1String(VersionInfo::ProductName));
+    if (!singleInstance.tryLock()) {
+        QCoreApplication probe(argc, argv);
+        singleInstance.requestRaise();
+        return 0;
+    }
+
+    // Everything this program writes (credentials among it) is the owner's alone.
+    ::umask(S_IRWXG | S_IRWXO);
+
+    QCoreApplication::setApplicationVersion(QLatin1String(VersionInfo::FileVersion));
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QtWebEngine::initialize();
+
+    OstrelApplication app(argc, argv);
+    singleInstance.listen();
+    QObject::connect(&singleInstance, &SingleInstance::raiseRequested, &app,
+                     [] { SingleInstance::raiseWindow(QLatin1String(VersionInfo::ProductName)); });
+
+    QCoreApplication::setApplicationVersion(QLatin1String(VersionInfo::ApplicationVersion));
+    app.initializeManager();
+    return app.exec();
+}

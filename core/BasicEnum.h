@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QMetaEnum>
+#include <QObject>
+
+// Base of the enumeration holders: each holder carries one enumeration in its meta-object,
+// so the key names serve as display and file texts and are visible to QML.
+class BasicEnum : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    template<typename Enum> static QString keyOf(Enum value)
+    {
+        return QString::fromLatin1(QMetaEnum::fromType<Enum>().valueToKey(int(value)));
+    }
+
+    // -1 when the key is unknown.
+    template<typename Enum> static int valueOf(const QString &key)
+    {
+        bool ok = false;
+        const int value = QMetaEnum::fromType<Enum>().keyToValue(key.toLatin1().constData(), &ok);
+        return ok ? value : -1;
+    }
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// File and folder helpers shared by every module, and the getters of the folder layout
+// below Documents. Failures are reported by a log line and a false or empty result.
+class FileSystem
+{
+public:
+    FileSystem() = delete;
+
+    // Folder layout
+    static QString getAppFolderPath();
+    static QString getUsersFolderPath();
+    static QString getUserFolderPath(const QString &user, const QString &subPath);
+    static QStringList getUserFolderNames();
+    static void createUserFolders(const QString &user);
+    static QString getUserSetDirectory(const QString &user, int userSetType);
+    static QString getUserSettingsPath(const QString &user);
+    static QString getUpdateLogPath(const QString &user);
+    static QString getUserLogFileName(const QString &user, const QString &roleText);
+    static QString getLatestInstrumentCatalogFile(const QString &user);
+    static QString getLatestServiceCenterFile(const QString &user);
+    static QString getAuthorizationMatrixPath();
+    static QString getLogFilePath();
+    static QString getTempFolderPath();
+
+    // Names
+    static bool isBareFileName(const QString &name);
+    static bool isValidUserFolderName(const QString &user);
+    static QString getFileName(const QString &path);
+    static QString removeFromFileName(const QString &name, const QString &part);
+    static QString replaceInFileName(const QString &name, const QString &before,
+                                     const QString &after);
+
+    // Files and folders
+    static bool copyFile(const QString &source, const QString &target);
+    static bool moveFile(const QString &source, const QString &target);
+    static QByteArray getFileContents(const QString &path);
+    static bool saveByteArrayToFile(const QString &path, const QByteArray &bytes);
+    static void removeFile(const QString &path);
+    static void removeAllFiles(const QString &folder);
+    static bool fileExists(const QString &path);
+    static bool createDirectory(const QString &path);
+    static QString getLatestFile(const QString &folder, const QStringList &nameFilters);
+    static void setOwnerOnly(const QString &path);
+
+    static QString copyFolderForUserSetType(int userSetType);
+};

@@ -1,0 +1,123 @@
+#include "core/Logger.h"
+
+#include "core/FileSystem.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <atomic>
+#include <cstdio>
+
+namespace {
+
+std::atomic_bool s_initialized{false};
+
+// Guards the log path and every write, so lines from the GUI thread, pool tasks and
+// transfer workers come out whole and in one order on both outputs.
+QMutex &logMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QString &logFilePath()
+{
+    static QString path;
+    return path;
+}
+
+} // namespace
+
+void Logger::initialize(const QString &versionText)
+{
+    {
+        QMutexLocker locker(&logMutex());
+        if (s_initialized)
+            return;
+        logFilePath() = FileSystem::getLogFilePath();
+        QFile file(logFilePath());
+        if (file.exists())
+            file.resize(0);
+        qInstallMessageHandler(&Logger::messageHandler);
+        s_initialized = true;
+    }
+    info(QStringLiteral("Logger::initialize")
+         + QStringLiteral(": Ostrel Version %1").arg(versionText));
+}
+
+bool Logger::isInitialized()
+{
+    return s_initialized;
+}
+
+void Logger::error(const QString &text)
+{
+    write(QStringLiteral("ERROR"), text);
+}
+
+void Logger::warn(const QString &text)
+{
+    write(QStringLiteral("WARN "), text);
+}
+
+void Logger::info(const QString &text)
+{
+    write(QStringLiteral("INFO "), text);
+}
+
+void Logger::trace(const QString &text)
+{
+    write(QStringLiteral("TRACE"), text);
+}
+
+QString Logger::formatLine(const QString &tag, const QString &text)
+{
+    return QStringLiteral("%1: %2 %3")
+        .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy.MM.dd hh:mm:ss.zzz")), tag,
+             text);
+}
+
+void Logger::messageHandler(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    if (message.contains(QLatin1String("Failed to read DnsConfig")))
+        return;
+    writeLine(message);
+}
+
+void Logger::write(const QString &tag, const QString &text)
+{
+    if (!s_initialized)
+        return;
+    QMutexLocker locker(&logMutex());
+    const QString line = formatLine(tag, text);
+    writeToStdout(line);
+    appendToFile(line);
+}
+
+void Logger::writeLine(const QString &line)
+{
+    QMutexLocker locker(&logMutex());
+    writeToStdout(line);
+    if (s_initialized)
+        appendToFile(line);
+}
+
+void Logger::writeToStdout(const QString &line)
+{
+    const QByteArray bytes = line.toLatin1() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+void Logger::appendToFile(const QString &line)
+{
+    QFile file(logFilePath());
+    const bool created = !file.exists();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    if (created)
+        FileSystem::setOwnerOnly(file.fileName());
+    file.write(line.toUtf8() + '\n');
+}

@@ -1,0 +1,31 @@
+#include "core/SettingsPassphrase.h"
+
+#include <QFile>
+
+QString SettingsPassphrase::defaultValue()
+{
+    return QStringLiteral("Ostrel-Settings-Key-2025-0605");
+}
+
+QString SettingsPassphrase::fromEnvironment()
+{
+    const QString direct = qEnvironmentVariable("OSTREL_SETTINGS_PASSPHRASE");
+    if (!direct.isEmpty())
+        return direct;
+    const QString keyFile = qEnvironmentVariable("OSTREL_SETTINGS_KEY_FILE");
+    if (!keyFile.isEmpty()) {
+        QFile file(keyFile);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QString fromFile = QString::fromUtf8(file.readAll()).trimmed();
+            if (!fromFile.isEmpty())
+                return fromFile;
+        }
+    }
+    return defaultValue();
+}
+
+QString SettingsPassphrase::value()
+{
+    static const QString passphrase = fromEnvironment();
+    return passphrase;
+}

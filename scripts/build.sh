@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Configures and builds Ostrel in build/ (or $OSTREL_BUILD_DIR).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${OSTREL_BUILD_DIR:-$root/build}"
+
+"$root/scripts/setup.sh"
+if [[ ! -f "$build/CMakeCache.txt" ]]; then
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+cmake --build "$build" --parallel "$(nproc)"
