@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/stat.h>
+
 TestEnvironment::TestEnvironment()
     : m_home(QDir::tempPath() + QStringLiteral("/ostrel-test-XXXXXX"))
 {
@@ -21,6 +23,10 @@ TestEnvironment::TestEnvironment()
     qputenv("QT_HASH_SEED", "0");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform has no OpenGL: Qt Quick draws in software there.
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen"
+        && qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        qputenv("QT_QUICK_BACKEND", "software");
     QDir().mkpath(documents());
 }
 
@@ -34,4 +40,14 @@ QString TestEnvironment::home() const
 QString TestEnvironment::documents()
 {
     return QString::fromLocal8Bit(qgetenv("HOME")) + QStringLiteral("/Documents");
+}
+
+int TestEnvironment::modeOf(const QString &path)
+{
+    struct stat info
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return int(info.st_mode & 0777);
 }

@@ -15,6 +15,8 @@ public:
 
     QString home() const;
     static QString documents();
+    // The permission bits of a path as stat(2) reports them (0777 mask); -1 when missing.
+    static int modeOf(const QString &path);
 
 private:
     QTemporaryDir m_home;

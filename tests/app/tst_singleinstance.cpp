@@ -1,0 +1,73 @@
+#include "TestMain.h"
+
+#include "app/SingleInstance.h"
+#include "core/FileSystem.h"
+
+#include <QProcess>
+
+class TestSingleInstance : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void lockIsExclusiveUntilReleased();
+    void raiseRequestReachesTheFirstInstance();
+    void secondProcessExitsAtOnceAndRaisesTheFirst();
+};
+
+void TestSingleInstance::lockIsExclusiveUntilReleased()
+{
+    const QString folder = TestEnvironment::documents();
+    {
+        SingleInstance first(QStringLiteral("Probe"), folder);
+        QVERIFY(first.tryLock());
+        QCOMPARE(TestEnvironment::modeOf(first.lockFilePath()), 0600);
+        SingleInstance second(QStringLiteral("Probe"), folder);
+        QVERIFY(!second.tryLock());
+        SingleInstance otherName(QStringLiteral("Other"), folder);
+        QVERIFY(otherName.tryLock());
+    }
+    SingleInstance afterRelease(QStringLiteral("Probe"), folder);
+    QVERIFY(afterRelease.tryLock());
+}
+
+void TestSingleInstance::raiseRequestReachesTheFirstInstance()
+{
+    const QString folder = TestEnvironment::documents();
+    SingleInstance first(QStringLiteral("Probe"), folder);
+    QVERIFY(first.tryLock());
+    QVERIFY(first.listen());
+    QSignalSpy raised(&first, &SingleInstance::raiseRequested);
+    const SingleInstance second(QStringLiteral("Probe"), folder);
+    QVERIFY(second.requestRaise());
+    QTRY_COMPARE_WITH_TIMEOUT(raised.count(), 1, 5000);
+
+    // Nobody listening: the request fails instead of hanging.
+    const SingleInstance lonely(QStringLiteral("Nobody"), folder);
+    QVERIFY(!lonely.requestRaise(200));
+}
+
+void TestSingleInstance::secondProcessExitsAtOnceAndRaisesTheFirst()
+{
+    QProcess first;
+    first.start(QStringLiteral(PROBE_BINARY), QStringList());
+    QVERIFY(first.waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(first.canReadLine(), 10000);
+    QCOMPARE(first.readLine().trimmed(), QByteArray("ready"));
+
+    // The real application as the second start: it must return 0 without touching the log.
+    QProcess second;
+    second.start(QStringLiteral(OSTREL_BINARY), QStringList());
+    QVERIFY(second.waitForStarted(5000));
+    QVERIFY(second.waitForFinished(10000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY(!QFileInfo::exists(FileSystem::getLogFilePath()));
+
+    QVERIFY(first.waitForFinished(10000));
+    QCOMPARE(first.readAll().trimmed(), QByteArray("raised"));
+    QCOMPARE(first.exitCode(), 0);
+}
+
+OSTREL_TEST_MAIN(TestSingleInstance)
+#include "tst_singleinstance.moc"

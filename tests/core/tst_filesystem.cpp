@@ -1,0 +1,354 @@
+#include "TestLog.h"
+#include "TestMain.h"
+
+#include "core/FileSystem.h"
+#include "core/ResourceHelper.h"
+
+class TestFileSystem : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void fileName_data();
+    void fileName();
+    void bareFileName_data();
+    void bareFileName();
+    void refusedUserFolderNames_data();
+    void refusedUserFolderNames();
+    void userFolderFollowsLetterCase();
+    void createUserFoldersIsIdempotentAndOwnerOnly();
+    void layoutPaths();
+    void userSetDirectory_data();
+    void userSetDirectory();
+    void latestFile();
+    void copyFile();
+    void copyFileKeepsTargetWhenSourceIsMissingOrUnreadable();
+    void moveFileReplacesTarget();
+    void saveReplacesWholeContent();
+    void removeAllFilesKeepsFolders();
+    void resourcePath_data();
+    void resourcePath();
+    void resourceCopyNeverOverwrites();
+    void copyDirectoryPartial();
+
+private:
+    QString m_work;
+};
+
+void TestFileSystem::initTestCase()
+{
+    TestLog::initialize();
+}
+
+void TestFileSystem::init()
+{
+    m_work = TestEnvironment::documents() + QStringLiteral("/work");
+    QDir(m_work).removeRecursively();
+    QVERIFY(FileSystem::createDirectory(m_work));
+    TestLog::clear();
+}
+
+void TestFileSystem::fileName_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("slashes") << "/a/b/c.xml"
+                             << "c.xml";
+    QTest::newRow("backslash before last slash") << "C:\\x/y/z.ini"
+                                                 << "x/y/z.ini";
+    QTest::newRow("backslashes") << "C:\\dir\\file.esb"
+                                 << "file.esb";
+    QTest::newRow("bare") << "file.txt"
+                          << "file.txt";
+    QTest::newRow("trailing slash") << "/a/b/"
+                                    << "";
+}
+
+void TestFileSystem::fileName()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, expected);
+    QCOMPARE(FileSystem::getFileName(path), expected);
+}
+
+void TestFileSystem::bareFileName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("bare");
+    QTest::newRow("plain") << "ostrel_copy_set_250605_120000_V150.xml" << true;
+    QTest::newRow("spaces and umlaut") << "Mein Set ü.xml" << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("dot") << "." << false;
+    QTest::newRow("dotdot") << ".." << false;
+    QTest::newRow("leading dot") << ".hidden" << false;
+    QTest::newRow("slash") << "a/b.xml" << false;
+    QTest::newRow("absolute") << "/etc/passwd" << false;
+    QTest::newRow("traversal") << "../../x.xml" << false;
+    QTest::newRow("backslash") << "..\\x.xml" << false;
+    QTest::newRow("nul") << QString("a") + QChar(0) + QString("b") << false;
+    QTest::newRow("inner dots fine") << "a..b.xml" << true;
+}
+
+void TestFileSystem::bareFileName()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, bare);
+    QCOMPARE(FileSystem::isBareFileName(name), bare);
+}
+
+void TestFileSystem::refusedUserFolderNames_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::newRow("empty") << "";
+    QTest::newRow("dot") << ".";
+    QTest::newRow("dotdot") << "..";
+    QTest::newRow("separator") << "../other";
+}
+
+void TestFileSystem::refusedUserFolderNames()
+{
+    QFETCH(QString, user);
+    QCOMPARE(FileSystem::getUserFolderPath(user, QStringLiteral("x")), QString());
+    QCOMPARE(FileSystem::getUserSettingsPath(user), QString());
+    const QStringList before = QDir(TestEnvironment::documents() + "/Ostrel").entryList();
+    FileSystem::createUserFolders(user);
+    QCOMPARE(QDir(TestEnvironment::documents() + "/Ostrel").entryList(), before);
+    QVERIFY(!QFileInfo::exists(FileSystem::getUsersFolderPath() + "device_dataFiles"));
+    QVERIFY(TestLog::contains(QStringLiteral("ERROR FileSystem::")));
+}
+
+void TestFileSystem::userFolderFollowsLetterCase()
+{
+    const QString base = TestEnvironment::documents() + QStringLiteral("/Ostrel/users/");
+    QCOMPARE(FileSystem::getUserFolderPath("MaxMuster", "sub"), base + "MaxMuster/sub");
+    QVERIFY(FileSystem::createDirectory(base + "maxmuster"));
+    QCOMPARE(FileSystem::getUserFolderPath("MaxMuster", "sub"), base + "maxmuster/sub");
+    QCOMPARE(FileSystem::getUserFolderPath("MaxMuster", QString()), base + "maxmuster/");
+    QDir(base + "maxmuster").removeRecursively();
+}
+
+void TestFileSystem::createUserFoldersIsIdempotentAndOwnerOnly()
+{
+    FileSystem::createUserFolders(QStringLiteral("anna"));
+    const QString root = FileSystem::getUserFolderPath("anna", QString());
+    const QStringList expected = {
+        "device_dataFiles/QUILO3/chrono",
+        "device_dataFiles/QUILO3/contact",
+        "device_dataFiles/QUILO3/copy/local_copy_recommendedSetting",
+        "device_dataFiles/QUILO3/copy/local_downloads",
+        "device_dataFiles/QUILO3/copy/local_user_templates",
+        "device_dataFiles/QUILO3/copy/temp_server_copy_recommendedSetting",
+        "device_dataFiles/QUILO3/copy/temp_server_downloads",
+        "device_dataFiles/QUILO3/update_deviceSoftware/temp_server",
+        "release_region/copy_configFiles",
+        "ostrel_configFiles/basic",
+        "ostrel_configFiles/chrono/temp_QUILO3",
+        "ostrel_configFiles/contact/temp_QUILO3",
+        "ostrel_configFiles/copy",
+        "ostrel_configFiles/update",
+        "ostrel_logFiles",
+    };
+    for (const QString &sub : expected) {
+        QVERIFY2(QFileInfo(root + sub).isDir(), qPrintable(sub));
+        QCOMPARE(TestEnvironment::modeOf(root + sub), 0700);
+    }
+    QCOMPARE(TestEnvironment::modeOf(FileSystem::getUsersFolderPath()), 0700);
+    QVERIFY(!QFileInfo::exists(root + "outbox"));
+
+    QVERIFY(FileSystem::saveByteArrayToFile(root + "ostrel_logFiles/keep.xml", "x"));
+    FileSystem::createUserFolders(QStringLiteral("anna"));
+    QCOMPARE(FileSystem::getFileContents(root + "ostrel_logFiles/keep.xml"), QByteArray("x"));
+}
+
+void TestFileSystem::layoutPaths()
+{
+    const QString docs = TestEnvironment::documents();
+    QCOMPARE(ResourceHelper::getWritableLocation(), docs);
+    QCOMPARE(FileSystem::getLogFilePath(), docs + "/Ostrel/application/OstrelLog.txt");
+    QCOMPARE(FileSystem::getAuthorizationMatrixPath(),
+             docs + "/Ostrel/application/AuthorizationMatrix");
+    QCOMPARE(FileSystem::getUserSettingsPath("bob"), docs + "/Ostrel/users/bob/UserSettings.ini");
+    QCOMPARE(FileSystem::getUpdateLogPath("bob"),
+             docs + "/Ostrel/users/bob/ostrel_logFiles/UpdateLog.xml");
+    const QString logName = FileSystem::getUserLogFileName("bob", "MEDIC_NURSE");
+    QVERIFY2(QRegularExpression(
+                 QRegularExpression::escape(docs)
+                 + R"(/Ostrel/users/bob/ostrel_logFiles/ostrel_bob_MEDIC_NURSE_\d{6}_\d{6}\.xml$)")
+                 .match(logName)
+                 .hasMatch(),
+             qPrintable(logName));
+    QCOMPARE(FileSystem::getLatestInstrumentCatalogFile("bob"), QString());
+}
+
+void TestFileSystem::userSetDirectory_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("0") << 0 << "";
+    QTest::newRow("1") << 1 << "device_dataFiles/QUILO3/copy/local_copy_recommendedSetting";
+    QTest::newRow("2") << 2 << "device_dataFiles/QUILO3/copy/local_user_templates";
+    QTest::newRow("3") << 3 << "device_dataFiles/QUILO3/copy/local_downloads";
+    QTest::newRow("4") << 4 << "device_dataFiles/QUILO3/copy/temp_server_copy_recommendedSetting";
+    QTest::newRow("5") << 5 << "device_dataFiles/QUILO3/copy/temp_server_downloads";
+    QTest::newRow("6") << 6 << "";
+}
+
+void TestFileSystem::userSetDirectory()
+{
+    QFETCH(int, type);
+    QFETCH(QString, folder);
+    const QString expected
+        = folder.isEmpty() ? QString() : FileSystem::getUserFolderPath("carl", folder);
+    QCOMPARE(FileSystem::getUserSetDirectory("carl", type), expected);
+    QCOMPARE(ResourceHelper::getUserSetDirectory("carl", type), expected);
+}
+
+void TestFileSystem::latestFile()
+{
+    QVERIFY(FileSystem::saveByteArrayToFile(
+        m_work + "/Ostrel_copy_instruments_240101_000000_V140.ini", "a"));
+    QVERIFY(FileSystem::saveByteArrayToFile(
+        m_work + "/ostrel_copy_instruments_250605_000000_V150.ini", "b"));
+    QVERIFY(FileSystem::saveByteArrayToFile(m_work + "/zzz.xml", "c"));
+    QCOMPARE(FileSystem::getLatestFile(m_work, {"*.ini"}),
+             m_work + "/ostrel_copy_instruments_250605_000000_V150.ini");
+    QCOMPARE(FileSystem::getLatestFile(m_work, {"*.esb"}), QString());
+    QCOMPARE(FileSystem::getLatestFile(m_work + "/missing", {"*.ini"}), QString());
+}
+
+void TestFileSystem::copyFile()
+{
+    const QString source = m_work + "/source.bin";
+    const QString target = m_work + "/target.bin";
+    QVERIFY(FileSystem::saveByteArrayToFile(source, "new content"));
+    QVERIFY(FileSystem::saveByteArrayToFile(target, "a much longer old content"));
+    QVERIFY(FileSystem::copyFile(source, target));
+    QCOMPARE(FileSystem::getFileContents(target), QByteArray("new content"));
+    QCOMPARE(TestEnvironment::modeOf(target), 0600);
+
+    QVERIFY(!FileSystem::copyFile(source, source));
+    QVERIFY(
+        TestLog::contains("WARN  FileSystem::copyFile: Failed: cannot copy a file onto itself."));
+}
+
+void TestFileSystem::copyFileKeepsTargetWhenSourceIsMissingOrUnreadable()
+{
+    const QString target = m_work + "/target.bin";
+    QVERIFY(FileSystem::saveByteArrayToFile(target, "precious"));
+    QVERIFY(!FileSystem::copyFile(m_work + "/missing.bin", target));
+    QVERIFY(TestLog::contains("WARN  FileSystem::copyFile: Failed: sourceFile does not exist."));
+    QCOMPARE(FileSystem::getFileContents(target), QByteArray("precious"));
+
+    // A folder is no regular file either.
+    QVERIFY(!FileSystem::copyFile(m_work, target));
+    QCOMPARE(FileSystem::getFileContents(target), QByteArray("precious"));
+}
+
+void TestFileSystem::moveFileReplacesTarget()
+{
+    const QString source = m_work + "/a.xml";
+    const QString target = m_work + "/b.xml";
+    QVERIFY(FileSystem::saveByteArrayToFile(source, "moved"));
+    QVERIFY(FileSystem::saveByteArrayToFile(target, "old"));
+    QVERIFY(FileSystem::moveFile(source, target));
+    QVERIFY(!QFileInfo::exists(source));
+    QCOMPARE(FileSystem::getFileContents(target), QByteArray("moved"));
+
+    QVERIFY(!FileSystem::moveFile(source, target));
+    QVERIFY(TestLog::contains("WARN  FileSystem::moveFile: Failed: sourceFile does not exist."));
+    QCOMPARE(FileSystem::getFileContents(target), QByteArray("moved"));
+}
+
+void TestFileSystem::saveReplacesWholeContent()
+{
+    const QString path = m_work + "/data.bin";
+    QVERIFY(FileSystem::saveByteArrayToFile(path, QByteArray(1000, 'x')));
+    QVERIFY(FileSystem::saveByteArrayToFile(path, "short"));
+    QCOMPARE(QFileInfo(path).size(), 5);
+    QCOMPARE(TestEnvironment::modeOf(path), 0600);
+
+    QVERIFY(!FileSystem::saveByteArrayToFile(m_work + "/no/such/folder/file", "x"));
+    QVERIFY(TestLog::contains(
+        "ERROR FileSystem::saveByteArrayToFile: file.open() failed: fullPathname="));
+    QVERIFY(FileSystem::getFileContents(m_work + "/missing").isEmpty());
+    QVERIFY(
+        TestLog::contains("ERROR FileSystem::getFileContents: file.open() failed: fullPathname="));
+}
+
+void TestFileSystem::removeAllFilesKeepsFolders()
+{
+    QVERIFY(FileSystem::saveByteArrayToFile(m_work + "/a", "1"));
+    QVERIFY(FileSystem::saveByteArrayToFile(m_work + "/.b", "2"));
+    QVERIFY(FileSystem::createDirectory(m_work + "/sub"));
+    QVERIFY(FileSystem::saveByteArrayToFile(m_work + "/sub/c", "3"));
+    FileSystem::removeAllFiles(m_work);
+    QCOMPARE(QDir(m_work).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"sub"});
+    QVERIFY(QFileInfo::exists(m_work + "/sub/c"));
+    FileSystem::removeAllFiles(m_work + "/missing");
+}
+
+void TestFileSystem::resourcePath_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("error");
+    QTest::newRow("folder with slash") << "Resources/Config/"
+                                       << ":/Resources/Config" << false;
+    QTest::newRow("file") << "Resources/Config/OstrelConfig.ini"
+                          << ":/Resources/Config/OstrelConfig.ini" << false;
+    QTest::newRow("missing") << "Resources/Nothing"
+                             << ":/Resources/Nothing" << true;
+}
+
+void TestFileSystem::resourcePath()
+{
+    QFETCH(QString, relative);
+    QFETCH(QString, expected);
+    QFETCH(bool, error);
+    QCOMPARE(ResourceHelper::getResourcePath(relative), expected);
+    QCOMPARE(TestLog::contains("ERROR ResourceHelper::getResourcePath"), error);
+}
+
+void TestFileSystem::resourceCopyNeverOverwrites()
+{
+    const QString target = m_work + "/config";
+    QVERIFY(ResourceHelper::copyFile(":/Resources/Config", target, "OstrelConfig.ini"));
+    QCOMPARE(TestEnvironment::modeOf(target + "/OstrelConfig.ini"), 0600);
+    QCOMPARE(TestEnvironment::modeOf(target), 0700);
+    QVERIFY(FileSystem::saveByteArrayToFile(target + "/Credentials.ini", "mine"));
+    QVERIFY(!ResourceHelper::copyFile(":/Resources/Config", target, "Credentials.ini"));
+    QCOMPARE(FileSystem::getFileContents(target + "/Credentials.ini"), QByteArray("mine"));
+    QVERIFY(TestLog::contains(
+        QStringLiteral(
+            "WARN  ResourceHelper::copyFile: Did not copy <:/Resources/Config/Credentials.ini> to "
+            "<%1/Credentials.ini>: file already exists")
+            .arg(target)));
+}
+
+void TestFileSystem::copyDirectoryPartial()
+{
+    const QString source = m_work + "/source";
+    const QString target = m_work + "/target";
+    QVERIFY(FileSystem::createDirectory(source + "/nested"));
+    QVERIFY(FileSystem::saveByteArrayToFile(source + "/a.txt", "a"));
+    QVERIFY(FileSystem::saveByteArrayToFile(source + "/b.txt", "b"));
+    QVERIFY(FileSystem::saveByteArrayToFile(source + "/nested/c.txt", "c"));
+    QVERIFY(FileSystem::createDirectory(target));
+    QVERIFY(FileSystem::saveByteArrayToFile(target + "/b.txt", "kept"));
+
+    QVERIFY(!ResourceHelper::copyDirectory(source, target));
+    QCOMPARE(FileSystem::getFileContents(target + "/a.txt"), QByteArray("a"));
+    QCOMPARE(FileSystem::getFileContents(target + "/b.txt"), QByteArray("kept"));
+    QCOMPARE(FileSystem::getFileContents(target + "/nested/c.txt"), QByteArray("c"));
+    QCOMPARE(TestLog::lines().filter("Did not copy").size(), 1);
+
+    QVERIFY(!ResourceHelper::copyDirectory(m_work + "/missing", target));
+    QVERIFY(
+        TestLog::contains("ERROR ResourceHelper::copyDirectory: source directory does not exist"));
+}
+
+OSTREL_TEST_MAIN(TestFileSystem)
+#include "tst_filesystem.moc"
