@@ -496,8 +496,12 @@ private slots:
         check(*serializer.readFromBytes(serializer.toBytes(*set), UserSetTypeEnum::USER_TEMPLATE));
 
         // Without sub-instruments in the file, the catalogue's are created.
-        const QByteArray plain = documentWith(
-            [](QDomDocument &d) { first(d, "Instrument").setAttribute("Typ", "Multi_Griff"); });
+        const QByteArray plain = documentWith([](QDomDocument &d) {
+            first(d, "Instrument").setAttribute("Typ", "Multi_Griff");
+            first(d, "Coag").setAttribute("SelektierterMode", "COAG_C");
+            first(d, "Mode").setAttribute("Name", "COAG_C");
+            first(d, "Mode").setAttribute("Effekt", "80");
+        });
         const auto created = serializer.readFromBytes(plain, UserSetTypeEnum::USER_TEMPLATE);
         const Instrument &parent = *created->programGroups()
                                         .front()
@@ -511,6 +515,12 @@ private slots:
         QCOMPARE(parent.subInstruments()[0]->type(), QStringLiteral("ID_Multi_Argon"));
         QCOMPARE(parent.subInstruments()[0]->coag().flow, QStringLiteral("0.6"));
         QCOMPARE(parent.subInstruments()[1]->name(), QStringLiteral("Spatula tip"));
+        // Each tip takes the parent's settings within its own maximum for the mode.
+        const auto effect = [&parent](int sub) {
+            return parent.subInstruments()[size_t(sub)]->coag().findMode("COAG_C")->effect;
+        };
+        QCOMPARE(effect(0), QStringLiteral("80"));
+        QCOMPARE(effect(1), QStringLiteral("50"));
     }
 
     void filesAreRewrittenOnlyWhenRepairedAndOwn()
