@@ -20,6 +20,11 @@ Manager::Manager(std::unique_ptr<INativeFunctionsWrapper> nativeFunctions)
 Manager::~Manager()
 {
     disconnect();
+    // The window goes before the objects its bindings read, so that none of them is
+    // evaluated against an object already gone.
+    const QList<QObject *> roots = m_engine.rootObjects();
+    for (QObject *root : roots)
+        delete root;
 }
 
 void Manager::initialize()
