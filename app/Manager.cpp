@@ -2,6 +2,7 @@
 
 #include "analytics/AnalyticsService.h"
 #include "core/Logger.h"
+#include "core/StringListModel.h"
 #include "core/NativeFunctionsWrapperLinux.h"
 
 #include <QQmlContext>
@@ -71,6 +72,8 @@ void Manager::registerQmlTypes()
     };
     for (const auto &[name, url] : singletons)
         qmlRegisterSingletonType(QUrl(QLatin1String(url)), name, 1, 0, name);
+
+    qmlRegisterType<StringListModel>("com.kelvro.ostrel.listmodel", 1, 0, "StringListModel");
 
     qmlRegisterUncreatableType<MainViewController>(
         "MainViewControllerEnums", 1, 0, "MainViewControllerEnums",
