@@ -41,8 +41,8 @@ std::unique_ptr<MessageBase> recordFor(int commandType)
     case Protocol::AUTHORIZATION_MATRIX:
         return std::make_unique<AuthorizationMatrix>();
     case Protocol::DEVICE_INFORMATION:
-        return std::make_unique<Quilo3DeviceInformation>(0, false, QString(), QString(),
-                                                         QString(), QString());
+        return std::make_unique<Quilo3DeviceInformation>(0, false, QString(), QString(), QString(),
+                                                         QString());
     case Protocol::USER_LOGOUT_REQUEST:
         return std::make_unique<UserLogoutRequest>(0, false);
     case Protocol::UPDATE_INFO_REPLY:
@@ -124,8 +124,8 @@ void TestProtocolRecords::goldenBytes_data()
         << hex("00000006 00000001 00000005 00000000 00000009 00000000 00000000");
     QTest::newRow("heartbeat") << MessageBase(Protocol::HEARTBEAT, 0, false).toByteArray()
                                << hex("00000006 0000000b 00000000 00000000");
-    QTest::newRow("default matrix") << AuthorizationMatrix(defaultMatrixBytes()).toByteArray()
-                                    << defaultMatrixBytes();
+    QTest::newRow("default matrix")
+        << AuthorizationMatrix(defaultMatrixBytes()).toByteArray() << defaultMatrixBytes();
     // Null and empty texts and bytes stay apart on the wire.
     QTest::newRow("FileTransfer null/empty")
         << FileTransfer(1, true, 3, QString(), QStringLiteral("a"), 2, QByteArray(), -2)
@@ -138,12 +138,12 @@ void TestProtocolRecords::goldenBytes_data()
                .toByteArray()
         << hex("00000006 00000002 00000007 00000000 00000001 00000000 00000002 00e9 "
                "00000000 00000002 0102 00000064");
-    QTest::newRow("UserLoginLogInfo") << UserLoginLogInfo(2, false, QStringLiteral("A"), 9)
-                                             .toByteArray()
-                                      << hex("00000006 00000007 00000002 00000000 "
-                                             "00000002 0041 00000009");
-    QTest::newRow("UserLogoutRequest") << UserLogoutRequest(3, false).toByteArray()
-                                       << hex("00000006 0000000a 00000003 00000000");
+    QTest::newRow("UserLoginLogInfo")
+        << UserLoginLogInfo(2, false, QStringLiteral("A"), 9).toByteArray()
+        << hex("00000006 00000007 00000002 00000000 "
+               "00000002 0041 00000009");
+    QTest::newRow("UserLogoutRequest")
+        << UserLogoutRequest(3, false).toByteArray() << hex("00000006 0000000a 00000003 00000000");
 }
 
 void TestProtocolRecords::goldenBytes()
@@ -159,30 +159,30 @@ void TestProtocolRecords::roundTrip_data()
     QTest::addColumn<QByteArray>("bytes");
 
     QTest::newRow("MessageBase") << 0 << MessageBase(Protocol::HEARTBEAT, 0, true).toByteArray();
-    QTest::newRow("GetRequest") << int(Protocol::GET_REQUEST)
-                                << GetRequest(-1, false, 10, 2, QStringLiteral("x.esc"))
-                                       .toByteArray();
+    QTest::newRow("GetRequest")
+        << int(Protocol::GET_REQUEST)
+        << GetRequest(-1, false, 10, 2, QStringLiteral("x.esc")).toByteArray();
     QTest::newRow("GetRequest null info")
         << int(Protocol::GET_REQUEST) << GetRequest(1, false, 1, 0, QString()).toByteArray();
-    QTest::newRow("FileTransfer")
-        << int(Protocol::FILE_TRANSFER)
-        << FileTransfer(9, true, 8, QStringLiteral("dir/sub"), QStringLiteral("f.flex"), 2,
-                        QByteArray(3000, 'x'), 42)
-               .toByteArray();
+    QTest::newRow("FileTransfer") << int(Protocol::FILE_TRANSFER)
+                                  << FileTransfer(9, true, 8, QStringLiteral("dir/sub"),
+                                                  QStringLiteral("f.flex"), 2,
+                                                  QByteArray(3000, 'x'), 42)
+                                         .toByteArray();
     QTest::newRow("FileTransfer null")
         << int(Protocol::FILE_TRANSFER)
         << FileTransfer(0, false, 0, QString(), QString(), 0, QByteArray(), 0).toByteArray();
-    QTest::newRow("UserLoginRequest") << int(Protocol::USER_LOGIN_REQUEST)
-                                      << UserLoginRequest(3, false, QStringLiteral("token"))
-                                             .toByteArray();
+    QTest::newRow("UserLoginRequest")
+        << int(Protocol::USER_LOGIN_REQUEST)
+        << UserLoginRequest(3, false, QStringLiteral("token")).toByteArray();
     QTest::newRow("UserLoginReply")
         << int(Protocol::USER_LOGIN_REPLY)
         << UserLoginReply(4, false, QStringLiteral("user"), 10, QStringLiteral("Ä"), QString(),
                           QStringLiteral("C"), true, QStringLiteral("I1"), QStringLiteral(""))
                .toByteArray();
-    QTest::newRow("UserLoginLogInfo") << int(Protocol::USER_LOGIN_LOG_INFO)
-                                      << UserLoginLogInfo(5, false, QStringLiteral("u"), 11)
-                                             .toByteArray();
+    QTest::newRow("UserLoginLogInfo")
+        << int(Protocol::USER_LOGIN_LOG_INFO)
+        << UserLoginLogInfo(5, false, QStringLiteral("u"), 11).toByteArray();
     AuthorizationMatrix matrix;
     matrix.allowAll();
     matrix.Masks[0] = 0;
@@ -280,12 +280,18 @@ void TestProtocolRecords::updateInfoLinks_data()
 {
     QTest::addColumn<QString>("link");
     QTest::addColumn<QString>("read");
-    QTest::newRow("empty") << "" << "http://";
-    QTest::newRow("no scheme") << "www.example.de/x" << "http://www.example.de/x";
-    QTest::newRow("http") << "http://example.de" << "http://example.de";
-    QTest::newRow("https") << "https://example.de" << "https://example.de";
-    QTest::newRow("upper-case https") << "HTTPS://example.de" << "HTTPS://example.de";
-    QTest::newRow("other scheme") << "javascript:alert(1)" << "http://javascript:alert(1)";
+    QTest::newRow("empty") << ""
+                           << "http://";
+    QTest::newRow("no scheme") << "www.example.de/x"
+                               << "http://www.example.de/x";
+    QTest::newRow("http") << "http://example.de"
+                          << "http://example.de";
+    QTest::newRow("https") << "https://example.de"
+                           << "https://example.de";
+    QTest::newRow("upper-case https") << "HTTPS://example.de"
+                                      << "HTTPS://example.de";
+    QTest::newRow("other scheme") << "javascript:alert(1)"
+                                  << "http://javascript:alert(1)";
 }
 
 void TestProtocolRecords::updateInfoLinks()
@@ -312,8 +318,9 @@ void TestProtocolRecords::textForms_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("header") << MessageBase(Protocol::HEARTBEAT, 0, true).toString()
                             << "ProtocolVersion=6, CommandType=11, MessageId=0, IsAck=1";
-    QTest::newRow("GetRequest") << GetRequest(1, false, 2, 2, QStringLiteral("%2.xml")).toString()
-                                << "GetRequest: GetRequestType=2, Selector=2, AdditionalInfo=%2.xml";
+    QTest::newRow("GetRequest")
+        << GetRequest(1, false, 2, 2, QStringLiteral("%2.xml")).toString()
+        << "GetRequest: GetRequestType=2, Selector=2, AdditionalInfo=%2.xml";
     QTest::newRow("FileTransfer")
         << FileTransfer(1, false, 1, QStringLiteral("d"), QStringLiteral("f"), 2, "abcd", 40)
                .toString()
