@@ -23,6 +23,11 @@ FileDownload::FileDownload(WebSocketClient *client, const QString &remoteName,
             &FileDownload::onMessageReceived);
 }
 
+FileDownload::~FileDownload()
+{
+    stopAndWait();
+}
+
 QString FileDownload::targetPath() const
 {
     return QStringLiteral("%1/%2").arg(m_localDirectory, m_remoteName);
@@ -30,12 +35,12 @@ QString FileDownload::targetPath() const
 
 void FileDownload::run()
 {
-    if (start())
+    if (beginTransfer())
         exec();
     returnToOwnerThread();
 }
 
-bool FileDownload::start()
+bool FileDownload::beginTransfer()
 {
     if (!isConnected()) {
         emit errorOccured(fileType());

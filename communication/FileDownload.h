@@ -29,6 +29,7 @@ public:
 
     FileDownload(WebSocketClient *client, const QString &remoteName, const QString &localDirectory,
                  int fileType, int requestType, int timeout);
+    ~FileDownload() override;
 
     double progress() const { return m_progress.load(); }
 
@@ -45,7 +46,7 @@ private slots:
     void onFileTransferComplete();
 
 private:
-    bool start();
+    bool beginTransfer();
     bool adoptRemoteName(const QString &name);
     bool writeChunk(const FileTransfer &record);
     QString targetPath() const;

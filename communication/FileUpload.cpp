@@ -20,6 +20,11 @@ FileUpload::FileUpload(WebSocketClient *client, const QString &remoteName, const
     connect(client, &WebSocketClient::binaryMessageReceived, this, &FileUpload::onMessageReceived);
 }
 
+FileUpload::~FileUpload()
+{
+    stopAndWait();
+}
+
 QTime FileUpload::estimatedTime() const
 {
     const int milliseconds = m_estimatedTime.load();
@@ -39,12 +44,12 @@ int FileUpload::nextChunkSize(int chunkSize, qint64 elapsedMs)
 
 void FileUpload::run()
 {
-    if (start())
+    if (beginTransfer())
         exec();
     returnToOwnerThread();
 }
 
-bool FileUpload::start()
+bool FileUpload::beginTransfer()
 {
     const QFileInfo info(m_localPath);
     if (!isConnected() || !info.isFile()) {

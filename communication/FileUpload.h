@@ -33,6 +33,7 @@ public:
 
     FileUpload(WebSocketClient *client, const QString &remoteName, const QString &localPath,
                int fileType, int timeout);
+    ~FileUpload() override;
 
     double progress() const { return m_progress.load(); }
     QTime estimatedTime() const;
@@ -55,7 +56,7 @@ private slots:
     void onMessageReceived(const QByteArray &byteArray);
 
 private:
-    bool start();
+    bool beginTransfer();
     void sendNextChunk(const class FileTransfer &ack);
     void setProgress(double progress);
     void setEstimatedTime(int milliseconds);

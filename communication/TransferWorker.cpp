@@ -27,6 +27,11 @@ TransferWorker::TransferWorker(WebSocketClient *client, int fileType, int timeou
 
 TransferWorker::~TransferWorker()
 {
+    Q_ASSERT(!isRunning());
+}
+
+void TransferWorker::stopAndWait()
+{
     if (isRunning()) {
         requestCancel();
         wait();

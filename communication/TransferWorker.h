@@ -54,6 +54,9 @@ protected:
 
     // The transfer-specific part of ending the loop; called before exit.
     virtual void cleanUp() = 0;
+    // Cancels a running transfer and waits for the thread to end. Every derived destructor
+    // calls it first, while the derived part that the clean-up needs still exists.
+    void stopAndWait();
     // Ends the transfer with code; codes other than 0 and 1 emit errorOccured first.
     void finish(int code);
     void setActive(bool active);

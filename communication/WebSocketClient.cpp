@@ -188,6 +188,10 @@ void WebSocketClient::sendMessage(const QByteArray &message)
 void WebSocketClient::onWebsocketConnected()
 {
     Logger::info(origin("onWebsocketConnected") + QStringLiteral("Connected to %1").arg(m_name));
+    // Records are small and answered one by one: waiting to coalesce writes (Nagle) only
+    // stalls each round trip behind the peer's delayed acknowledgement.
+    for (QAbstractSocket *transport : m_socket.findChildren<QAbstractSocket *>())
+        transport->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_socketConnected = true;
     m_firstConnection = false;
     m_lifeSign = true;

@@ -100,6 +100,8 @@ void TestPeer::onNewConnection()
 {
     while (QWebSocket *socket = m_server->nextPendingConnection()) {
         socket->setParent(this);
+        for (QAbstractSocket *transport : socket->findChildren<QAbstractSocket *>())
+            transport->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         m_sessions[socket] = std::make_unique<Session>();
         connect(socket, &QWebSocket::binaryMessageReceived, this,
                 [this, socket](const QByteArray &message) { onBinaryMessage(socket, message); });
