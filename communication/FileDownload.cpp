@@ -105,8 +105,8 @@ void FileDownload::onMessageReceived(const QByteArray &byteArray)
     stopTimeout();
 
     if (record.Progress == Protocol::ChunkStartProgress) {
-        QFile file(targetPath());
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        m_target = std::make_unique<QFile>(targetPath());
+        if (!m_target->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             finish(WriteFailed);
             return;
         }
@@ -131,13 +131,10 @@ void FileDownload::onMessageReceived(const QByteArray &byteArray)
 
 bool FileDownload::writeChunk(const FileTransfer &record)
 {
-    QFile file(targetPath());
-    if (!file.exists() || record.Data.isEmpty()
-        || !file.open(QIODevice::WriteOnly | QIODevice::Append))
+    // The file stays open from the start record on; it must still be there, under its name.
+    if (!m_target || !m_target->isOpen() || record.Data.isEmpty() || !QFile::exists(targetPath()))
         return false;
-    const bool written = file.write(record.Data) == record.Data.size();
-    file.close();
-    if (!written)
+    if (m_target->write(record.Data) != record.Data.size())
         return false;
     m_progress = record.Progress;
     emit progressChanged(fileType());
@@ -148,6 +145,11 @@ void FileDownload::onFileTransferComplete()
 {
     if (!isActive())
         return;
+    if (m_target && !m_target->flush()) {
+        finish(WriteFailed);
+        return;
+    }
+    m_target.reset();
     emit fileReceived(
         FileTransfer(0, false, fileType(), m_localDirectory, m_remoteName, 0, QByteArray(""), 0));
     emit successfullyFinished(fileType());
@@ -156,6 +158,7 @@ void FileDownload::onFileTransferComplete()
 
 void FileDownload::cleanUp()
 {
+    m_target.reset();
     emit requestTimerStop();
     setActive(false);
     m_progress = 0;

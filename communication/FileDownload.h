@@ -3,7 +3,10 @@
 #include "communication/FileTransfer.h"
 #include "communication/TransferWorker.h"
 
+#include <QFile>
 #include <QString>
+
+#include <memory>
 
 // Fetches one named file from a peer: asks for it in chunked form, appends every data record
 // to the local file and acknowledges every record but the last. Runs in its own thread; its
@@ -51,6 +54,7 @@ private:
     bool writeChunk(const FileTransfer &record);
     QString targetPath() const;
 
+    std::unique_ptr<QFile> m_target;
     QString m_remoteName;
     const QString m_localDirectory;
     const int m_requestType;

@@ -147,35 +147,44 @@ void TestPeer::onBinaryMessage(QWebSocket *socket, const QByteArray &message)
         socket->sendBinaryMessage(message.left(MessageBase::HeaderSize));
         return;
     }
-    m_recordLog.append(describe(message));
+    Received received;
+    received.bytes = message;
+    const MessageBase header(message);
+    received.commandType = header.CommandType;
+    received.isAck = header.IsAck;
+    if (header.CommandType == Protocol::FILE_TRANSFER) {
+        received.file = std::make_shared<const FileTransfer>(message);
+        m_recordLog.append(received.file->toString());
+    } else {
+        m_recordLog.append(describe(message));
+    }
     emit recordReceived(message);
     if (m_dropAfter > 0 && session.received >= m_dropAfter) {
         socket->abort();
         return;
     }
-    const int delay = m_delays.value(MessageBase(message).CommandType, 0);
+    const int delay = m_delays.value(received.commandType, 0);
     if (delay <= 0) {
-        process(socket, message);
+        process(socket, received);
         return;
     }
     const QPointer<QWebSocket> guard(socket);
-    QTimer::singleShot(delay, this, [this, guard, message] {
+    QTimer::singleShot(delay, this, [this, guard, received] {
         if (guard)
-            process(guard, message);
+            process(guard, received);
     });
 }
 
-void TestPeer::process(QWebSocket *socket, const QByteArray &message)
+void TestPeer::process(QWebSocket *socket, const Received &received)
 {
     const auto found = m_sessions.find(socket);
     if (found == m_sessions.end())
         return;
-    const int command = MessageBase(message).CommandType;
-    switch (m_replies.value(command, Reply::Normal)) {
+    switch (m_replies.value(received.commandType, Reply::Normal)) {
     case Reply::Silence:
         return;
     case Reply::Echo: {
-        QByteArray echo = message;
+        QByteArray echo = received.bytes;
         if (echo.size() >= MessageBase::HeaderSize)
             echo.replace(12, 4, QByteArray::fromHex("00000001"));
         send(socket, echo);
@@ -184,46 +193,43 @@ void TestPeer::process(QWebSocket *socket, const QByteArray &message)
     case Reply::Normal:
         break;
     }
-    const auto handler = m_handlers.constFind(command);
+    const auto handler = m_handlers.constFind(received.commandType);
     if (handler != m_handlers.constEnd()) {
-        const QList<QByteArray> answers = (*handler)(message);
+        const QList<QByteArray> answers = (*handler)(received.bytes);
         for (const QByteArray &answer : answers)
             send(socket, answer);
         return;
     }
-    processNormally(socket, *found->second, message);
+    processNormally(socket, *found->second, received);
 }
 
-void TestPeer::processNormally(QWebSocket *socket, Session &session, const QByteArray &message)
+void TestPeer::processNormally(QWebSocket *socket, Session &session, const Received &received)
 {
-    const MessageBase header(message);
-    if (header.CommandType == Protocol::HEARTBEAT) {
-        if (!header.IsAck && m_answerHeartbeats) {
-            MessageBase echo(header);
+    if (received.commandType == Protocol::HEARTBEAT) {
+        if (!received.isAck && m_answerHeartbeats) {
+            MessageBase echo(received.bytes);
             echo.IsAck = true;
             send(socket, echo.toByteArray());
         }
         return;
     }
-    if (header.CommandType == Protocol::GET_REQUEST) {
-        if (GetRequest(message).Selector == Protocol::ChunkedSelector)
-            startServing(socket, session, message);
+    if (received.commandType == Protocol::GET_REQUEST) {
+        if (GetRequest(received.bytes).Selector == Protocol::ChunkedSelector)
+            startServing(socket, session, received.bytes);
         return;
     }
-    if (header.CommandType != Protocol::FILE_TRANSFER)
+    if (!received.file || received.file->Selector != Protocol::ChunkedSelector)
         return;
-    const FileTransfer record(message);
-    if (record.Selector != Protocol::ChunkedSelector)
-        return;
-    if (record.IsAck)
+    if (received.file->IsAck)
         serveNext(socket, session);
     else
-        handleUploadRecord(socket, session, message);
+        handleUploadRecord(socket, session, *received.file);
 }
 
-void TestPeer::handleUploadRecord(QWebSocket *socket, Session &session, const QByteArray &message)
+void TestPeer::handleUploadRecord(QWebSocket *socket, Session &session,
+                                  const FileTransfer &received)
 {
-    FileTransfer record(message);
+    FileTransfer record(received);
     if (record.Progress == Protocol::ChunkStartProgress) {
         m_chunkSizes.clear();
         session.upload.reset();

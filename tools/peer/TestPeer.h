@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 
+class FileTransfer;
 class QWebSocket;
 class QWebSocketServer;
 
@@ -88,13 +89,21 @@ signals:
 
 private:
     struct Session;
+    // A received record, read once: its header and, for file records, the whole record.
+    struct Received
+    {
+        QByteArray bytes;
+        int commandType = 0;
+        bool isAck = false;
+        std::shared_ptr<const FileTransfer> file;
+    };
 
     bool startListening(QWebSocketServer *server);
     void onNewConnection();
     void onBinaryMessage(QWebSocket *socket, const QByteArray &message);
-    void process(QWebSocket *socket, const QByteArray &message);
-    void processNormally(QWebSocket *socket, Session &session, const QByteArray &message);
-    void handleUploadRecord(QWebSocket *socket, Session &session, const QByteArray &message);
+    void process(QWebSocket *socket, const Received &received);
+    void processNormally(QWebSocket *socket, Session &session, const Received &received);
+    void handleUploadRecord(QWebSocket *socket, Session &session, const FileTransfer &record);
     void startServing(QWebSocket *socket, Session &session, const QByteArray &message);
     void serveNext(QWebSocket *socket, Session &session);
     void send(QWebSocket *socket, const QByteArray &record);
