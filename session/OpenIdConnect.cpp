@@ -500,12 +500,15 @@ void OpenIdConnect::buildLoginReply()
 
 void OpenIdConnect::refreshTokenRecieved(const QString &refreshToken)
 {
-    if (m_ownerSetsRefreshToken || m_stage == Stage::Idle || m_stage == Stage::Authorizing) {
+    if (m_ownerSetsRefreshToken) {
         emit refreshTokenRecievedSignal(refreshToken);
         return;
     }
-    m_pendingRefreshToken = refreshToken;
-    m_hasPendingRefreshToken = true;
+    // From a token response: held until its identity token has passed, dropped if it failed.
+    if (m_stage == Stage::FetchingKeys) {
+        m_pendingRefreshToken = refreshToken;
+        m_hasPendingRefreshToken = true;
+    }
 }
 
 void OpenIdConnect::timerExceeded()
@@ -535,6 +538,9 @@ void OpenIdConnect::fail(const QString &origin, const QString &text)
         Logger::info(origin + QStringLiteral(": ") + text);
     m_timer.stop();
     abortKeysReply();
+    // Tokens of a failed attempt must not be used; the flow may already hold them.
+    if (m_stage == Stage::RequestingTokens || m_stage == Stage::FetchingKeys)
+        m_flow.setToken(QString());
     m_stage = Stage::Idle;
     m_hasPendingRefreshToken = false;
     emit errorOccurred(false, LoginErrorEnum::Authentication_Error);
