@@ -1,15 +1,159 @@
 import QtQuick 2.15
-import QtQuick.Controls 1.4
+import QtQuick.Controls 1.4 as Controls1
+import QtQuick.Window 2.15
+import Style 1.0
+import SharedObjects 1.0
+import MainViewControllerEnums 1.0
+import "CustomComponents"
+import "Shared"
 
-ApplicationWindow {
+// The main window: one page at a time, the menu bar at the bottom and the one dialog loader
+// through which every dialog opens and closes.
+Controls1.ApplicationWindow {
     id: mainWindow
-    title: "Ostrel"
-    width: 1100
-    height: 900
+    title: qsTr("Ostrel") + MainViewController.versionInfo
+    width: MainViewController.availableScreenWidth < 1100 ? MainViewController.availableScreenWidth - 100 : 1100
+    height: MainViewController.availableScreenHeight < 900 ? MainViewController.availableScreenHeight - 100 : 900
     visible: true
+    color: Style.pageStyle.backgroundColor
 
-    Text {
-        anchors.centerIn: parent
-        text: "Version " + VersionInfo.productVersion
+    // Whether a close that was held back for the save question may now go through.
+    property bool closeWindow: false
+
+    // Controllers of modules that join the application in later steps; null until then.
+    readonly property var loginController: typeof LoginViewController !== "undefined" ? LoginViewController : null
+    readonly property var copyController: typeof CopyViewController !== "undefined" ? CopyViewController : null
+    readonly property var networkService: typeof NetworkService !== "undefined" ? NetworkService : null
+    readonly property var synchronizeService: typeof SynchronizeService !== "undefined" ? SynchronizeService : null
+    readonly property bool synchronizing: synchronizeService !== null && synchronizeService.isActive === true
+
+    onClosing: function(close) {
+        var mayClose = closeWindow
+            || MainViewController.currentPage !== MainViewControllerEnums.PAGE_COPY
+            || !loginController || loginController.isAllowedCopyEdit !== true
+            || !copyController || !copyController.isUserSetModified(SharedObjects.selectedUserSetId)
+        if (!mayClose) {
+            close.accepted = false
+            dialogLoader.showDialog("SaveCopyChangesDialog", [false, MainViewControllerEnums.CLOSE_APP])
+        }
+    }
+
+    Loader {
+        id: moduleLoader
+        objectName: "moduleLoader"
+        anchors { left: parent.left; right: parent.right; top: parent.top; bottom: parent.bottom }
+        anchors.bottomMargin: Style.pageStyle.footerHeight
+        property string moduleName: "-"
+
+        states: [
+            State {
+                name: "login"
+                when: MainViewController.currentPage === MainViewControllerEnums.PAGE_LOGIN
+                PropertyChanges { target: moduleLoader; source: "qrc:/Gui/Pages/LogInPage.qml"; moduleName: "" }
+            },
+            State {
+                name: "chrono"
+                when: MainViewController.currentPage === MainViewControllerEnums.PAGE_CHRONO
+                PropertyChanges { target: moduleLoader; source: "qrc:/Gui/Pages/ChronoPage.qml"; moduleName: "Chrono" }
+            },
+            State {
+                name: "contact"
+                when: MainViewController.currentPage === MainViewControllerEnums.PAGE_CONTACT
+                PropertyChanges { target: moduleLoader; source: "qrc:/Gui/Pages/ContactPage.qml"; moduleName: "Contact" }
+            },
+            State {
+                name: "copy"
+                when: MainViewController.currentPage === MainViewControllerEnums.PAGE_COPY
+                PropertyChanges { target: moduleLoader; source: "qrc:/Gui/Pages/CopyPage.qml"; moduleName: "Copy" }
+            },
+            State {
+                name: "update"
+                when: MainViewController.currentPage === MainViewControllerEnums.PAGE_UPDATE
+                PropertyChanges { target: moduleLoader; source: "qrc:/Gui/Pages/UpdatePage.qml"; moduleName: "Update" }
+            }
+        ]
+    }
+
+    Loader {
+        id: synchronizeLoader
+        objectName: "synchronizeLoader"
+        anchors.fill: moduleLoader
+        active: mainWindow.synchronizing
+        source: "qrc:/Gui/Pages/SynchronizePage.qml"
+    }
+
+    MenuBar {
+        id: menuBar
+        objectName: "menuBar"
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        visible: !mainWindow.synchronizing
+        loginController: mainWindow.loginController
+        networkService: mainWindow.networkService
+        moduleName: moduleLoader.moduleName
+        onShowDialog: dialogLoader.showDialog(name)
+    }
+
+    DialogSwitch {
+        id: dialogSwitch
+        mainViewController: MainViewController
+        loginViewController: mainWindow.loginController
+        copyViewController: mainWindow.copyController
+        sharedObjects: SharedObjects
+        page: moduleLoader.item
+        showDialog: dialogLoader.showDialog
+        pageLogin: MainViewControllerEnums.PAGE_LOGIN
+        pageContact: MainViewControllerEnums.PAGE_CONTACT
+        pageCopy: MainViewControllerEnums.PAGE_COPY
+    }
+
+    Loader {
+        id: dialogLoader
+        objectName: "dialogLoader"
+        anchors.fill: parent
+        property string dialog: ""
+        property var loadParameters
+
+        function showDialog(name, parameters) {
+            console.log("Load Dialog: " + name)
+            console.log("Parameters: " + parameters)
+            dialog = name
+            loadParameters = parameters
+            source = ""
+            source = "Dialogs/" + name + ".qml"
+            if (name === "HtmlDialog" && mainWindow.loginController)
+                mainWindow.loginController.isLoginDialogActive = true
+        }
+
+        function closeDialog(accepted, dialogResult) {
+            console.log("Close URL: " + dialog)
+            console.log("Accepted: " + accepted)
+            console.log("Dialog Result: " + dialogResult)
+            Qt.inputMethod.hide()
+            source = ""
+            if (dialog === "HtmlDialog" && mainWindow.loginController)
+                mainWindow.loginController.isLoginDialogActive = false
+            if (accepted === true)
+                dialogSwitch.accepted(dialog, loadParameters, dialogResult)
+            else
+                dialogSwitch.rejected(dialog, loadParameters, dialogResult)
+        }
+
+        function parameter(index) {
+            return Array.isArray(loadParameters) ? loadParameters[index] : undefined
+        }
+
+        onLoaded: {
+            switch (dialog) {
+            case "HtmlDialog":
+                if (Array.isArray(loadParameters) && loadParameters.length >= 2)
+                    item.startURL = parameter(1)
+                item.pageType = parameter(0)
+                break
+            case "InformationDialog":
+                item.header = parameter(0)
+                item.message = parameter(1)
+                break
+            }
+        }
     }
 }

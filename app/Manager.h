@@ -1,7 +1,14 @@
 #pragma once
 
 #include "app/VersionInfo.h"
+#include "core/FileSelectorService.h"
+#include "core/HtmlService.h"
 #include "core/INativeFunctionsWrapper.h"
+#include "core/LoggingService.h"
+#include "core/MainViewController.h"
+#include "core/ProtectedNameService.h"
+#include "core/SettingsService.h"
+#include "core/TranslationService.h"
 
 #include <QObject>
 #include <QQmlApplicationEngine>
@@ -24,6 +31,11 @@ public:
     void startConnections();
 
     QQmlApplicationEngine &engine() { return m_engine; }
+    LoggingService &loggingService() { return m_loggingService; }
+    TranslationService &translationService() { return m_translationService; }
+    SettingsService &settingsService() { return m_settingsService; }
+    HtmlService &htmlService() { return m_htmlService; }
+    MainViewController &mainViewController() { return m_mainViewController; }
     bool isMainWindowLoaded() const { return m_mainWindowLoaded; }
     QString userFolder() const { return m_userFolder; }
 
@@ -34,6 +46,9 @@ signals:
 
 public slots:
     void handleExit();
+
+private slots:
+    void onLanguageChanged(const QString &newLanguage);
 
 private:
     void loadMainQml();
@@ -46,4 +61,11 @@ private:
     VersionInfo m_versionInfo;
     QString m_userFolder;
     bool m_mainWindowLoaded = false;
+    LoggingService m_loggingService;
+    TranslationService m_translationService;
+    SettingsService m_settingsService;
+    FileSelectorService m_fileSelectorService;
+    HtmlService m_htmlService;
+    ProtectedNameService m_protectedNameService;
+    MainViewController m_mainViewController;
 };

@@ -8,6 +8,9 @@
 #include "core/Settings.h"
 #include "core/SettingsFormat.h"
 
+#include <QDir>
+#include <QFont>
+#include <QFontDatabase>
 #include <QPixmap>
 #include <QSettings>
 #include <QSplashScreen>
@@ -15,6 +18,7 @@
 OstrelApplication::OstrelApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    registerFonts();
     showSplash();
     SettingsFormat::registerFormat();
 
@@ -34,6 +38,22 @@ OstrelApplication::~OstrelApplication()
 {
     m_manager.reset();
     m_splash.reset();
+}
+
+void OstrelApplication::registerFonts()
+{
+    // The texts ask for the product's type family; the free family shipped in the resources
+    // stands in for it under that name.
+    const QDir fonts(QStringLiteral(":/Resources/Fonts"));
+    const QStringList files = fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files);
+    QString family;
+    for (const QString &file : files) {
+        const int id = QFontDatabase::addApplicationFont(fonts.filePath(file));
+        if (family.isEmpty() && id >= 0)
+            family = QFontDatabase::applicationFontFamilies(id).value(0);
+    }
+    if (!family.isEmpty())
+        QFont::insertSubstitution(QStringLiteral("NettoOffcPro"), family);
 }
 
 QString OstrelApplication::splashText(const QString &version)

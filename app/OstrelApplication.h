@@ -22,6 +22,7 @@ public:
     QSplashScreen *splash() const { return m_splash.get(); }
 
     static QString splashText(const QString &version);
+    static void registerFonts();
 
     // The start-up file steps: discards a configuration copy of another version and the
     // legacy file, then puts the templates in place without overwriting.

@@ -1,3 +1,4 @@
+#include "analytics/AnalyticsService.h"
 #include "app/OstrelApplication.h"
 #include "app/SingleInstance.h"
 #include "app/VersionInfo.h"
@@ -32,6 +33,7 @@ int main(int argc, char *argv[])
     QObject::connect(&singleInstance, &SingleInstance::raiseRequested, &app,
                      [] { SingleInstance::raiseWindow(QLatin1String(VersionInfo::ProductName)); });
 
+    AnalyticsService::instance()->trackVisit(QStringLiteral("Start"), false);
     QCoreApplication::setApplicationVersion(QLatin1String(VersionInfo::ApplicationVersion));
     app.initializeManager();
     return app.exec();

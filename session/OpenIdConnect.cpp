@@ -102,7 +102,7 @@ OpenIdConnect::OpenIdConnect(const Configuration &configuration, QObject *parent
     , m_replyHandler(configuration.redirectUrl, this)
     , m_clock([] { return QDateTime::currentDateTimeUtc(); })
 {
-    qRegisterMetaType<IdentityClaims>();
+    qRegisterMetaType<UserLoginReply>();
     qRegisterMetaType<LoginErrorEnum::Error>();
 
     m_timer.setSingleShot(true);
@@ -480,22 +480,32 @@ void OpenIdConnect::buildLoginReply()
 {
     if (!m_verified || m_reported || m_flow.token().isEmpty() || m_idToken.isEmpty())
         return;
-    const IdentityClaims claims
-        = IdentityClaims::fromPayload(JsonWebToken::parse(m_idToken).payload());
+    const UserLoginReply reply = loginReplyFromClaims(JsonWebToken::parse(m_idToken).payload());
     // An empty name would make the users folder itself the user's folder.
-    if (claims.userName.isEmpty()) {
+    if (reply.UserName.isEmpty()) {
         m_verified = false;
         fail(originOf("buildLoginReply"), QStringLiteral("The identity token holds no user name."));
         return;
     }
     m_reported = true;
     m_stage = Stage::Idle;
-    emit successfulLogin(claims);
+    emit successfulLogin(reply);
     // Reported only now, so the owner stores it under the user it belongs to.
     if (m_hasPendingRefreshToken) {
         m_hasPendingRefreshToken = false;
         emit refreshTokenRecievedSignal(m_pendingRefreshToken);
     }
+}
+
+UserLoginReply OpenIdConnect::loginReplyFromClaims(const QJsonObject &payload)
+{
+    const QJsonValue roleClaim = payload.value(QLatin1String("ul_role"));
+    bool ok = false;
+    const int role = roleClaim.isString() ? roleClaim.toString().toInt(&ok, 10) : 0;
+    return UserLoginReply(0, false, payload.value(QLatin1String("email")).toString(), ok ? role : 0,
+                          payload.value(QLatin1String("given_name")).toString(),
+                          payload.value(QLatin1String("family_name")).toString(), QString(), true,
+                          QString(), QString());
 }
 
 void OpenIdConnect::refreshTokenRecieved(const QString &refreshToken)

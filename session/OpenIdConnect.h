@@ -1,8 +1,8 @@
 #pragma once
 
+#include "communication/UserLoginReply.h"
 #include "session/AuthorizationCodeFlow.h"
 #include "session/CustomReplyHandler.h"
-#include "session/IdentityClaims.h"
 #include "session/LoginErrorEnum.h"
 
 #include <QDateTime>
@@ -71,6 +71,10 @@ public:
     bool isRedirectUrl(const QUrl &url) const;
 
     const Configuration &configuration() const { return m_configuration; }
+
+    // The login reply that a verified identity token stands for: "email", "ul_role" (a JSON
+    // string holding a base-10 number, else 0), "given_name", "family_name"; Result true.
+    static UserLoginReply loginReplyFromClaims(const QJsonObject &payload);
     QString scope() const;
 
     // For tests: the waits for tokens and key set, and the clock of the expiry checks.
@@ -80,7 +84,7 @@ public:
 
 signals:
     void startAuthorization(QUrl url);
-    void successfulLogin(IdentityClaims reply);
+    void successfulLogin(UserLoginReply reply);
     void errorOccurred(bool isAuthenticated, LoginErrorEnum::Error cause);
     void refreshTokenRecievedSignal(QString refreshToken);
 

@@ -45,8 +45,9 @@ void TestStartup::configurationReset()
     QFETCH(QString, version);
     QFETCH(bool, kept);
 
-    const QString app = TestEnvironment::documents() + QStringLiteral("/Ostrel/application");
-    QDir(app).removeRecursively();
+    // A folder per row: QSettings caches files by path within the process.
+    static int round = 0;
+    const QString app = TestEnvironment::documents() + QStringLiteral("/application%1").arg(++round);
     QVERIFY(FileSystem::createDirectory(app));
     const QString config = app + "/OstrelConfig.ini";
     if (configBytes == "settings") {

@@ -58,14 +58,16 @@ private:
 void TestSettings::initTestCase()
 {
     TestLog::initialize();
-    m_templates = TestEnvironment::documents() + QStringLiteral("/templates");
-    m_copies = TestEnvironment::documents() + QStringLiteral("/copies");
 }
 
 void TestSettings::init()
 {
-    QDir(m_templates).removeRecursively();
-    QDir(m_copies).removeRecursively();
+    // Fresh folders for every case: QSettings caches files by path within the process, and a
+    // rewritten file of the same size and time stamp would be taken from that cache.
+    static int round = 0;
+    ++round;
+    m_templates = TestEnvironment::documents() + QStringLiteral("/templates%1").arg(round);
+    m_copies = TestEnvironment::documents() + QStringLiteral("/copies%1").arg(round);
     QVERIFY(FileSystem::createDirectory(m_templates));
     QVERIFY(FileSystem::createDirectory(m_copies));
     TestLog::clear();

@@ -376,11 +376,15 @@ void TestOpenIdConnect::identityTokens()
     QTRY_COMPARE_WITH_TIMEOUT(logins.count() + errors.count(), 1, 5000);
     QVERIFY2(TestLog::contains(logText), qPrintable(TestLog::entries().join('\n')));
     if (succeeds) {
-        const auto claims = logins.at(0).at(0).value<IdentityClaims>();
-        QCOMPARE(claims.userName, QStringLiteral("Nurse@Demo.test"));
-        QCOMPARE(claims.role, testCase == Case::RoleAsNumber ? 0 : 9);
-        QCOMPARE(claims.firstName, QStringLiteral("Nele"));
-        QCOMPARE(claims.lastName, QStringLiteral("Nachtweg"));
+        const auto reply = logins.at(0).at(0).value<UserLoginReply>();
+        QCOMPARE(reply.UserName, QStringLiteral("Nurse@Demo.test"));
+        QCOMPARE(reply.Role, testCase == Case::RoleAsNumber ? 0 : 9);
+        QCOMPARE(reply.FirstName, QStringLiteral("Nele"));
+        QCOMPARE(reply.LastName, QStringLiteral("Nachtweg"));
+        QCOMPARE(reply.CommandType, 6);
+        QVERIFY(reply.Result);
+        QVERIFY(reply.Company.isEmpty() && reply.Institution1.isEmpty()
+                && reply.Institution2.isEmpty());
         QCOMPARE(oidc.token(), QStringLiteral("access-1"));
         // The new refresh token is reported once its user is known, not before.
         QCOMPARE(refreshTokens.count(), 1);

@@ -128,7 +128,8 @@ void TestStandInIdentityProvider::init()
 {
     TestLog::clear();
     m_now = QDateTime::currentDateTimeUtc();
-    m_redirect = QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(ScriptedHttpServer::freePort()));
+    // Written like the shipped redirect URL: the loopback name, no path.
+    m_redirect = QUrl(QStringLiteral("http://localhost:%1").arg(ScriptedHttpServer::freePort()));
     m_provider = std::make_unique<StandInIdentityProvider>();
     m_provider->setRedirectUris({m_redirect});
     m_provider->setClock([this] { return m_now; });
@@ -208,11 +209,11 @@ void TestStandInIdentityProvider::signInRunOverLoopback()
 
     QTRY_COMPARE_WITH_TIMEOUT(logins.count() + errors.count(), 1, 5000);
     QCOMPARE(logins.count(), 1);
-    const auto claims = logins.at(0).at(0).value<IdentityClaims>();
-    QCOMPARE(claims.userName, Nurse);
-    QCOMPARE(claims.role, 9);
-    QCOMPARE(claims.firstName, QStringLiteral("Nele"));
-    QCOMPARE(claims.lastName, QStringLiteral("Nachtweg"));
+    const auto reply = logins.at(0).at(0).value<UserLoginReply>();
+    QCOMPARE(reply.UserName, Nurse);
+    QCOMPARE(reply.Role, 9);
+    QCOMPARE(reply.FirstName, QStringLiteral("Nele"));
+    QCOMPARE(reply.LastName, QStringLiteral("Nachtweg"));
     // The stand-in server will recognise the access token.
     const auto user = m_provider->userForAccessToken(oidc.token());
     QVERIFY(user);

@@ -39,7 +39,7 @@ public:
 
     static constexpr quint16 DefaultPort = 8083;
     static constexpr const char *DefaultClientId = "ostrel-desktop";
-    static constexpr const char *DefaultRedirectUri = "http://127.0.0.1:1234/";
+    static constexpr const char *DefaultRedirectUri = "http://localhost:1234";
     static constexpr const char *AuthorizationPath = "/authorize";
     static constexpr const char *TokenPath = "/token";
     static constexpr const char *KeysPath = "/keys";

@@ -3,6 +3,33 @@
 #include <QFile>
 #include <QTextStream>
 
+namespace {
+
+const QString ListPrefix = QStringLiteral("@List(");
+
+QVariant parseValue(const QString &text)
+{
+    if (!text.startsWith(ListPrefix) || !text.endsWith(QLatin1Char(')')))
+        return text;
+    const QString inner = text.mid(ListPrefix.size(), text.size() - ListPrefix.size() - 1);
+    QStringList items;
+    if (!inner.trimmed().isEmpty()) {
+        const QStringList parts = inner.split(QLatin1Char(','));
+        for (const QString &part : parts)
+            items.append(part.trimmed());
+    }
+    return items;
+}
+
+QString formatValue(const QVariant &value)
+{
+    if (value.userType() == QMetaType::QStringList)
+        return ListPrefix + value.toStringList().join(QStringLiteral(", ")) + QLatin1Char(')');
+    return value.toString();
+}
+
+} // namespace
+
 bool PlainSettings::read(const QString &path, QSettings::SettingsMap &map, QString &error)
 {
     QFile file(path);
@@ -31,7 +58,7 @@ bool PlainSettings::read(const QString &path, QSettings::SettingsMap &map, QStri
         }
         const QString key = line.left(equals).trimmed();
         const QString value = line.mid(equals + 1).trimmed();
-        map.insert(group.isEmpty() ? key : group + QLatin1Char('/') + key, value);
+        map.insert(group.isEmpty() ? key : group + QLatin1Char('/') + key, parseValue(value));
     }
     return true;
 }
@@ -53,7 +80,7 @@ QString PlainSettings::write(const QSettings::SettingsMap &map)
             currentGroup = group;
             first = false;
         }
-        out += key + QLatin1Char('=') + it.value().toString() + QLatin1Char('\n');
+        out += key + QLatin1Char('=') + formatValue(it.value()) + QLatin1Char('\n');
     }
     return out;
 }

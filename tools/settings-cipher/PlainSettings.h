@@ -4,7 +4,9 @@
 #include <QString>
 
 // The readable source of an enciphered settings file: "[Group]" headers and "Key=Value"
-// lines, taken literally (no list or escape rules); "#" and ";" start comment lines.
+// lines, taken literally (no escape rules); "#" and ";" start comment lines. A value written
+// as "@List(a, b)" is a list of texts (split at commas, each trimmed; "@List()" is empty),
+// stored as a string list the way a list-valued key of a settings object is.
 class PlainSettings
 {
 public:

@@ -1,0 +1,134 @@
+import QtQuick 2.15
+import Style 1.0
+import MainViewControllerEnums 1.0
+import "../CustomComponents"
+
+// Help, legal pages and the identity provider's sign-in page in a web view.
+DialogBase {
+    id: dialog
+    property string pageType: ""
+    property string startURL: ""
+    readonly property bool isLogin: pageType === "Login"
+    readonly property var login: mainWindow.loginController
+    readonly property alias view: viewLoader.item
+    closeWhenBackgroundClicked: !isLogin
+
+    readonly property string title: {
+        var titles = { "Help": qsTr("Hilfe"), "Imprint": qsTr("Impressum"),
+                       "GTC": qsTr("Nutzungsbedingungen"), "Privacy": qsTr("Datenschutzerklärung"),
+                       "Login": "Sign in/up" }
+        return (titles[pageType] || "") + TranslationService.updateString
+    }
+
+    function helpModule() {
+        switch (MainViewController.currentPage) {
+        case MainViewControllerEnums.PAGE_CHRONO: return "Chrono"
+        case MainViewControllerEnums.PAGE_CONTACT: return "Contact"
+        case MainViewControllerEnums.PAGE_COPY: return "Copy"
+        case MainViewControllerEnums.PAGE_UPDATE: return "Update"
+        }
+        return ""
+    }
+
+    function pageUrl() {
+        var language = TranslationService.languageName()
+        switch (pageType) {
+        case "Help":
+            var module = helpModule()
+            return module === "" ? "about:blank" : HtmlService.getUrlForHelp(Qt.platform.os, language, module)
+        case "Imprint": return HtmlService.getUrlForImprint(language)
+        case "GTC": return HtmlService.getUrlForGTC(language)
+        case "Privacy": return HtmlService.getUrlForPrivacy(language)
+        case "Login": return startURL
+        }
+        return "about:blank"
+    }
+
+    function start() {
+        if (!view)
+            return
+        if (isLogin && login)
+            login.deleteCookies(view.profile)
+        view.url = pageUrl()
+    }
+
+    onPageTypeChanged: start()
+
+    Rectangle {
+        id: panel
+        objectName: "htmlPanel"
+        anchors.centerIn: parent
+        width: dialog.isLogin ? Style.dialog.loginDialogWidth : dialog.width * 5 / 6
+        height: dialog.isLogin ? Style.dialog.loginDialogHeight + header.height : dialog.height * 4 / 5
+        radius: Style.dialog.radius
+        color: "white"
+        clip: true
+        MouseArea { anchors.fill: parent }
+
+        Rectangle {
+            id: header
+            anchors { left: parent.left; right: parent.right; top: parent.top }
+            height: Style.pageStyle.headerHeight
+            radius: Style.dialog.radius
+            color: Style.dialog.backgroundColor
+            Rectangle { anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+                        height: parent.radius; color: parent.color }
+
+            StandardText {
+                objectName: "htmlTitle"
+                anchors { left: parent.left; leftMargin: Style.dialog.headerIconMargin; verticalCenter: parent.verticalCenter }
+                textBold: true
+                text: dialog.title
+            }
+            AnimatedImage {
+                anchors.centerIn: parent
+                width: 32
+                height: 32
+                source: "qrc:/Resources/Images/spinner2.gif"
+                visible: dialog.view !== null && dialog.view.loading
+                playing: visible
+            }
+            InteractiveText {
+                objectName: "closeButton"
+                anchors { right: parent.right; rightMargin: Style.dialog.headerIconMargin; verticalCenter: parent.verticalCenter }
+                text: qsTr("Schließen") + TranslationService.updateString
+                onClicked: dialogLoader.closeDialog(false, true)
+            }
+        }
+
+        Loader {
+            id: viewLoader
+            anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom }
+            source: "qrc:/HtmlView.qml"
+            onLoaded: dialog.start()
+        }
+    }
+
+    Connections {
+        target: dialog.view
+        ignoreUnknownSignals: true
+        function onLoadingChanged(loadRequest) {
+            if (dialog.isLogin && dialog.login) {
+                var address = String(dialog.view.url)
+                if (address.indexOf(SettingsService.getRedirectUrl()) === 0) {
+                    dialogLoader.closeDialog(false)
+                    dialog.login.redirectAccessCode(address)
+                    return
+                }
+            }
+            if (loadRequest.errorString && loadRequest.errorString !== "")
+                console.log("HtmlDialog: load error " + loadRequest.errorString)
+            if (dialog.isLogin && !dialog.view.loading && HtmlService.getDefaultLoginUserName() !== "")
+                dialog.view.runJavaScript(dialog.fillUserNameScript(HtmlService.getDefaultLoginUserName()))
+        }
+    }
+
+    // Puts the default user name into the sign-in field once it exists, unless the page
+    // already asks for a password or the field holds text.
+    function fillUserNameScript(userName) {
+        return "(function(){var n=" + JSON.stringify(userName) + ";var tries=0;" +
+               "function put(){var f=document.getElementById('signInName');" +
+               "if(f){if(!document.getElementById('password')&&!document.getElementById('simplemodal-data')&&f.value===''){f.value=n;}return;}" +
+               "if(++tries<31)setTimeout(put,100);}put();})();"
+    }
+}

@@ -1,0 +1,136 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE" sourcelanguage="de_DE">
+<context>
+    <name>HtmlDialog</name>
+    <message>
+        <source>Hilfe</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>Impressum</source>
+        <translation>Impressum</translation>
+    </message>
+    <message>
+        <source>Nutzungsbedingungen</source>
+        <translation>Nutzungsbedingungen</translation>
+    </message>
+    <message>
+        <source>Datenschutzerklärung</source>
+        <translation>Datenschutzerklärung</translation>
+    </message>
+    <message>
+        <source>Schließen</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>InfoDialog</name>
+    <message>
+        <source>Nutzungsbedingungen</source>
+        <translation>Nutzungsbedingungen</translation>
+    </message>
+    <message>
+        <source>Datenschutzerklärung</source>
+        <translation>Datenschutzerklärung</translation>
+    </message>
+    <message>
+        <source>Impressum</source>
+        <translation>Impressum</translation>
+    </message>
+    <message>
+        <source>Hilfe</source>
+        <translation>Hilfe</translation>
+    </message>
+</context>
+<context>
+    <name>InformationDialog</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>LanguageMenu</name>
+    <message>
+        <source>Deutsch</source>
+        <translation>Deutsch</translation>
+    </message>
+    <message>
+        <source>Englisch</source>
+        <translation>Englisch</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleDialog</name>
+    <message>
+        <source>Kopieren</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>Kontakt</source>
+        <translation>Kontakt</translation>
+    </message>
+    <message>
+        <source>Chronik</source>
+        <translation>Chronik</translation>
+    </message>
+</context>
+<context>
+    <name>PlaceholderPage</name>
+    <message>
+        <source>Dieses Modul ist in dieser Ausgabe noch nicht enthalten.</source>
+        <translation>Dieses Modul ist in dieser Ausgabe noch nicht enthalten.</translation>
+    </message>
+</context>
+<context>
+    <name>StartModuleMenu</name>
+    <message>
+        <source>Kopieren</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>Kontakt</source>
+        <translation>Kontakt</translation>
+    </message>
+    <message>
+        <source>Chronik</source>
+        <translation>Chronik</translation>
+    </message>
+</context>
+<context>
+    <name>UserDialog</name>
+    <message>
+        <source>Startmodul</source>
+        <translation>Startmodul</translation>
+    </message>
+    <message>
+        <source>Sprache</source>
+        <translation>Sprache</translation>
+    </message>
+    <message>
+        <source>Abmelden</source>
+        <translation>Abmelden</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Ostrel</source>
+        <translation>Ostrel</translation>
+    </message>
+    <message>
+        <source>LanguageName</source>
+        <comment>Visible name of language in selection dialog</comment>
+        <translation>Deutsch</translation>
+    </message>
+</context>
+</TS>

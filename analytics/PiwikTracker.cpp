@@ -1,0 +1,168 @@
+#include "analytics/PiwikTracker.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QNetworkRequest>
+#include <QScreen>
+#include <QSettings>
+#include <QSysInfo>
+#include <QUuid>
+
+#include <algorithm>
+
+PiwikTracker::PiwikTracker(QObject *parent, const QUrl &trackerUrl, int siteId,
+                           const QString &clientId)
+    : QObject(parent)
+    , m_trackerUrl(trackerUrl)
+    , m_siteId(siteId)
+    , m_clientId(clientId)
+{
+    connect(&m_networkManager, &QNetworkAccessManager::finished, this,
+            &PiwikTracker::replyFinished);
+    m_appName = QCoreApplication::applicationName();
+
+    if (m_clientId.isEmpty()) {
+        QSettings store;
+        const QString stored = store.value(QLatin1String(ClientIdKey)).toString();
+        if (!stored.isEmpty()) {
+            m_clientId = stored;
+        } else {
+            const QByteArray digest = QCryptographicHash::hash(
+                QUuid::createUuid().toString().toUtf8(), QCryptographicHash::Md5);
+            m_clientId = QString::fromLatin1(digest.toHex().left(16));
+            store.setValue(QLatin1String(ClientIdKey), m_clientId);
+        }
+    }
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect geometry = screen->geometry();
+        m_resolution = QStringLiteral("%1x%2").arg(geometry.width()).arg(geometry.height());
+    }
+    const QString system
+        = QSysInfo::prettyProductName() + QStringLiteral(", ") + QSysInfo::currentCpuArchitecture();
+    m_userLanguage = QLocale::system().name().toLower().replace(QLatin1Char('_'), QLatin1Char('-'));
+    m_userAgent = QStringLiteral("Mozilla/5.0 (") + system + QStringLiteral("; ") + m_userLanguage
+        + QStringLiteral(") PiwikTracker/0.1 (Qt/") + QLatin1String(qVersion())
+        + QStringLiteral(" )");
+}
+
+PiwikTracker::QueryItems PiwikTracker::buildQuery(const QString &path) const
+{
+    QueryItems query;
+    query.append(qMakePair(QStringLiteral("idsite"), QString::number(m_siteId)));
+    query.append(qMakePair(QStringLiteral("_id"), m_clientId));
+    query.append(qMakePair(QStringLiteral("cid"), m_clientId));
+    query.append(qMakePair(QStringLiteral("url"),
+                           QStringLiteral("http://") + m_appName + QLatin1Char('/') + path));
+    query.append(qMakePair(QStringLiteral("rec"), QStringLiteral("1")));
+    query.append(qMakePair(QStringLiteral("apiv"), QStringLiteral("1")));
+    if (!m_resolution.isEmpty())
+        query.append(qMakePair(QStringLiteral("res"), m_resolution));
+    if (!m_userAgent.isEmpty())
+        query.append(qMakePair(QStringLiteral("ua"), m_userAgent));
+    if (!m_userLanguage.isEmpty())
+        query.append(qMakePair(QStringLiteral("lang"), m_userLanguage));
+    for (auto it = m_customDimensions.cbegin(); it != m_customDimensions.cend(); ++it)
+        query.append(
+            qMakePair(QStringLiteral("dimension") + QString::number(it.key()), it.value()));
+    return query;
+}
+
+void PiwikTracker::finishQuery(QueryItems &query, const QString &visitorId, const QString &cdt,
+                               const QString &token) const
+{
+    if (!visitorId.isEmpty()) {
+        query.erase(std::remove_if(query.begin(), query.end(),
+                                   [](const QPair<QString, QString> &item) {
+                                       return item.first == QLatin1String("_id")
+                                           || item.first == QLatin1String("cid");
+                                   }),
+                    query.end());
+        query.append(qMakePair(QStringLiteral("_id"), visitorId));
+        query.append(qMakePair(QStringLiteral("cid"), visitorId));
+    }
+    if (!cdt.isEmpty())
+        query.append(qMakePair(QStringLiteral("cdt"), cdt));
+    if (!token.isEmpty())
+        query.append(qMakePair(QStringLiteral("token_auth"), token));
+}
+
+PiwikTracker::QueryItems PiwikTracker::buildVisitQuery(const QString &path,
+                                                       const QString &actionName,
+                                                       const QString &visitorId, const QString &cdt,
+                                                       const QString &token) const
+{
+    QueryItems query = buildQuery(path);
+    QString variables;
+    int number = 1;
+    for (auto it = m_customVariables.cbegin(); it != m_customVariables.cend(); ++it, ++number) {
+        variables += (variables.isEmpty() ? QStringLiteral("{") : QStringLiteral(","))
+            + QStringLiteral("\"%1\":[\"%2\",\"%3\"]")
+                  .arg(number)
+                  .arg(it.value().first, it.value().second);
+    }
+    if (!variables.isEmpty())
+        query.append(qMakePair(QStringLiteral("_cvar"), variables + QLatin1Char('}')));
+    if (!actionName.isEmpty())
+        query.append(qMakePair(QStringLiteral("action_name"), actionName));
+    finishQuery(query, visitorId, cdt, token);
+    return query;
+}
+
+PiwikTracker::QueryItems PiwikTracker::buildEventQuery(const QString &path, const QString &category,
+                                                       const QString &action, const QString &name,
+                                                       int value, const QString &visitorId,
+                                                       const QString &cdt,
+                                                       const QString &token) const
+{
+    QueryItems query = buildQuery(path);
+    if (!category.isEmpty())
+        query.append(qMakePair(QStringLiteral("e_c"), category));
+    if (!action.isEmpty())
+        query.append(qMakePair(QStringLiteral("e_a"), action));
+    if (!name.isEmpty())
+        query.append(qMakePair(QStringLiteral("e_n"), name));
+    query.append(qMakePair(QStringLiteral("e_v"), QString::number(value)));
+    finishQuery(query, visitorId, cdt, token);
+    return query;
+}
+
+QNetworkReply *PiwikTracker::send(const QueryItems &query)
+{
+    // Every value fully percent-encoded, so that a "+" or "&" in a value stays what it is.
+    QByteArray encoded;
+    for (const auto &item : query) {
+        if (!encoded.isEmpty())
+            encoded += '&';
+        encoded += QUrl::toPercentEncoding(item.first) + '=' + QUrl::toPercentEncoding(item.second);
+    }
+    QUrl url = m_trackerUrl.resolved(QUrl(QStringLiteral("piwik.php")));
+    url.setQuery(QString::fromLatin1(encoded), QUrl::StrictMode);
+    QNetworkRequest request(url);
+    request.setTransferTimeout(m_transferTimeout);
+    QNetworkReply *reply = m_networkManager.get(request);
+    connect(reply, &QNetworkReply::errorOccurred, this, &PiwikTracker::replyError);
+    // Certificate errors are not ignored: a tracking request goes only to a verified service.
+    return reply;
+}
+
+QNetworkReply *PiwikTracker::sendVisit(const QString &path, const QString &actionName,
+                                       const QString &visitorId, const QString &cdt,
+                                       const QString &token)
+{
+    return send(buildVisitQuery(path, actionName, visitorId, cdt, token));
+}
+
+QNetworkReply *PiwikTracker::sendEvent(const QString &path, const QString &category,
+                                       const QString &action, const QString &name, int value,
+                                       const QString &visitorId, const QString &cdt,
+                                       const QString &token)
+{
+    return send(buildEventQuery(path, category, action, name, value, visitorId, cdt, token));
+}
+
+void PiwikTracker::replyFinished(QNetworkReply *) { }
+
+void PiwikTracker::replyError(QNetworkReply::NetworkError) { }

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+
+class Settings;
+class WebSocketClient;
+
+// Owns the connections to the generator ("QUILO3") and to the server ("KelvroServer") and
+// keeps each up: a connection is opened when asked, and a reconnect timer per peer opens it
+// again whenever it is down and automatic connection is on. Host, port and encryption are
+// read from the settings at every attempt; the reconnect intervals once, at construction.
+class CommunicationController : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isQuilo3Connected READ isQuilo3Connected NOTIFY isQuilo3ConnectedChanged)
+    Q_PROPERTY(bool isKelvroServerConnected READ isKelvroServerConnected NOTIFY
+                   isKelvroServerConnectedChanged)
+
+public:
+    static constexpr quint8 DefaultKelvroServerHeartbeatMissLimit = 3;
+
+    // settings must outlive the controller; tests pass their own.
+    explicit CommunicationController(Settings *settings, QObject *parent = nullptr);
+    ~CommunicationController() override;
+
+    bool isQuilo3Connected() const;
+    bool isKelvroServerConnected() const;
+
+    Q_INVOKABLE bool getIsQuilo3ServerAutoConnectEnabled() const { return m_quilo3AutoConnect; }
+    Q_INVOKABLE bool getIsKelvroServerAutoConnectEnabled() const { return m_kelvroAutoConnect; }
+
+    void setQuilo3ServerAutoConnect(bool enabled);
+    void setKelvroServerAutoConnect(bool enabled);
+    void setKelvroServerHeartbeatMissLimit(quint8 limit);
+    void resetKelvroServerHeartbeatMissLimit();
+
+    WebSocketClient *quilo3Client() const { return m_quilo3Client.get(); }
+    WebSocketClient *kelvroServerClient() const { return m_kelvroClient.get(); }
+
+signals:
+    void isQuilo3ConnectedChanged();
+    void quilo3DeviceDataChanged();
+    void isKelvroServerConnectedChanged();
+
+private slots:
+    void onQuilo3ServerConnectionTimer();
+    void onKelvroServerConnectionTimer();
+
+private:
+    // keyPrefix names the peer's settings ("Quilo3Server", "KelvroServer").
+    void openConnection(WebSocketClient &client, const QString &name, const QString &keyPrefix,
+                        const QString &defaultPort);
+    void openQuilo3Connection();
+    void openKelvroServerConnection();
+    int readUpdateRate(const QString &keyPrefix) const;
+
+    Settings *m_settings;
+    std::unique_ptr<WebSocketClient> m_quilo3Client;
+    std::unique_ptr<WebSocketClient> m_kelvroClient;
+    QTimer m_quilo3Timer;
+    QTimer m_kelvroTimer;
+    bool m_quilo3AutoConnect = false;
+    bool m_kelvroAutoConnect = false;
+};

@@ -1,0 +1,170 @@
+#include "communication/FileDownload.h"
+
+#include "communication/ConnectionState.h"
+#include "communication/GetRequest.h"
+#include "communication/ProtocolTypes.h"
+#include "communication/WebSocketClient.h"
+#include "core/FileSystem.h"
+#include "core/Logger.h"
+
+#include <QDir>
+#include <QFile>
+
+FileDownload::FileDownload(WebSocketClient *client, const QString &remoteName,
+                           const QString &localDirectory, int fileType, int requestType,
+                           int timeout)
+    : TransferWorker(client, fileType, timeout, "FileDownload::FileDownload")
+    , m_remoteName(remoteName)
+    , m_localDirectory(localDirectory)
+    , m_requestType(requestType)
+{
+    FileTransfer::registerMetaType();
+    connect(client, &WebSocketClient::binaryMessageReceived, this,
+            &FileDownload::onMessageReceived);
+}
+
+FileDownload::~FileDownload()
+{
+    stopAndWait();
+}
+
+QString FileDownload::targetPath() const
+{
+    return QStringLiteral("%1/%2").arg(m_localDirectory, m_remoteName);
+}
+
+void FileDownload::run()
+{
+    if (beginTransfer())
+        exec();
+    returnToOwnerThread();
+}
+
+bool FileDownload::beginTransfer()
+{
+    if (!isConnected()) {
+        emit errorOccured(fileType());
+        return false;
+    }
+    if (!m_remoteName.isEmpty() && !FileSystem::isBareFileName(m_remoteName)) {
+        Logger::error(QStringLiteral("FileDownload::run")
+                      + QStringLiteral(": refused the remote name <%1>").arg(m_remoteName));
+        emit errorOccured(fileType());
+        return false;
+    }
+    if (m_remoteName.isEmpty() || !QFile::exists(targetPath())) {
+        QDir().mkpath(m_localDirectory);
+    } else if (!QFile::remove(targetPath())) {
+        finish(ConnectionLost);
+        return false;
+    }
+    setActive(true);
+    emit isActiveChanged(fileType());
+    emit fileTypeChanged(fileType());
+    emit requestStartPreventLock();
+
+    emit sendMessage(
+        GetRequest(nextMessageId(), false, m_requestType, Protocol::ChunkedSelector, m_remoteName)
+            .toByteArray());
+    startTimeout();
+    return true;
+}
+
+bool FileDownload::adoptRemoteName(const QString &name)
+{
+    if (!FileSystem::isBareFileName(name)) {
+        Logger::error(QStringLiteral("FileDownload::onMessageReceived")
+                      + QStringLiteral(": refused the file name <%1>").arg(name));
+        return false;
+    }
+    m_remoteName = name;
+    // A file left from an earlier download of the same name must not be appended to.
+    return !QFile::exists(targetPath()) || QFile::remove(targetPath());
+}
+
+void FileDownload::onMessageReceived(const QByteArray &byteArray)
+{
+    if (!isActive())
+        return;
+    const MessageBase header(byteArray);
+    if (header.CommandType != Protocol::FILE_TRANSFER || header.IsAck)
+        return;
+    FileTransfer record(byteArray);
+    // Whole files and list answers share the connection; only chunk records are ours.
+    if (record.Selector != Protocol::ChunkedSelector)
+        return;
+
+    if (m_remoteName.isEmpty() && !adoptRemoteName(record.Filename)) {
+        finish(WrongFile);
+        return;
+    }
+    if (record.FileType != fileType() || record.Filename != m_remoteName) {
+        finish(WrongFile);
+        return;
+    }
+    stopTimeout();
+
+    if (record.Progress == Protocol::ChunkStartProgress) {
+        m_target = std::make_unique<QFile>(targetPath());
+        if (!m_target->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            finish(WriteFailed);
+            return;
+        }
+        FileSystem::setOwnerOnly(targetPath());
+    } else if (record.Progress == Protocol::ChunkEndProgress) {
+        onFileTransferComplete();
+        return;
+    } else if (!writeChunk(record)) {
+        finish(WriteFailed);
+        return;
+    }
+
+    record.Data.clear();
+    record.IsAck = true;
+    if (!isConnected()) {
+        finish(AckNotSent);
+        return;
+    }
+    emit sendMessage(record.toByteArray());
+    startTimeout();
+}
+
+bool FileDownload::writeChunk(const FileTransfer &record)
+{
+    // The file stays open from the start record on; it must still be there, under its name.
+    if (!m_target || !m_target->isOpen() || record.Data.isEmpty() || !QFile::exists(targetPath()))
+        return false;
+    if (m_target->write(record.Data) != record.Data.size())
+        return false;
+    m_progress = record.Progress;
+    emit progressChanged(fileType());
+    return true;
+}
+
+void FileDownload::onFileTransferComplete()
+{
+    if (!isActive())
+        return;
+    if (m_target && !m_target->flush()) {
+        finish(WriteFailed);
+        return;
+    }
+    m_target.reset();
+    emit fileReceived(
+        FileTransfer(0, false, fileType(), m_localDirectory, m_remoteName, 0, QByteArray(""), 0));
+    emit successfullyFinished(fileType());
+    finish(Finished);
+}
+
+void FileDownload::cleanUp()
+{
+    m_target.reset();
+    emit requestTimerStop();
+    setActive(false);
+    m_progress = 0;
+    setFileType(0);
+    emit progressChanged(0);
+    emit isActiveChanged(0);
+    emit fileTypeChanged(0);
+    emit requestEndPreventLock();
+}

@@ -1,0 +1,74 @@
+#include "communication/FileTransfer.h"
+
+#include "communication/ProtocolTypes.h"
+
+#include <QDataStream>
+
+FileTransfer::FileTransfer()
+    : MessageBase(Protocol::FILE_TRANSFER, 0, false)
+{ }
+
+FileTransfer::FileTransfer(int messageId, bool isAck, int fileType, const QString &directory,
+                           const QString &filename, int selector, const QByteArray &data,
+                           int progress)
+    : MessageBase(Protocol::FILE_TRANSFER, messageId, isAck)
+    , FileType(fileType)
+    , Directory(directory)
+    , Filename(filename)
+    , Selector(selector)
+    , Data(data)
+    , Progress(progress)
+{ }
+
+FileTransfer::FileTransfer(const QByteArray &bytes)
+{
+    FileTransfer::fromByteArray(bytes);
+}
+
+QByteArray FileTransfer::toByteArray() const
+{
+    QByteArray bytes;
+    bytes.reserve(HeaderSize + 32 + 2 * (Directory.size() + Filename.size()) + Data.size());
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    prepare(out);
+    writeHeader(out);
+    out << qint32(FileType) << Directory << Filename << qint32(Selector) << Data
+        << qint32(Progress);
+    return bytes;
+}
+
+bool FileTransfer::fromByteArray(const QByteArray &bytes)
+{
+    QDataStream in(bytes);
+    prepare(in);
+    readHeader(in);
+    qint32 fileType = 0;
+    qint32 selector = 0;
+    qint32 progress = 0;
+    in >> fileType >> Directory >> Filename >> selector >> Data >> progress;
+    FileType = fileType;
+    Selector = selector;
+    Progress = progress;
+    return isComplete(in);
+}
+
+QString FileTransfer::toString() const
+{
+    return QStringLiteral(
+               "FileTransfer: FileType=%1, Directory=%2, Filename=%3, Selector=%4, Size=%5, "
+               "Progress=%6")
+        .arg(QString::number(FileType), Directory, Filename, QString::number(Selector),
+             QString::number(Data.size()), QString::number(Progress));
+}
+
+void FileTransfer::registerMetaType()
+{
+    qRegisterMetaType<FileTransfer>("FileTransfer");
+}
+
+// Registered at load time too, so a queued connection made before any worker exists works.
+static void registerFileTransferAtLoad()
+{
+    FileTransfer::registerMetaType();
+}
+Q_CONSTRUCTOR_FUNCTION(registerFileTransferAtLoad)

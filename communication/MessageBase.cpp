@@ -1,0 +1,86 @@
+#include "communication/MessageBase.h"
+
+#include <QDataStream>
+
+static_assert(QDataStream::Qt_5_2 == MessageBase::StreamVersion,
+              "the wire format is data-stream version 15");
+
+MessageBase::MessageBase(int commandType, int messageId, bool isAck)
+    : CommandType(commandType)
+    , MessageId(messageId)
+    , IsAck(isAck)
+{ }
+
+MessageBase::MessageBase(const QByteArray &bytes)
+{
+    MessageBase::fromByteArray(bytes);
+}
+
+MessageBase::~MessageBase() = default;
+
+QByteArray MessageBase::toByteArray() const
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    prepare(out);
+    writeHeader(out);
+    return bytes;
+}
+
+bool MessageBase::fromByteArray(const QByteArray &bytes)
+{
+    QDataStream in(bytes);
+    prepare(in);
+    readHeader(in);
+    return isComplete(in);
+}
+
+QString MessageBase::toString() const
+{
+    return QStringLiteral("ProtocolVersion=%1, CommandType=%2, MessageId=%3, IsAck=%4")
+        .arg(ProtocolVersion)
+        .arg(CommandType)
+        .arg(MessageId)
+        .arg(IsAck ? 1 : 0);
+}
+
+void MessageBase::writeHeader(QDataStream &out) const
+{
+    out << qint32(ProtocolVersion) << qint32(CommandType) << qint32(MessageId);
+    writeBool(out, IsAck);
+}
+
+void MessageBase::readHeader(QDataStream &in)
+{
+    qint32 version = 0;
+    qint32 command = 0;
+    qint32 id = 0;
+    in >> version >> command >> id;
+    ProtocolVersion = version;
+    CommandType = command;
+    MessageId = id;
+    IsAck = readBool(in);
+}
+
+void MessageBase::writeBool(QDataStream &out, bool value)
+{
+    out << qint32(value ? 1 : 0);
+}
+
+bool MessageBase::readBool(QDataStream &in)
+{
+    qint32 value = 0;
+    in >> value;
+    return value != 0;
+}
+
+void MessageBase::prepare(QDataStream &stream)
+{
+    stream.setVersion(StreamVersion);
+    stream.setByteOrder(QDataStream::BigEndian);
+}
+
+bool MessageBase::isComplete(const QDataStream &in)
+{
+    return in.status() == QDataStream::Ok;
+}

@@ -1,0 +1,119 @@
+#include "communication/TransferWorker.h"
+
+#include "communication/ConnectionState.h"
+#include "communication/WebSocketClient.h"
+
+TransferWorker::TransferWorker(WebSocketClient *client, int fileType, int timeout,
+                               const char *fatalMessage)
+{
+    if (!client)
+        qFatal("%s", fatalMessage);
+    m_ownerThread = thread();
+    m_state = client->connectionState();
+    m_fileType = fileType;
+    m_timeoutTimer.setInterval(timeout);
+
+    connect(client, &QObject::destroyed, this, &TransferWorker::onClientDestroyed);
+    connect(client, &WebSocketClient::isProtocolConnectedChanged, this,
+            &TransferWorker::onClientConnectionChanged);
+    connect(this, &TransferWorker::sendMessage, client, &WebSocketClient::sendMessage);
+    connect(this, &TransferWorker::requestTimerStop, &m_timeoutTimer, &QTimer::stop);
+    connect(&m_timeoutTimer, &QTimer::timeout, this, &TransferWorker::onTimeoutTimerTimeout);
+
+    // From here on the slots run in the worker's own event loop.
+    moveToThread(this);
+    m_timeoutTimer.moveToThread(this);
+}
+
+TransferWorker::~TransferWorker()
+{
+    Q_ASSERT(!isRunning());
+}
+
+void TransferWorker::stopAndWait()
+{
+    if (isRunning()) {
+        requestCancel();
+        wait();
+    }
+}
+
+void TransferWorker::requestCancel()
+{
+    QMetaObject::invokeMethod(this, &TransferWorker::onCancelRequested, Qt::QueuedConnection);
+}
+
+void TransferWorker::onCancelRequested()
+{
+    if (isActive())
+        finish(1);
+    else
+        quit();
+}
+
+void TransferWorker::onClientConnectionChanged()
+{
+    if (isActive() && !isConnected())
+        finish(2);
+}
+
+void TransferWorker::onClientDestroyed()
+{
+    m_clientGone = true;
+    if (isActive())
+        finish(3);
+}
+
+void TransferWorker::onTimeoutTimerTimeout()
+{
+    if (isActive())
+        finish(7);
+}
+
+void TransferWorker::finish(int code)
+{
+    if (code == 1)
+        emit canceled(fileType());
+    else if (code != 0)
+        emit errorOccured(fileType());
+    cleanUp();
+    m_exitCode = code;
+    exit(code);
+}
+
+void TransferWorker::setActive(bool active)
+{
+    m_isActive = active;
+}
+
+void TransferWorker::setFileType(int type)
+{
+    m_fileType = type;
+}
+
+bool TransferWorker::isConnected() const
+{
+    return !m_clientGone && m_state->isProtocolConnected();
+}
+
+int TransferWorker::nextMessageId()
+{
+    return m_state->nextTransferMessageId();
+}
+
+void TransferWorker::startTimeout()
+{
+    m_timeoutTimer.start();
+}
+
+void TransferWorker::stopTimeout()
+{
+    m_timeoutTimer.stop();
+}
+
+void TransferWorker::returnToOwnerThread()
+{
+    m_timeoutTimer.stop();
+    m_timeoutTimer.moveToThread(m_ownerThread);
+    moveToThread(m_ownerThread);
+}

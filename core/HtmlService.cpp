@@ -1,0 +1,121 @@
+#include "core/HtmlService.h"
+
+#include "core/FileSystem.h"
+#include "core/Settings.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace {
+
+const QLatin1String kResourceRoot(":/Resources/Html");
+const QLatin1String kFolderName("/KelvroOstrel_Html");
+
+// A folder only this user can enter: the runtime folder, else the cache folder. Never the
+// shared temporary folder, where another user could plant pages under a predictable name.
+QString defaultRoot()
+{
+    QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (base.isEmpty() || !QFileInfo(base).isDir())
+        base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+            + QStringLiteral("/Ostrel");
+    return base + kFolderName;
+}
+
+bool isOneName(const QString &part)
+{
+    return FileSystem::isBareFileName(part);
+}
+
+} // namespace
+
+HtmlService::HtmlService(QObject *parent, const QString &root)
+    : QObject(parent)
+    , m_root(root.isEmpty() ? defaultRoot() : root)
+{ }
+
+QString HtmlService::getHtmlFromFile(const QString &filename) const
+{
+    QFile file(filename);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+QString HtmlService::urlFor(const QString &relativePath) const
+{
+    return QUrl::fromLocalFile(m_root + relativePath).toString();
+}
+
+QString HtmlService::getUrlForHelp(const QString &platform, const QString &language,
+                                   const QString &module) const
+{
+    // QML hands in the names; a part that is not one plain name points at no page.
+    if (!isOneName(language) || !isOneName(module))
+        return QStringLiteral("about:blank");
+    const QString platformFolder
+        = platform == QLatin1String("ios") ? QStringLiteral("iOS") : QStringLiteral("Windows");
+    return urlFor(QStringLiteral("/Help/%1/%2/%3.html").arg(platformFolder, language, module));
+}
+
+QString HtmlService::getUrlForGTC(const QString &language) const
+{
+    return isOneName(language) ? urlFor(QStringLiteral("/Legal/%1/GTC.html").arg(language))
+                               : QStringLiteral("about:blank");
+}
+
+QString HtmlService::getUrlForImprint(const QString &language) const
+{
+    return isOneName(language) ? urlFor(QStringLiteral("/Legal/%1/Imprint.html").arg(language))
+                               : QStringLiteral("about:blank");
+}
+
+QString HtmlService::getUrlForPrivacy(const QString &language) const
+{
+    return isOneName(language)
+        ? urlFor(QStringLiteral("/Legal/%1/PrivacyPolicy.html").arg(language))
+        : QStringLiteral("about:blank");
+}
+
+void HtmlService::requestShowHtmlDialog(const QString &page)
+{
+    emit showHtmlDialog(page);
+}
+
+void HtmlService::requestHideHtmlDialog()
+{
+    emit hideHtmlDialog();
+}
+
+QString HtmlService::getDefaultLoginUserName() const
+{
+    const Settings *settings = Settings::instance();
+    return settings
+        ? settings->getValue(QStringLiteral("Preferences/DefaultLoginUserName"), QString())
+        : QString();
+}
+
+bool HtmlService::copyHtmlResources()
+{
+    QDir(m_root).removeRecursively();
+    if (!FileSystem::createDirectory(m_root))
+        return false;
+    bool complete = true;
+    QDirIterator it(kResourceRoot, QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = m_root + source.mid(kResourceRoot.size());
+        if (it.fileInfo().isDir()) {
+            complete = FileSystem::createDirectory(target) && complete;
+        } else {
+            FileSystem::createDirectory(QFileInfo(target).path());
+            complete = FileSystem::copyFile(source, target) && complete;
+        }
+    }
+    return complete;
+}

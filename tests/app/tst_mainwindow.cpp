@@ -1,0 +1,242 @@
+#include "TestMain.h"
+#include "app/Manager.h"
+#include "core/MainViewController.h"
+#include "core/SettingsService.h"
+
+#include <QQmlProperty>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace {
+
+QStringList &qmlProblems()
+{
+    static QStringList problems;
+    return problems;
+}
+
+// Any warning that QML reports fails the test that caused it.
+void recordProblems(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        qmlProblems() << message;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    QQuickWindow *window() const
+    {
+        const QList<QObject *> roots = m_manager->engine().rootObjects();
+        return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
+    }
+
+    // Delegates of views have no QObject parent, so the item tree is searched as well.
+    static QObject *findItem(QQuickItem *item, const QString &name)
+    {
+        if (item->objectName() == name)
+            return item;
+        const QList<QQuickItem *> children = item->childItems();
+        for (QQuickItem *child : children) {
+            if (QObject *found = findItem(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+
+    QObject *find(const char *name) const
+    {
+        if (QObject *object = window()->findChild<QObject *>(QLatin1String(name)))
+            return object;
+        return findItem(window()->contentItem(), QLatin1String(name));
+    }
+
+    QString openDialog() const { return find("dialogLoader")->property("dialog").toString(); }
+    QObject *dialogItem() const
+    {
+        return find("dialogLoader")->property("item").value<QObject *>();
+    }
+
+    void showDialog(const QString &name, const QVariant &parameters = QVariant())
+    {
+        QMetaObject::invokeMethod(find("dialogLoader"), "showDialog", Q_ARG(QVariant, name),
+                                  Q_ARG(QVariant, parameters));
+    }
+
+    void closeDialog(const QVariant &accepted = QVariant(), const QVariant &result = QVariant())
+    {
+        QMetaObject::invokeMethod(find("dialogLoader"), "closeDialog", Q_ARG(QVariant, accepted),
+                                  Q_ARG(QVariant, result));
+    }
+
+    void click(const char *name)
+    {
+        auto *item = qobject_cast<QQuickItem *>(find(name));
+        QVERIFY2(item && item->isVisible(), name);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    }
+
+    void setPage(int page) { m_manager->mainViewController().setCurrentPageAsInt(page); }
+
+    std::unique_ptr<Manager> m_manager;
+
+private slots:
+    void initTestCase()
+    {
+        qInstallMessageHandler(recordProblems);
+        m_manager = std::make_unique<Manager>();
+        m_manager->initialize();
+        m_manager->startConnections();
+        QTRY_VERIFY_WITH_TIMEOUT(window() != nullptr, 10000);
+        QCOMPARE(window()->title(), QStringLiteral("Ostrel"));
+        const int screenWidth = m_manager->mainViewController().availableScreenWidth();
+        QCOMPARE(window()->width(), screenWidth < 1100 ? screenWidth - 100 : 1100);
+    }
+
+    void init() { qmlProblems().clear(); }
+
+    void cleanup() { QVERIFY2(qmlProblems().isEmpty(), qPrintable(qmlProblems().join('\n'))); }
+
+    void cleanupTestCase()
+    {
+        qmlProblems().clear();
+        m_manager.reset();
+        QVERIFY2(qmlProblems().isEmpty(), qPrintable(qmlProblems().join('\n')));
+    }
+
+    void everyPageValue_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("moduleName");
+        QTest::newRow("login") << 0 << "qrc:/Gui/Pages/LogInPage.qml"
+                               << "";
+        QTest::newRow("chrono") << 1 << "qrc:/Gui/Pages/ChronoPage.qml"
+                                << "Chrono";
+        QTest::newRow("contact") << 2 << "qrc:/Gui/Pages/ContactPage.qml"
+                                 << "Contact";
+        QTest::newRow("copy") << 3 << "qrc:/Gui/Pages/CopyPage.qml"
+                              << "Copy";
+        QTest::newRow("update") << 4 << "qrc:/Gui/Pages/UpdatePage.qml"
+                                << "Update";
+        QTest::newRow("close") << 5 << ""
+                               << "-";
+        QTest::newRow("forced rebuild") << 66 << ""
+                                        << "-";
+    }
+
+    void everyPageValue()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, document);
+        QFETCH(QString, moduleName);
+        setPage(page);
+        QObject *loader = find("moduleLoader");
+        QCOMPARE(loader->property("source").toUrl().toString(), document);
+        QCOMPARE(loader->property("moduleName").toString(), moduleName);
+        QCOMPARE(loader->property("item").value<QObject *>() != nullptr, !document.isEmpty());
+    }
+
+    // The web view's dialog is opened by the web engine test.
+    void everyFrameDialog_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QVariant>("parameters");
+        for (int page : {0, 3}) {
+            const QByteArray where = page == 0 ? "login: " : "copy: ";
+            for (const char *name :
+                 {"InfoDialog", "LanguageDialog", "UserDialog", "ModuleDialog", "LogDialog"})
+                QTest::newRow(where + name) << page << QString::fromLatin1(name) << QVariant();
+            QTest::newRow(where + "InformationDialog")
+                << page << "InformationDialog"
+                << QVariant(QVariantList{QStringLiteral("Header"), QStringLiteral("Text")});
+        }
+    }
+
+    void everyFrameDialog()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, dialog);
+        QFETCH(QVariant, parameters);
+        for (const char *language : {"Deutsch", "English"}) {
+            m_manager->settingsService().setLanguage(QLatin1String(language));
+            setPage(page);
+            showDialog(dialog, parameters);
+            QCOMPARE(openDialog(), dialog);
+            QObject *item = dialogItem();
+            QVERIFY(item != nullptr);
+            if (dialog == QLatin1String("InformationDialog"))
+                QCOMPARE(item->property("message").toString(), QStringLiteral("Text"));
+            closeDialog(false);
+            QVERIFY(dialogItem() == nullptr);
+        }
+    }
+
+    void helpIsOfferedOffTheLoginPageOnly()
+    {
+        for (const auto &[page, entries] : {std::pair{0, 3}, std::pair{3, 4}}) {
+            setPage(page);
+            showDialog(QStringLiteral("InfoDialog"));
+            QObject *menu = dialogItem()->findChild<QObject *>(QStringLiteral("infoMenu"));
+            QCOMPARE(menu->property("model").value<QObject *>()->property("count").toInt(),
+                     entries);
+            closeDialog();
+        }
+    }
+
+    void logViewerOpensOnlyRightAfterTwoQuickInfoClicks()
+    {
+        setPage(3);
+        QObject *timer = find("infoClickTimer");
+        click("infoIcon");
+        click("userIcon");
+        QCOMPARE(openDialog(), QStringLiteral("UserDialog"));
+        closeDialog();
+        QMetaObject::invokeMethod(timer, "triggered");
+
+        click("infoIcon");
+        click("infoIcon");
+        click("userIcon");
+        QCOMPARE(openDialog(), QStringLiteral("LogDialog"));
+        closeDialog();
+
+        QMetaObject::invokeMethod(timer, "triggered"); // 800 ms have passed
+        click("userIcon");
+        QCOMPARE(openDialog(), QStringLiteral("UserDialog"));
+        closeDialog();
+    }
+
+    void choosingTheCurrentModuleChangesNothing()
+    {
+        setPage(3);
+        showDialog(QStringLiteral("ModuleDialog"));
+        click("moduleTileCopy");
+        QVERIFY(dialogItem() == nullptr);
+        QCOMPARE(int(m_manager->mainViewController().currentPage()), 3);
+        showDialog(QStringLiteral("ModuleDialog"));
+        click("moduleTileUpdate");
+        QCOMPARE(int(m_manager->mainViewController().currentPage()), 4);
+    }
+
+    void languageMenuSwitchesTheLanguage()
+    {
+        m_manager->settingsService().setLanguage(QStringLiteral("English"));
+        setPage(0);
+        showDialog(QStringLiteral("LanguageDialog"));
+        auto *menu = dialogItem()->findChild<QQuickItem *>(QStringLiteral("languageMenu"));
+        QVERIFY(menu);
+        QMetaObject::invokeMethod(menu, "functionOnClick",
+                                  Q_ARG(QVariant, QStringLiteral("Deutsch")));
+        QCOMPARE(m_manager->translationService().currentLanguage(), QStringLiteral("Deutsch"));
+        QVERIFY(dialogItem() == nullptr);
+    }
+};
+
+OSTREL_TEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,210 @@
+#include "TestMain.h"
+
+#include "LogTail.h"
+#include "communication/CommunicationController.h"
+#include "communication/WebSocketClient.h"
+#include "core/FileSystem.h"
+#include "core/Settings.h"
+#include "tools/peer/SelfSignedCertificate.h"
+#include "tools/peer/TestPeer.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int kUpdateRate = 20;
+
+} // namespace
+
+// Reconnects, auto-connect and the settings read at every attempt, against in-process peers;
+// the reconnect interval comes from the settings, a few milliseconds here.
+class TestCommunicationController : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void autoConnectOpensAtOnceAndReconnects();
+    void withoutAutoConnectADroppedConnectionStaysDown();
+    void hostAndPortAreReadAtEveryAttempt();
+    void missLimitBelongsToTheServerClient();
+    void encryptedConnectionChecksTheCertificate_data();
+    void encryptedConnectionChecksTheCertificate();
+
+private:
+    void set(const QString &key, const QString &value);
+
+    SelfSignedCertificate m_certificate;
+    QString m_certificateFile;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<TestPeer> m_generator;
+    std::unique_ptr<TestPeer> m_server;
+};
+
+void TestCommunicationController::initTestCase()
+{
+    m_certificate = SelfSignedCertificate::generate();
+    QVERIFY(!m_certificate.isNull());
+    m_certificateFile = TestEnvironment::documents() + QStringLiteral("/peer.pem");
+    QVERIFY(FileSystem::saveByteArrayToFile(m_certificateFile, m_certificate.certificatePem()));
+}
+
+void TestCommunicationController::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir().mkpath(m_folder->filePath(QStringLiteral("copy"))));
+    m_settings = std::make_unique<Settings>(m_folder->filePath(QStringLiteral("templates")),
+                                            m_folder->filePath(QStringLiteral("copy")));
+    m_generator = std::make_unique<TestPeer>();
+    m_server = std::make_unique<TestPeer>();
+    QVERIFY(m_generator->listen());
+    QVERIFY(m_server->listen());
+    for (const QString &peer : {QStringLiteral("Quilo3Server"), QStringLiteral("KelvroServer")}) {
+        set(peer + QStringLiteral("Host"), QStringLiteral("127.0.0.1"));
+        set(peer + QStringLiteral("SslEncryption"), QStringLiteral("false"));
+        set(peer + QStringLiteral("ConnectionUpdateRate"), QString::number(kUpdateRate));
+        set(peer + QStringLiteral("TrustedCertificateFile"), QString());
+        set(peer + QStringLiteral("IgnoreSslErrors"), QStringLiteral("false"));
+    }
+    set(QStringLiteral("Quilo3ServerPort"), QString::number(m_generator->port()));
+    set(QStringLiteral("KelvroServerPort"), QString::number(m_server->port()));
+}
+
+void TestCommunicationController::cleanup()
+{
+    m_generator.reset();
+    m_server.reset();
+    m_settings.reset();
+    m_folder.reset();
+}
+
+void TestCommunicationController::set(const QString &key, const QString &value)
+{
+    m_settings->setValue(QStringLiteral("Preferences/") + key, value);
+}
+
+void TestCommunicationController::autoConnectOpensAtOnceAndReconnects()
+{
+    CommunicationController controller(m_settings.get());
+    QSignalSpy generatorChanged(&controller, &CommunicationController::isQuilo3ConnectedChanged);
+    QVERIFY(!controller.getIsQuilo3ServerAutoConnectEnabled());
+
+    controller.setQuilo3ServerAutoConnect(true);
+    controller.setKelvroServerAutoConnect(true);
+    QVERIFY(controller.getIsQuilo3ServerAutoConnectEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(controller.isQuilo3Connected(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(controller.isKelvroServerConnected(), 2000);
+    QCOMPARE(generatorChanged.count(), 1);
+
+    QSignalSpy reconnected(m_generator.get(), &TestPeer::clientConnected);
+    m_generator->dropConnections();
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.isQuilo3Connected(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(controller.isQuilo3Connected(), 2000);
+    QCOMPARE(reconnected.count(), 1);
+    QVERIFY(controller.isKelvroServerConnected());
+}
+
+void TestCommunicationController::withoutAutoConnectADroppedConnectionStaysDown()
+{
+    CommunicationController controller(m_settings.get());
+    controller.setKelvroServerAutoConnect(false);
+    QTRY_VERIFY_WITH_TIMEOUT(controller.isKelvroServerConnected(), 2000);
+
+    QSignalSpy connected(m_server.get(), &TestPeer::clientConnected);
+    m_server->dropConnections();
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.isKelvroServerConnected(), 2000);
+    QTest::qWait(5 * kUpdateRate);
+    QCOMPARE(connected.count(), 0);
+    QVERIFY(!controller.isKelvroServerConnected());
+
+    // Calling the setter again opens it once more.
+    controller.setKelvroServerAutoConnect(false);
+    QTRY_VERIFY_WITH_TIMEOUT(controller.isKelvroServerConnected(), 2000);
+}
+
+void TestCommunicationController::hostAndPortAreReadAtEveryAttempt()
+{
+    TestPeer other;
+    QVERIFY(other.listen());
+    CommunicationController controller(m_settings.get());
+    controller.setQuilo3ServerAutoConnect(true);
+    QTRY_VERIFY_WITH_TIMEOUT(controller.isQuilo3Connected(), 2000);
+    QCOMPARE(m_generator->connectionCount(), 1);
+
+    set(QStringLiteral("Quilo3ServerPort"), QString::number(other.port()));
+    m_generator->dropConnections();
+    QTRY_COMPARE_WITH_TIMEOUT(other.connectionCount(), 1, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(controller.isQuilo3Connected(), 2000);
+    QCOMPARE(controller.quilo3Client()->port(), QString::number(other.port()));
+    QCOMPARE(m_generator->connectionCount(), 0);
+}
+
+void TestCommunicationController::missLimitBelongsToTheServerClient()
+{
+    CommunicationController controller(m_settings.get());
+    QCOMPARE(controller.kelvroServerClient()->heartbeatMissLimit(), 3);
+    controller.setKelvroServerHeartbeatMissLimit(10);
+    controller.setKelvroServerAutoConnect(true);
+    QTRY_VERIFY_WITH_TIMEOUT(controller.isKelvroServerConnected(), 2000);
+    m_server->dropConnections();
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.isKelvroServerConnected(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(controller.isKelvroServerConnected(), 2000);
+    QCOMPARE(controller.kelvroServerClient()->heartbeatMissLimit(), 10);
+    QCOMPARE(controller.quilo3Client()->heartbeatMissLimit(), 3);
+    controller.resetKelvroServerHeartbeatMissLimit();
+    QCOMPARE(controller.kelvroServerClient()->heartbeatMissLimit(), 3);
+}
+
+void TestCommunicationController::encryptedConnectionChecksTheCertificate_data()
+{
+    QTest::addColumn<bool>("trusted");
+    QTest::addColumn<bool>("ignoreErrors");
+    QTest::addColumn<bool>("connects");
+    QTest::newRow("certificate trusted by setting") << true << false << true;
+    QTest::newRow("unknown certificate refused") << false << false << false;
+    QTest::newRow("errors ignored by explicit setting") << false << true << true;
+}
+
+void TestCommunicationController::encryptedConnectionChecksTheCertificate()
+{
+    QFETCH(bool, trusted);
+    QFETCH(bool, ignoreErrors);
+    QFETCH(bool, connects);
+
+    TestPeer secure;
+    QVERIFY(secure.listenSecure(m_certificate.certificate(), m_certificate.key()));
+    set(QStringLiteral("Quilo3ServerHost"), QStringLiteral("localhost"));
+    set(QStringLiteral("Quilo3ServerPort"), QString::number(secure.port()));
+    set(QStringLiteral("Quilo3ServerSslEncryption"), QStringLiteral("true"));
+    set(QStringLiteral("Quilo3ServerTrustedCertificateFile"),
+        trusted ? m_certificateFile : QString());
+    set(QStringLiteral("Quilo3ServerIgnoreSslErrors"),
+        ignoreErrors ? QStringLiteral("true") : QStringLiteral("false"));
+
+    LogTail log;
+    CommunicationController controller(m_settings.get());
+    QSignalSpy sslErrors(controller.quilo3Client(), &WebSocketClient::sslErrors);
+    QSignalSpy changed(&controller, &CommunicationController::isQuilo3ConnectedChanged);
+    controller.setQuilo3ServerAutoConnect(false);
+
+    if (connects) {
+        QTRY_VERIFY_WITH_TIMEOUT(controller.isQuilo3Connected(), 5000);
+        QVERIFY(controller.quilo3Client()->isEncrypted());
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(changed.count() >= 1, 5000);
+        QVERIFY(!controller.isQuilo3Connected());
+        QCOMPARE(secure.recordLog(), QStringList());
+        QVERIFY(log.text().contains(QStringLiteral("is not trusted; connection refused")));
+    }
+    // Errors are reported whenever the certificate is not trusted, ignored or not.
+    QCOMPARE(sslErrors.count() > 0, !trusted);
+    QCOMPARE(log.count(QStringLiteral("WARN  WebSocketClient::applyTlsConfiguration: Certificate "
+                                      "errors of QUILO3 are ignored by setting")),
+             ignoreErrors ? 1 : 0);
+}
+
+OSTREL_TEST_MAIN(TestCommunicationController)
+#include "tst_communicationcontroller.moc"

@@ -1,0 +1,254 @@
+#include "TestMain.h"
+
+#include "LogTail.h"
+#include "communication/GetRequest.h"
+#include "communication/MessageBase.h"
+#include "communication/ProtocolTypes.h"
+#include "communication/WebSocketClient.h"
+#include "tools/peer/TestPeer.h"
+
+#include <QTcpServer>
+
+namespace {
+
+constexpr int kTick = 20;
+
+} // namespace
+
+// The client against an in-process peer, with a heartbeat of a few milliseconds.
+class TestWebSocketClient : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void connectsAndCountsAsUpAtOnce();
+    void peerHeartbeatIsEchoedNotForwarded();
+    void otherMessagesAreForwardedUnchanged();
+    void pongsKeepTheConnectionUp();
+    void silenceClosesAfterTheMissLimit_data();
+    void silenceClosesAfterTheMissLimit();
+    void messagesKeepTheConnectionUpWhilePingsAreSuspended();
+    void connectWhileConnectedIsIgnored();
+    void connectWhileConnectingRestarts();
+    void failedAttemptNotifiesWithoutChange();
+    void sendWhileDisconnectedIsDroppedWithWarning();
+    void peerCloseEndsTheConnection();
+
+private:
+    void connectClient();
+
+    std::unique_ptr<TestPeer> m_peer;
+    std::unique_ptr<WebSocketClient> m_client;
+};
+
+void TestWebSocketClient::init()
+{
+    m_peer = std::make_unique<TestPeer>();
+    QVERIFY(m_peer->listen());
+    m_client = std::make_unique<WebSocketClient>();
+    m_client->setHeartbeatInterval(kTick);
+}
+
+void TestWebSocketClient::cleanup()
+{
+    m_client.reset();
+    m_peer.reset();
+}
+
+void TestWebSocketClient::connectClient()
+{
+    m_client->connectToHostUnencrypted(QStringLiteral("QUILO3"), m_peer->host(),
+                                       QString::number(m_peer->port()));
+    QTRY_VERIFY_WITH_TIMEOUT(m_client->isProtocolConnected(), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_peer->connectionCount(), 1, 2000);
+}
+
+void TestWebSocketClient::connectsAndCountsAsUpAtOnce()
+{
+    QSignalSpy changed(m_client.get(), &WebSocketClient::isProtocolConnectedChanged);
+    QSignalSpy hostChanged(m_client.get(), &WebSocketClient::hostNameChanged);
+    LogTail log;
+    connectClient();
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(hostChanged.count(), 0); // stored without a change signal
+    QCOMPARE(m_client->hostName(), m_peer->host());
+    QCOMPARE(m_client->port(), QString::number(m_peer->port()));
+    QVERIFY(!m_client->isEncrypted());
+    QVERIFY(m_client->isSocketConnected());
+    QCOMPARE(log.count(QStringLiteral(
+                 "INFO  WebSocketClient::onWebsocketConnected: Connected to QUILO3")),
+             1);
+}
+
+void TestWebSocketClient::peerHeartbeatIsEchoedNotForwarded()
+{
+    connectClient();
+    QSignalSpy forwarded(m_client.get(), &WebSocketClient::binaryMessageReceived);
+    QSignalSpy echoed(m_peer.get(), &TestPeer::recordReceived);
+    m_peer->setProtocolVersion(5);
+    m_peer->sendHeartbeat();
+    QTRY_COMPARE_WITH_TIMEOUT(echoed.count(), 1, 2000);
+    const MessageBase echo(echoed.at(0).at(0).toByteArray());
+    QCOMPARE(echo.CommandType, int(Protocol::HEARTBEAT));
+    QVERIFY(echo.IsAck);
+    QCOMPARE(echo.ProtocolVersion, 5);
+    QCOMPARE(echo.MessageId, 0);
+    QCOMPARE(echoed.at(0).at(0).toByteArray().size(), MessageBase::HeaderSize);
+    QCOMPARE(forwarded.count(), 0);
+}
+
+void TestWebSocketClient::otherMessagesAreForwardedUnchanged()
+{
+    connectClient();
+    QSignalSpy forwarded(m_client.get(), &WebSocketClient::binaryMessageReceived);
+    MessageBase heartbeatAck(Protocol::HEARTBEAT, 3, true);
+    const QByteArray request = GetRequest(4, false, 7).toByteArray();
+    m_peer->push(heartbeatAck.toByteArray());
+    m_peer->push(request);
+    QTRY_COMPARE_WITH_TIMEOUT(forwarded.count(), 2, 2000);
+    QCOMPARE(forwarded.at(0).at(0).toByteArray(), heartbeatAck.toByteArray());
+    QCOMPARE(forwarded.at(1).at(0).toByteArray(), request);
+}
+
+void TestWebSocketClient::pongsKeepTheConnectionUp()
+{
+    connectClient();
+    QSignalSpy changed(m_client.get(), &WebSocketClient::isProtocolConnectedChanged);
+    // Ten ticks with nothing but pongs from the peer.
+    QTest::qWait(10 * kTick);
+    QVERIFY(m_client->isProtocolConnected());
+    QCOMPARE(changed.count(), 0);
+    QVERIFY(m_client->missedHeartbeats() <= 1);
+    QVERIFY(m_client->longestHeartbeatGap() > 0);
+}
+
+void TestWebSocketClient::silenceClosesAfterTheMissLimit_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::newRow("default limit 3") << 3;
+    QTest::newRow("synchronisation limit 10") << 10;
+}
+
+void TestWebSocketClient::silenceClosesAfterTheMissLimit()
+{
+    QFETCH(int, limit);
+    m_client->setHeartbeatMissLimit(quint8(limit));
+    connectClient();
+    // Without pings the peer sends nothing at all.
+    m_client->setPingSuspended(true);
+    LogTail log;
+    QSignalSpy changed(m_client.get(), &WebSocketClient::isProtocolConnectedChanged);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_client->isProtocolConnected(), 5000);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(m_client->missedHeartbeats(), unsigned(limit + 1));
+    QCOMPARE(log.count(QStringLiteral("miss ignored.")), limit);
+    QCOMPARE(log.count(QStringLiteral("WARN  WebSocketClient::onHeartbeatTimerTimeout: Heartbeat "
+                                      "from QUILO3 missed. 1. miss ignored.")),
+             1);
+    QCOMPARE(
+        log.count(QStringLiteral("Heartbeat timeout from QUILO3. %1. miss. Closing connection!")
+                      .arg(limit + 1)),
+        1);
+    QCOMPARE(log.count(QStringLiteral("INFO  WebSocketClient::onHeartbeatTimerTimeout: "
+                                      "Intentional disconnect from QUILO3")),
+             1);
+    QVERIFY(log.text().contains(QStringLiteral("Disconnected from QUILO3, Max Pong: ")));
+}
+
+void TestWebSocketClient::messagesKeepTheConnectionUpWhilePingsAreSuspended()
+{
+    connectClient();
+    m_client->setPingSuspended(true);
+    QTimer chatter;
+    connect(&chatter, &QTimer::timeout, m_peer.get(),
+            [this] { m_peer->push(GetRequest(0, false, 1).toByteArray()); });
+    chatter.start(kTick / 4);
+    QTest::qWait(10 * kTick);
+    QVERIFY(m_client->isProtocolConnected());
+}
+
+void TestWebSocketClient::connectWhileConnectedIsIgnored()
+{
+    connectClient();
+    LogTail log;
+    m_client->connectToHostUnencrypted(QStringLiteral("other"), QStringLiteral("127.0.0.2"),
+                                       QStringLiteral("1"));
+    QVERIFY(m_client->isProtocolConnected());
+    QCOMPARE(m_client->hostName(), m_peer->host());
+    QCOMPARE(m_client->name(), QStringLiteral("QUILO3"));
+    QCOMPARE(log.count(QStringLiteral(
+                 "INFO  WebSocketClient::connectToHost: Connect request to QUILO3 ignored: State "
+                 "is not Unconnected")),
+             1);
+}
+
+void TestWebSocketClient::connectWhileConnectingRestarts()
+{
+    // A listener that accepts but never answers keeps an attempt connecting.
+    QTcpServer mute;
+    QVERIFY(mute.listen(QHostAddress::LocalHost));
+    QSignalSpy changed(m_client.get(), &WebSocketClient::isProtocolConnectedChanged);
+    m_client->connectToHostEncrypted(QStringLiteral("QUILO3"), QStringLiteral("127.0.0.1"),
+                                     QString::number(mute.serverPort()));
+    QTRY_VERIFY_WITH_TIMEOUT(mute.hasPendingConnections(), 2000);
+    QCOMPARE(changed.count(), 0);
+
+    // The encrypted form tells the listeners once while no connection was ever made.
+    m_client->connectToHostEncrypted(QStringLiteral("QUILO3"), QStringLiteral("127.0.0.1"),
+                                     QString::number(mute.serverPort()));
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(!m_client->isProtocolConnected());
+
+    // Aborted and opened anew, now at the real peer.
+    m_client->connectToHostUnencrypted(QStringLiteral("QUILO3"), m_peer->host(),
+                                       QString::number(m_peer->port()));
+    QTRY_VERIFY_WITH_TIMEOUT(m_client->isProtocolConnected(), 2000);
+    QCOMPARE(changed.count(), 2);
+}
+
+void TestWebSocketClient::failedAttemptNotifiesWithoutChange()
+{
+    const quint16 port = m_peer->port();
+    m_peer->close();
+    QSignalSpy changed(m_client.get(), &WebSocketClient::isProtocolConnectedChanged);
+    m_client->connectToHostUnencrypted(QStringLiteral("KelvroServer"), QStringLiteral("127.0.0.1"),
+                                       QString::number(port));
+    QTRY_VERIFY_WITH_TIMEOUT(changed.count() >= 1, 2000);
+    QVERIFY(!m_client->isProtocolConnected());
+}
+
+void TestWebSocketClient::sendWhileDisconnectedIsDroppedWithWarning()
+{
+    connectClient();
+    m_peer->dropConnections();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_client->isProtocolConnected(), 2000);
+    LogTail log;
+    QSignalSpy received(m_peer.get(), &TestPeer::recordReceived);
+    m_client->sendMessage(GetRequest(1, false, 7).toByteArray());
+    QCOMPARE(log.count(QStringLiteral(
+                 "WARN  WebSocketClient::sendMessage: The WebSocket to QUILO3 is not connected!")),
+             1);
+    QTest::qWait(2 * kTick);
+    QCOMPARE(received.count(), 0);
+}
+
+void TestWebSocketClient::peerCloseEndsTheConnection()
+{
+    connectClient();
+    LogTail log;
+    QSignalSpy changed(m_client.get(), &WebSocketClient::isProtocolConnectedChanged);
+    m_peer->dropConnections();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_client->isProtocolConnected(), 2000);
+    // The socket's error report and the disconnect each notify.
+    QVERIFY(changed.count() >= 1);
+    QVERIFY(!m_client->isSocketConnected());
+    QCOMPARE(m_client->longestPong(), 0);
+    QCOMPARE(log.count(QStringLiteral("INFO  WebSocketClient::onWebsocketDisconnected: "
+                                      "Disconnected from QUILO3, Max Pong: ")),
+             1);
+}
+
+OSTREL_TEST_MAIN(TestWebSocketClient)
+#include "tst_websocketclient.moc"

@@ -1,0 +1,115 @@
+import QtQuick 2.15
+import QtTest 1.15
+import "qrc:/Gui/Shared"
+
+// The close-dialog switches with recording stand-ins: one row per
+// (dialog, accepted, parameters, result, situation).
+TestCase {
+    name: "DialogSwitch"
+
+    property var calls: []
+    function record(text) { calls.push(text) }
+
+    QtObject {
+        id: mainFake
+        property int currentPage: 0
+        function setCurrentPage(page) { record("setCurrentPage " + page) }
+    }
+    QtObject {
+        id: loginFake
+        property bool isAllowedCopyEdit: true
+        signal authenticationCanceled()
+        onAuthenticationCanceled: record("authenticationCanceled")
+        function logoutUser() { record("logoutUser") }
+    }
+    QtObject {
+        id: copyFake
+        property bool modified: false
+        function isUserSetModified(id) { record("isUserSetModified " + id); return modified }
+        function activateMultiSelection(on) { record("activateMultiSelection " + on) }
+        function exitCopyModule() { record("exitCopyModule") }
+        function userHasLoggedOut() { record("copy.userHasLoggedOut") }
+    }
+    QtObject {
+        id: mailFormFake
+        property bool modified: false
+        function checkIfModified() { return modified }
+    }
+    QtObject { id: contactPageFake; property var mailForm: mailFormFake }
+    QtObject { id: sharedFake; property string selectedUserSetId: "1001" }
+
+    DialogSwitch {
+        id: dialogSwitch
+        mainViewController: mainFake
+        loginViewController: loginFake
+        copyViewController: copyFake
+        sharedObjects: sharedFake
+        showDialog: function(name, parameters) { record("show " + name + " " + JSON.stringify(parameters)) }
+        onUnhandled: record(text)
+    }
+
+    function init() {
+        calls = []
+        dialogSwitch.page = null
+        copyFake.modified = false
+        loginFake.isAllowedCopyEdit = true
+        mailFormFake.modified = false
+    }
+
+    function test_switch_data() {
+        return [
+            { tag: "module chosen off the copy page", dialog: "ModuleDialog", accepted: true, p: undefined, r: 4,
+              page: 0, modified: false, mail: false,
+              calls: ["setCurrentPage 4"] },
+            { tag: "module chosen on the copy page, nothing changed", dialog: "ModuleDialog", accepted: true, p: undefined, r: 2,
+              page: 3, modified: false, mail: false,
+              calls: ["isUserSetModified 1001", "activateMultiSelection false", "exitCopyModule", "setCurrentPage 2"] },
+            { tag: "module chosen on the copy page with changes", dialog: "ModuleDialog", accepted: true, p: undefined, r: 2,
+              page: 3, modified: true, mail: false,
+              calls: ["isUserSetModified 1001", "show SaveCopyChangesDialog [false,2]"] },
+            { tag: "module chosen, changes but no edit right", dialog: "ModuleDialog", accepted: true, p: undefined, r: 1,
+              page: 3, modified: true, mail: false, noEdit: true,
+              calls: ["activateMultiSelection false", "exitCopyModule", "setCurrentPage 1"] },
+            { tag: "module chosen on the contact page, empty form", dialog: "ModuleDialog", accepted: true, p: undefined, r: 3,
+              page: 2, modified: false, mail: false,
+              calls: ["setCurrentPage 3"] },
+            { tag: "module chosen on the contact page, text entered", dialog: "ModuleDialog", accepted: true, p: undefined, r: 3,
+              page: 2, modified: false, mail: true,
+              calls: ["show CancelEditDialog [\"ContactMailPage\",3]"] },
+            { tag: "log out off the copy page", dialog: "UserDialog", accepted: true, p: undefined, r: undefined,
+              page: 4, modified: true, mail: false,
+              calls: ["copy.userHasLoggedOut", "logoutUser"] },
+            { tag: "log out on the copy page with changes", dialog: "UserDialog", accepted: true, p: undefined, r: undefined,
+              page: 3, modified: true, mail: false,
+              calls: ["isUserSetModified 1001", "show SaveCopyChangesDialog [false,0]"] },
+            { tag: "web dialog closed by its button", dialog: "HtmlDialog", accepted: false, p: ["Login", "https://idp"], r: true,
+              page: 0, modified: false, mail: false,
+              calls: ["authenticationCanceled"] },
+            { tag: "web dialog closed by the background", dialog: "HtmlDialog", accepted: false, p: ["Help"], r: undefined,
+              page: 3, modified: false, mail: false,
+              calls: [] },
+            { tag: "message box accepted", dialog: "InformationDialog", accepted: true, p: ["H", "M"], r: undefined,
+              page: 0, modified: false, mail: false,
+              calls: ["Unhandeld dialog source: InformationDialog"] },
+            { tag: "menu closed", dialog: "InfoDialog", accepted: false, p: undefined, r: undefined,
+              page: 0, modified: false, mail: false,
+              calls: ["Unhandeled dialog source: InfoDialog"] },
+            { tag: "module menu rejected", dialog: "ModuleDialog", accepted: false, p: undefined, r: undefined,
+              page: 3, modified: true, mail: false,
+              calls: ["Unhandeled dialog source: ModuleDialog"] },
+        ]
+    }
+
+    function test_switch(data) {
+        mainFake.currentPage = data.page
+        copyFake.modified = data.modified
+        loginFake.isAllowedCopyEdit = !data.noEdit
+        mailFormFake.modified = data.mail
+        dialogSwitch.page = data.page === 2 ? contactPageFake : null
+        if (data.accepted)
+            dialogSwitch.accepted(data.dialog, data.p, data.r)
+        else
+            dialogSwitch.rejected(data.dialog, data.p, data.r)
+        compare(calls, data.calls)
+    }
+}

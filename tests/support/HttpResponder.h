@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QTcpServer>
+#include <QUrl>
+
+class QTcpSocket;
+
+// A small HTTP server on 127.0.0.1 with an ephemeral port for tests: records every request
+// and answers as told (a status code, or not at all).
+class HttpResponder : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Mode { Answer, Silent };
+
+    explicit HttpResponder(QObject *parent = nullptr);
+
+    QUrl baseUrl() const;
+    void setStatus(int status) { m_status = status; }
+    void setMode(Mode mode) { m_mode = mode; }
+    // Answers the next requests in turn with these codes, then with the status.
+    void queueStatuses(const QList<int> &statuses) { m_queued = statuses; }
+
+    QList<QUrl> requests() const { return m_requests; }
+    void clear() { m_requests.clear(); }
+
+signals:
+    void requestReceived(const QUrl &url);
+
+private:
+    void onNewConnection();
+    void onReadyRead(QTcpSocket *socket);
+
+    QTcpServer m_server;
+    int m_status = 200;
+    Mode m_mode = Mode::Answer;
+    QList<int> m_queued;
+    QList<QUrl> m_requests;
+};

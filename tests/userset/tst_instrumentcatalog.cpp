@@ -1,0 +1,223 @@
+#include "TestMain.h"
+
+#include "ShippedCatalog.h"
+#include "core/SettingsFormat.h"
+#include "core/StringListModel.h"
+#include "userset/InstrumentConfiguration.h"
+#include "userset/InstrumentDefinition.h"
+#include "userset/ModeCatalog.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <cstring>
+
+class TestInstrumentCatalog : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString writeCatalog(const QString &name, const QVariantMap &values)
+    {
+        const QString path = m_dir.filePath(name);
+        QSettings settings(path, SettingsFormat::registerFormat());
+        settings.clear();
+        for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+            settings.setValue(it.key(), it.value());
+        settings.sync();
+        return path;
+    }
+
+private slots:
+    void init() { QVERIFY(loadShippedCatalog()); }
+
+    void unsetValueIsExact()
+    {
+        const double unset = InstrumentDefinition::UnsetValue;
+        quint64 bits = 0;
+        std::memcpy(&bits, &unset, sizeof bits);
+        QCOMPARE(bits, Q_UINT64_C(0x43DFFC0000000000));
+        QCOMPARE(unset, 9218868437227405312.0);
+    }
+
+    void shippedCatalogTypes()
+    {
+        QVERIFY(!InstrumentConfiguration::findDefinition(QStringLiteral("Dummy")));
+        QVERIFY(!InstrumentConfiguration::getInstrumentDefinitionByRecordNumber("999"));
+        const InstrumentDefinition *hand = InstrumentConfiguration::getInstrumentDefinition(
+            QStringLiteral("Monopolar_Handgriff"));
+        QVERIFY(hand);
+        QCOMPARE(hand->getPropertyNames().size(), 28);
+        QCOMPARE(hand->defaultCutEffekt, QStringLiteral("35"));
+        QCOMPARE(hand->defaultCoagMode, (QStringList{"COAG_AUS", "COAG_B", "COAG_C"}));
+        QCOMPARE(hand->defaultCoagEffekt, (QStringList{"0", "35", "4"}));
+        QCOMPARE(hand->cutModes.first(), QStringLiteral("CUT_AUS"));
+        QCOMPARE(hand->maxCutEffektTexts.first(), QString());
+        QVERIFY(hand->nameEn.contains(QChar(0x00AE)));
+        QCOMPARE(hand->getName(QStringLiteral("Deutsch")), hand->nameDe);
+        QCOMPARE(hand->getName(QStringLiteral("English")), hand->nameEn);
+        // A type without the list keys allows only "off".
+        const InstrumentDefinition *clamp
+            = InstrumentConfiguration::getInstrumentDefinition(QStringLiteral("Bipolar_Klemme"));
+        QCOMPARE(clamp->cutModes, QStringList{QStringLiteral("CUT_AUS")});
+        QVERIFY(clamp->preventsAutostart());
+        QVERIFY(clamp->hidesAutostop());
+        QCOMPARE(InstrumentConfiguration::getInstrumentDefinitionByRecordNumber("138")->type,
+                 QStringLiteral("DuoArgon"));
+        for (const char *special : {"-1", "0", "65535"})
+            QVERIFY(!InstrumentConfiguration::getInstrumentDefinitionByRecordNumber(special));
+        QVERIFY(!InstrumentConfiguration::getInstrumentDefinition(QStringLiteral("Nothing")));
+        QVERIFY(!InstrumentConfiguration::getInstrumentDefinition(QStringLiteral("Unknown")));
+    }
+
+    void convertToScale_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("decimal") << "3.5"
+                                 << "35";
+        QTest::newRow("integer unchanged") << "35"
+                                           << "35";
+        QTest::newRow("comma unchanged") << "3,5"
+                                         << "3,5";
+        QTest::newRow("half up") << "0.25"
+                                 << "3";
+        QTest::newRow("negative half up") << "-0.25"
+                                          << "-2";
+        QTest::newRow("decimal half") << "0.15"
+                                      << "2";
+        QTest::newRow("not a number") << "x.y"
+                                      << "0";
+    }
+
+    void convertToScale()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(InstrumentDefinition::convertToScale(text), expected);
+    }
+
+    void flowRanges_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("complete");
+        QTest::addColumn<double>("min");
+        QTest::addColumn<double>("max");
+        const double unset = InstrumentDefinition::UnsetValue;
+        QTest::newRow("both set") << "APC_Sonde"
+                                  << "ARGON_A" << true << 0.1 << 8.0;
+        QTest::newRow("none set") << "Monopolar_Handgriff"
+                                  << "COAG_B" << false << unset << unset;
+        // Only a lower limit: incomplete, both unset, except the bendable applicator's rule.
+        QTest::newRow("min only") << "ID_APC_Applikator_bendable"
+                                  << "ARGON_A" << false << unset << unset;
+        QTest::newRow("bendable ARGON_E") << "ID_APC_Applikator_bendable"
+                                          << "ARGON_E" << false << 0.1 << unset;
+    }
+
+    void flowRanges()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, mode);
+        QFETCH(bool, complete);
+        QFETCH(double, min);
+        QFETCH(double, max);
+        double minFlow = 0;
+        double maxFlow = 0;
+        const InstrumentDefinition *definition
+            = InstrumentConfiguration::getInstrumentDefinition(type);
+        QCOMPARE(definition->getFlowRange(mode, minFlow, maxFlow), complete);
+        QCOMPARE(minFlow, min);
+        QCOMPARE(maxFlow, max);
+    }
+
+    void maximumEffectsFollowModePositions()
+    {
+        InstrumentDefinition definition(QStringLiteral("T"));
+        definition.setPropertyValue(QStringLiteral("CutModes"),
+                                    QStringList{"CUT_G", "CUT_B", "CUT_C"});
+        definition.setPropertyValue(QStringLiteral("MaxCutEffektValue"),
+                                    QStringList{"10", "x", "8"});
+        QCOMPARE(definition.maxCutEffektTexts, (QStringList{"", "10", "x", "8"}));
+        QCOMPARE(definition.maxCutEffektValues, (QList<double>{10, 8}));
+        double value = 0;
+        QVERIFY(definition.getMaxCutEffekt(1, value));
+        QCOMPARE(value, 8.0);
+        QVERIFY(!definition.getMaxCutEffekt(2, value));
+        QCOMPARE(value, InstrumentDefinition::UnsetValue);
+        // By mode: an entry that is not a number does not shift the modes behind it.
+        QVERIFY(definition.maxEffectOfMode(QStringLiteral("CUT_C"), value));
+        QCOMPARE(value, 8.0);
+        QVERIFY(!definition.maxEffectOfMode(QStringLiteral("CUT_B"), value));
+        QVERIFY(!definition.maxEffectOfMode(QStringLiteral("CUT_F"), value));
+    }
+
+    void reloadReplacesAndFailedLoadKeeps()
+    {
+        const QString path = writeCatalog(QStringLiteral("second.ini"),
+                                          {{"DUMMY/Datensatznummer", "7"},
+                                           {"dummy1/Datensatznummer", "8"},
+                                           {"A/Datensatznummer", "5"},
+                                           {"A/MinFlow", "0.5"},
+                                           {"A/MaxFlow", "abc"},
+                                           {"B/Datensatznummer", "5"}});
+        QVERIFY(InstrumentConfiguration::initializeInstrumentCatalog(path));
+        QVERIFY(InstrumentConfiguration::findDefinition(QStringLiteral("dummy1")));
+        QVERIFY(!InstrumentConfiguration::getInstrumentDefinitionByRecordNumber("7"));
+        // Record 138 was in the previous catalogue only.
+        QVERIFY(!InstrumentConfiguration::getInstrumentDefinitionByRecordNumber("138"));
+        // The later group wins a doubled record number.
+        QCOMPARE(InstrumentConfiguration::getInstrumentDefinitionByRecordNumber("5")->type,
+                 QStringLiteral("B"));
+        const InstrumentDefinition *a
+            = InstrumentConfiguration::findDefinition(QStringLiteral("A"));
+        QCOMPARE(a->maxFlow, InstrumentDefinition::UnsetValue);
+        QCOMPARE(a->maxFlowText, QStringLiteral("abc"));
+        QCOMPARE(a->minFlow, 0.5);
+        QCOMPARE(ModeCatalog::instance().getNonIOSKInstrumentTypes(),
+                 (QStringList{"A", "B", "dummy1"}));
+
+        // Unreadable or empty files leave the catalogue in use alone.
+        QFile garbage(m_dir.filePath(QStringLiteral("garbage.ini")));
+        QVERIFY(garbage.open(QIODevice::WriteOnly));
+        garbage.write(QByteArray::fromHex("00000004") + "abcd");
+        garbage.close();
+        QVERIFY(!InstrumentConfiguration::initializeInstrumentCatalog(garbage.fileName()));
+        QVERIFY(!InstrumentConfiguration::initializeInstrumentCatalog(
+            writeCatalog(QStringLiteral("empty.ini"), {{"Dummy/Datensatznummer", "1"}})));
+        QVERIFY(!InstrumentConfiguration::initializeInstrumentCatalog(m_dir.filePath("none.ini")));
+        QVERIFY(InstrumentConfiguration::findDefinition(QStringLiteral("A")));
+    }
+
+    void choiceLists()
+    {
+        ModeCatalog &catalog = ModeCatalog::instance();
+        const StringListModel *mono = catalog.getMonoInstrumentModel(QStringLiteral("English"));
+        const StringListModel *bipo = catalog.getBipoInstrumentModel(QStringLiteral("Deutsch"));
+        QVERIFY(mono->indexOf(QStringLiteral("APC_Sonde")) >= 0);
+        QCOMPARE(mono->indexOf(QStringLiteral("Bipolar_Pinzette")), -1);
+        QVERIFY(bipo->indexOf(QStringLiteral("Bipolar_Pinzette")) >= 0);
+        QCOMPARE(bipo->getText(QStringLiteral("Bipolar_Pinzette")),
+                 QStringLiteral("Bipolare Pinzette"));
+        QCOMPARE(
+            mono->getElement(QStringLiteral("APC_Sonde"))->imageSource(),
+            QStringLiteral("qrc:/Resources/Images/CopyModul/Instrumente/instrument_grau_apc.png"));
+        // "ID" types appear only under their parent.
+        QCOMPARE(mono->indexOf(QStringLiteral("ID_APC_Applikator_bendable")), -1);
+        QCOMPARE(mono->indexOf(QStringLiteral("ID_Multi_Spatel")), -1);
+        const StringListModel *subs = catalog.getSubInstrumentModel(QStringLiteral("English"),
+                                                                    QStringLiteral("Multi_Griff"));
+        QCOMPARE(subs->rowCount(), 2);
+        QCOMPARE(subs->elementAt(0)->parentInstrument(), QStringLiteral("Multi_Griff"));
+        QCOMPARE(catalog.getSubInstrumentModel(QStringLiteral("English"), QStringLiteral("X"))
+                     ->rowCount(),
+                 0);
+        QVERIFY(catalog.isIOSKInstrument(QStringLiteral("IOSK_Sonde")));
+        QVERIFY(!catalog.getNonIOSKInstrumentTypes().contains(QStringLiteral("IOSK_Sonde")));
+    }
+};
+
+OSTREL_TEST_MAIN(TestInstrumentCatalog)
+#include "tst_instrumentcatalog.moc"

@@ -1,0 +1,606 @@
+#include "TestMain.h"
+
+#include "ShippedCatalog.h"
+#include "userset/Instrument.h"
+#include "userset/InstrumentActivation.h"
+#include "userset/ProgramGroup.h"
+#include "userset/ProgramLevel.h"
+#include "userset/UserProgram.h"
+#include "userset/XmlUserSetSerializer.h"
+
+#include <QDomDocument>
+#include <QTemporaryDir>
+
+namespace {
+
+const char *const validDocument = R"(<?xml version="1.0" encoding="UTF-8"?>
+<AnwenderSet ZuletztVerwendeteProgrammgruppe="G1" XMLDokumententypversion="1">
+  <Geraet Name="Gen" Typ="Q3" Seriennummer="S1" Softwareversion="1.5.0" NaechsteSTK="2026-01-01"/>
+  <Programmgruppe Name="G1" ZuletztVerwendetesProgramm="P1" Piktogrammidentifier="GYN">
+    <Programm Name="P1" Neonatalueberwachung="EIN">
+      <Ebene Name="E1">
+        <Instrument Name="Ostrix® mine" Typ="Monopolar_Handgriff" Datensatznummer="101">
+          <KADDO OPAbsaugrate="70" EinAus="EIN" Programm="2"/>
+          <DUSSO OPAbsaugrate="5" EinAus="AUS"/>
+          <Coag Aktivierungsquelle="SINGLE" SelektierterMode="COAG_B" Autostop="AUS" Datensatznummer="7" Flow="25">
+            <Modes><Mode Name="COAG_B" Effekt="35" APP="EIN"/></Modes>
+          </Coag>
+          <Cut Aktivierungsquelle="AUS" SelektierterMode="CUT_G" Datensatznummer="8">
+            <Modes><Mode Name="CUT_G" Effekt="40"/></Modes>
+          </Cut>
+        </Instrument>
+      </Ebene>
+    </Programm>
+  </Programmgruppe>
+  <Setup Einstiegsbildschirm="1" BevorzugteNeutralelektrode="2" SpeichernVonProgrammenZugelassen="AUS" MaximaleAktivierungsdauer="10" AutostartErlaubt="EIN" AutostartVerzoegerung="1" AutostartVerzoegerungSealA="2" ZweiPedalFussschalterTeilbar="EIN" Sprache="de">
+    <Helligkeit Allgemein="1" Display="2" Buchse="3"/>
+    <Lautstaerke System="1" Aktivierung="2" Taste="3" Gesamt="4"/>
+    <APC AutomatischesSpuelen="EIN" Spueldauer="3" Gasversorgung="B" DruckBeiVollerFlasche="200"/>
+    <KADDO Grundabsaugung="1" Nachlaufzeit="5"/>
+  </Setup>
+</AnwenderSet>
+)";
+
+QDomElement first(const QDomDocument &document, const char *tag)
+{
+    return document.elementsByTagName(QLatin1String(tag)).at(0).toElement();
+}
+
+// One change to the valid document per table row.
+void mutate(QDomDocument &d, const QString &change)
+{
+    const auto set = [&d](const char *tag, const char *key, const QString &value) {
+        first(d, tag).setAttribute(QLatin1String(key), value);
+    };
+    const auto remove = [&d](const char *tag, const char *key) {
+        first(d, tag).removeAttribute(QLatin1String(key));
+    };
+    const auto duplicate = [&d](const char *tag) {
+        const QDomElement element = first(d, tag);
+        element.parentNode().appendChild(element.cloneNode(true));
+    };
+    const auto drop = [&d](const char *tag) {
+        const QDomElement element = first(d, tag);
+        element.parentNode().removeChild(element);
+    };
+    QDomElement instrument = first(d, "Instrument");
+    if (change == "version 2")
+        set("AnwenderSet", "XMLDokumententypversion", "2");
+    else if (change == "no Geraet")
+        drop("Geraet");
+    else if (change == "two Geraet")
+        duplicate("Geraet");
+    else if (change == "Geraet Typ empty")
+        set("Geraet", "Typ", "");
+    else if (change == "Geraet Name missing")
+        remove("Geraet", "Name");
+    else if (change == "Geraet Name empty")
+        set("Geraet", "Name", "");
+    else if (change == "group name empty")
+        set("Programmgruppe", "Name", "");
+    else if (change == "pictogram missing")
+        remove("Programmgruppe", "Piktogrammidentifier");
+    else if (change == "neonatal missing")
+        remove("Programm", "Neonatalueberwachung");
+    else if (change == "instrument name empty")
+        set("Instrument", "Name", "");
+    else if (change == "two Coag")
+        duplicate("Coag");
+    else if (change == "mode without name")
+        remove("Mode", "Name");
+    else if (change == "duplicate mode") {
+        duplicate("Mode");
+        d.elementsByTagName("Mode").at(1).toElement().setAttribute("Effekt", "50");
+    } else if (change == "Sprache empty")
+        set("Setup", "Sprache", "");
+    else if (change == "Speichern empty")
+        set("Setup", "SpeichernVonProgrammenZugelassen", "");
+    else if (change == "Einstiegsbildschirm empty")
+        set("Setup", "Einstiegsbildschirm", "");
+    else if (change == "Setup child twice")
+        duplicate("Helligkeit");
+    else if (change == "Setup child missing")
+        drop("Lautstaerke");
+    else if (change == "Setup child value empty")
+        set("APC", "Spueldauer", "");
+    else if (change == "wrong root")
+        d.documentElement().setTagName("Anwenderset");
+    else if (change == "flow missing")
+        remove("Coag", "Flow");
+    else if (change.startsWith("flow "))
+        set("Coag", "Flow", change.mid(5));
+    else if (change == "autostart prevented") {
+        instrument.setAttribute("Typ", "Bipolar_Klemme");
+        set("Coag", "Aktivierungsquelle", "autostart");
+    } else if (change == "autostart allowed") {
+        instrument.setAttribute("Typ", "Bipolar_Pinzette");
+        set("Coag", "Aktivierungsquelle", "autostart");
+    } else if (change == "instrument without children") {
+        instrument.setAttribute("Typ", "APC_Sonde");
+        while (!instrument.firstChild().isNull())
+            instrument.removeChild(instrument.firstChild());
+    } else if (change == "group inside unknown element") {
+        QDomElement wrapper = d.createElement("Erweiterung");
+        const QDomElement group = first(d, "Programmgruppe");
+        d.documentElement().replaceChild(wrapper, group);
+        wrapper.appendChild(group);
+    } else if (change == "legacy applicator")
+        instrument.setAttribute("Typ", "APCapplicator_biegbar");
+    else if (change == "legacy Varnel")
+        instrument.setAttribute("Typ", "Varnel");
+    else if (change == "record number missing")
+        remove("Instrument", "Datensatznummer");
+    else if (change == "unknown type")
+        instrument.setAttribute("Typ", "Unbekannt");
+}
+
+QString probe(const UserSet &set, const QString &what)
+{
+    const auto &group = *set.programGroups().front();
+    const Instrument &instrument
+        = *group.programs().front()->levels().front()->instruments().front();
+    if (what == "flow")
+        return instrument.coag().flow;
+    if (what == "pictogram")
+        return group.pictogram();
+    if (what == "neonatal")
+        return group.programs().front()->neonatalMonitoring();
+    if (what == "modes") {
+        QStringList modes;
+        for (const auto &mode : instrument.coag().modes())
+            modes << mode->name + '=' + mode->effect;
+        return modes.join(',');
+    }
+    if (what == "setup")
+        return set.setupValue(UserSet::Sprache) + '/'
+            + set.setupValue(UserSet::SpeichernVonProgrammenZugelassen);
+    if (what == "coag source")
+        return instrument.coag().activationSource;
+    if (what == "bare")
+        return QStringList{instrument.kaddo().value,
+                           instrument.kaddo().enabled ? "on" : "off",
+                           instrument.dusso().value,
+                           instrument.dusso().enabled ? "on" : "off",
+                           instrument.coag().selectedMode,
+                           instrument.coag().flow,
+                           instrument.cut().selectedMode,
+                           instrument.cut().flow,
+                           instrument.coag().activationSource,
+                           instrument.cut().activationSource,
+                           QString::number(instrument.coag().modes().size())}
+            .join('|');
+    if (what == "type")
+        return instrument.type();
+    if (what == "record")
+        return instrument.recordNumber();
+    if (what == "activations")
+        return QString::number(instrument.activations());
+    if (what == "device")
+        return set.deviceName() + '/' + set.deviceType() + '/' + set.softwareVersion();
+    if (what == "kaddo")
+        return instrument.kaddo().value + '/' + instrument.kaddo().program;
+    return QStringLiteral("unknown probe");
+}
+
+} // namespace
+
+class TestXmlUserSetSerializer : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString writeFile(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return {};
+        file.write(bytes);
+        return path;
+    }
+
+    static QByteArray fileBytes(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static QByteArray documentWith(const std::function<void(QDomDocument &)> &change)
+    {
+        QDomDocument document;
+        document.setContent(QByteArray(validDocument));
+        change(document);
+        return document.toByteArray(2);
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(loadShippedCatalog()); }
+
+    void reader_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("valid") << "" << true << "device"
+                               << "Gen/Q3/1.5.0";
+        QTest::newRow("version 2") << "version 2" << false << ""
+                                   << "";
+        QTest::newRow("no Geraet") << "no Geraet" << false << ""
+                                   << "";
+        QTest::newRow("two Geraet") << "two Geraet" << false << ""
+                                    << "";
+        QTest::newRow("Geraet Typ empty") << "Geraet Typ empty" << false << ""
+                                          << "";
+        QTest::newRow("Geraet Name missing") << "Geraet Name missing" << false << ""
+                                             << "";
+        QTest::newRow("Geraet Name empty") << "Geraet Name empty" << true << "device"
+                                           << "/Q3/1.5.0";
+        QTest::newRow("group name empty") << "group name empty" << false << ""
+                                          << "";
+        QTest::newRow("pictogram missing") << "pictogram missing" << true << "pictogram"
+                                           << "NEUTRAL";
+        QTest::newRow("neonatal missing") << "neonatal missing" << true << "neonatal"
+                                          << "AUS";
+        QTest::newRow("instrument name empty") << "instrument name empty" << false << ""
+                                               << "";
+        QTest::newRow("two Coag") << "two Coag" << false << ""
+                                  << "";
+        QTest::newRow("mode without name") << "mode without name" << false << ""
+                                           << "";
+        QTest::newRow("duplicate mode") << "duplicate mode" << true << "modes"
+                                        << "COAG_AUS=,COAG_B=50";
+        QTest::newRow("Sprache empty") << "Sprache empty" << true << "setup"
+                                       << "en/AUS";
+        QTest::newRow("Speichern empty") << "Speichern empty" << true << "setup"
+                                         << "de/EIN";
+        QTest::newRow("Einstiegsbildschirm empty") << "Einstiegsbildschirm empty" << false << ""
+                                                   << "";
+        QTest::newRow("Setup child twice") << "Setup child twice" << false << ""
+                                           << "";
+        QTest::newRow("Setup child missing") << "Setup child missing" << false << ""
+                                             << "";
+        QTest::newRow("Setup child value empty") << "Setup child value empty" << false << ""
+                                                 << "";
+        QTest::newRow("wrong root") << "wrong root" << false << ""
+                                    << "";
+        QTest::newRow("flow tenths") << "flow 25" << true << "flow"
+                                     << "2.5";
+        QTest::newRow("flow with point") << "flow 2.5" << true << "flow"
+                                         << "2.5";
+        QTest::newRow("flow zero") << "flow 0" << true << "flow"
+                                   << "0.0";
+        QTest::newRow("flow not a number") << "flow abc" << true << "flow"
+                                           << "";
+        QTest::newRow("flow missing: catalogue") << "flow missing" << true << "flow"
+                                                 << "0";
+        QTest::newRow("autostart prevented") << "autostart prevented" << true << "coag source"
+                                             << "AUS";
+        QTest::newRow("autostart allowed") << "autostart allowed" << true << "coag source"
+                                           << "autostart";
+        QTest::newRow("instrument without children")
+            << "instrument without children" << true << "bare"
+            << "60|off|0|off|COAG_AUS|0.8|CUT_AUS|0|AUS|AUS|0";
+        QTest::newRow("group inside unknown element")
+            << "group inside unknown element" << true << "pictogram"
+            << "GYN";
+        QTest::newRow("legacy applicator") << "legacy applicator" << true << "type"
+                                           << "APC_Applikator";
+        QTest::newRow("legacy Varnel") << "legacy Varnel" << true << "type"
+                                       << "APC_Sonde";
+        QTest::newRow("record number missing") << "record number missing" << true << "record"
+                                               << "0";
+        QTest::newRow("unknown type stays") << "unknown type" << true << "type"
+                                            << "Unbekannt";
+        QTest::newRow("hand switch and single pedal") << "" << true << "activations"
+                                                      << "3";
+        QTest::newRow("kaddo") << "" << true << "kaddo"
+                               << "70/2";
+    }
+
+    void reader()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, accepted);
+        QFETCH(QString, what);
+        QFETCH(QString, expected);
+        const QByteArray bytes = documentWith([&change](QDomDocument &d) { mutate(d, change); });
+        XmlUserSetSerializer serializer(nullptr, QStringLiteral("en"), QStringLiteral("English"));
+        const std::unique_ptr<UserSet> set
+            = serializer.readFromBytes(bytes, UserSetTypeEnum::KELVRO_SERVER_GENERAL_TEMPLATE);
+        QCOMPARE(set->loadState(), accepted ? 1 : 0);
+        if (accepted)
+            QCOMPARE(probe(*set, what), expected);
+        QCOMPARE(serializer.rewriteRequested(), change == "legacy Varnel");
+    }
+
+    void malformedDocumentIsRejected()
+    {
+        QByteArray bytes(validDocument);
+        bytes.truncate(bytes.indexOf("</Programm>"));
+        XmlUserSetSerializer serializer(nullptr, QStringLiteral("en"), QStringLiteral("English"));
+        QCOMPARE(serializer.readFromBytes(bytes, UserSetTypeEnum::USER_TEMPLATE)->loadState(), 0);
+        QCOMPARE(
+            serializer.readFromBytes("<x><y></x>", UserSetTypeEnum::USER_TEMPLATE)->loadState(), 0);
+    }
+
+    void protectedNames_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("with sign") << "en"
+                                   << "Ostrix® mine"
+                                   << "Ostrix® mine";
+        QTest::newRow("sign inserted") << "en"
+                                       << "Ostrix mine"
+                                       << "Ostrix® mine";
+        QTest::newRow("replaced") << "en"
+                                  << "Other"
+                                  << "Ostrix® hand electrode";
+        QTest::newRow("replaced, German") << "de"
+                                          << "Other"
+                                          << "Ostrix® Handelektrode";
+        QTest::newRow("case-sensitive") << "en"
+                                        << "ostrix mine"
+                                        << "Ostrix® hand electrode";
+    }
+
+    void protectedNames()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        const QByteArray bytes = documentWith(
+            [&name](QDomDocument &d) { first(d, "Instrument").setAttribute("Name", name); });
+        XmlUserSetSerializer serializer(nullptr, language,
+                                        language == "de" ? "Deutsch" : "English");
+        const auto set = serializer.readFromBytes(bytes, UserSetTypeEnum::USER_TEMPLATE);
+        QCOMPARE(set->loadState(), 2);
+        QCOMPARE(set->programGroups()
+                     .front()
+                     ->programs()
+                     .front()
+                     ->levels()
+                     .front()
+                     ->instruments()
+                     .front()
+                     ->name(),
+                 expected);
+    }
+
+    void roundTripIsStableAndWriterChangesNothing()
+    {
+        XmlUserSetSerializer serializer(nullptr, QStringLiteral("en"), QStringLiteral("English"));
+        const auto set
+            = serializer.readFromBytes(QByteArray(validDocument), UserSetTypeEnum::USER_TEMPLATE);
+        const QByteArray written = serializer.toBytes(*set);
+        QVERIFY(written.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+        QVERIFY(written.contains("\n    <Geraet "));
+        QVERIFY(written.contains("Flow=\"25\""));
+        QVERIFY(written.contains(QString("Ostrix® mine").toUtf8()));
+        QCOMPARE(serializer.toBytes(*set), written);
+        // The reader fills every default in, so from the first rewrite on the bytes stay put.
+        const auto again = serializer.readFromBytes(written, UserSetTypeEnum::USER_TEMPLATE);
+        QCOMPARE(again->loadState(), 2);
+        const QByteArray rewritten = serializer.toBytes(*again);
+        QVERIFY(rewritten.contains("Flow=\"25\""));
+        const auto third = serializer.readFromBytes(rewritten, UserSetTypeEnum::USER_TEMPLATE);
+        QCOMPARE(serializer.toBytes(*third), rewritten);
+    }
+
+    void recordNumber138()
+    {
+        const QByteArray bytes = documentWith([](QDomDocument &d) {
+            QDomElement instrument = first(d, "Instrument");
+            instrument.setAttribute("Typ", "APC_Sonde");
+            instrument.setAttribute("Name", "Duo");
+            instrument.setAttribute("Datensatznummer", "138");
+            const auto addSub = [&d](const char *side, const char *mode, const char *flow) {
+                QDomElement sub = d.createElement("SubInstrument");
+                sub.setAttribute("Datensatznummer", "138");
+                sub.setAttribute("SelektierterMode", mode);
+                sub.setAttribute("Flow", flow);
+                QDomElement modes = d.createElement("Modes");
+                QDomElement modeElement = d.createElement("Mode");
+                modeElement.setAttribute("Name", mode);
+                modeElement.setAttribute("Effekt", "30");
+                modes.appendChild(modeElement);
+                sub.appendChild(modes);
+                first(d, side).appendChild(sub);
+            };
+            addSub("Coag", "ARGON_D", "12");
+            addSub("Cut", "CUT_G", "4");
+        });
+        XmlUserSetSerializer serializer(nullptr, QStringLiteral("en"), QStringLiteral("English"));
+        const auto set = serializer.readFromBytes(bytes, UserSetTypeEnum::USER_TEMPLATE);
+        QCOMPARE(set->loadState(), 2);
+        const Instrument &duo = *set->programGroups()
+                                     .front()
+                                     ->programs()
+                                     .front()
+                                     ->levels()
+                                     .front()
+                                     ->instruments()
+                                     .front();
+        QCOMPARE(duo.type(), QStringLiteral("DuoArgon"));
+        QVERIFY(duo.subInstruments().empty());
+        QCOMPARE(duo.coag().selectedMode, QStringLiteral("ARGON_D"));
+        QCOMPARE(duo.coag().flow, QStringLiteral("1.2"));
+        QCOMPARE(duo.coag().activationSource, QStringLiteral("SINGLE")); // its own source
+        QCOMPARE(duo.cut().flow, QStringLiteral("0.4"));
+
+        const QByteArray written = serializer.toBytes(*set);
+        QCOMPARE(duo.type(), QStringLiteral("DuoArgon")); // the writer changed nothing
+        QVERIFY(duo.subInstruments().empty());
+        QDomDocument document;
+        QVERIFY(document.setContent(written));
+        QCOMPARE(first(document, "Instrument").attribute("Typ"), QStringLiteral("APC_Sonde"));
+        for (const char *side : {"Coag", "Cut"}) {
+            const QDomNodeList subs = first(document, side).elementsByTagName("SubInstrument");
+            QCOMPARE(subs.size(), 1);
+            QCOMPARE(subs.at(0).toElement().attribute("Datensatznummer"), QStringLiteral("138"));
+        }
+        const auto again = serializer.readFromBytes(written, UserSetTypeEnum::USER_TEMPLATE);
+        const Instrument &reread = *again->programGroups()
+                                        .front()
+                                        ->programs()
+                                        .front()
+                                        ->levels()
+                                        .front()
+                                        ->instruments()
+                                        .front();
+        QCOMPARE(reread.type(), QStringLiteral("DuoArgon"));
+        QVERIFY(reread.subInstruments().empty());
+        QCOMPARE(reread.coag().selectedMode, QStringLiteral("ARGON_D"));
+        QCOMPARE(reread.coag().flow, QStringLiteral("1.2"));
+        QCOMPARE(reread.cut().flow, QStringLiteral("0.4"));
+        QCOMPARE(reread.coag().findMode(QStringLiteral("ARGON_D"))->effect, QStringLiteral("30"));
+    }
+
+    void parentInstrumentsAndUnknownSubInstruments()
+    {
+        const QByteArray bytes = documentWith([](QDomDocument &d) {
+            QDomElement instrument = first(d, "Instrument");
+            instrument.setAttribute("Typ", "Multi_Griff");
+            instrument.setAttribute("Name", "Griff");
+            QDomElement sub = d.createElement("SubInstrument");
+            sub.setAttribute("Datensatznummer", "777");
+            sub.setAttribute("Typ", "Fremdspitze");
+            sub.setAttribute("Name", "foreign tip");
+            sub.setAttribute("SelektierterMode", "COAG_C");
+            first(d, "Coag").appendChild(sub);
+        });
+        XmlUserSetSerializer serializer(nullptr, QStringLiteral("en"), QStringLiteral("English"));
+        const auto set = serializer.readFromBytes(bytes, UserSetTypeEnum::USER_TEMPLATE);
+        const auto check = [](const UserSet &read) {
+            const Instrument &parent = *read.programGroups()
+                                            .front()
+                                            ->programs()
+                                            .front()
+                                            ->levels()
+                                            .front()
+                                            ->instruments()
+                                            .front();
+            QCOMPARE(parent.subInstruments().size(), size_t(1));
+            const Instrument &sub = *parent.subInstruments().front();
+            QCOMPARE(sub.type(), QStringLiteral("Fremdspitze"));
+            QCOMPARE(sub.name(), QStringLiteral("foreign tip"));
+            QCOMPARE(sub.parentId(), parent.id());
+            QCOMPARE(sub.subInstrumentSection(), QStringLiteral("Coag"));
+        };
+        check(*set);
+        check(*serializer.readFromBytes(serializer.toBytes(*set), UserSetTypeEnum::USER_TEMPLATE));
+
+        // Without sub-instruments in the file, the catalogue's are created.
+        const QByteArray plain = documentWith([](QDomDocument &d) {
+            first(d, "Instrument").setAttribute("Typ", "Multi_Griff");
+            first(d, "Coag").setAttribute("SelektierterMode", "COAG_C");
+            first(d, "Mode").setAttribute("Name", "COAG_C");
+            first(d, "Mode").setAttribute("Effekt", "80");
+        });
+        const auto created = serializer.readFromBytes(plain, UserSetTypeEnum::USER_TEMPLATE);
+        const Instrument &parent = *created->programGroups()
+                                        .front()
+                                        ->programs()
+                                        .front()
+                                        ->levels()
+                                        .front()
+                                        ->instruments()
+                                        .front();
+        QCOMPARE(parent.subInstruments().size(), size_t(2));
+        QCOMPARE(parent.subInstruments()[0]->type(), QStringLiteral("ID_Multi_Argon"));
+        QCOMPARE(parent.subInstruments()[0]->coag().flow, QStringLiteral("0.6"));
+        QCOMPARE(parent.subInstruments()[1]->name(), QStringLiteral("Spatula tip"));
+        // Each tip takes the parent's settings within its own maximum for the mode.
+        const auto effect = [&parent](int sub) {
+            return parent.subInstruments()[size_t(sub)]->coag().findMode("COAG_C")->effect;
+        };
+        QCOMPARE(effect(0), QStringLiteral("80"));
+        QCOMPARE(effect(1), QStringLiteral("50"));
+    }
+
+    void filesAreRewrittenOnlyWhenRepairedAndOwn()
+    {
+        const QByteArray varnel = documentWith(
+            [](QDomDocument &d) { first(d, "Instrument").setAttribute("Typ", "Varnel"); });
+        XmlUserSetSerializer serializer(nullptr, QStringLiteral("en"), QStringLiteral("English"));
+
+        const QString own = writeFile(QStringLiteral("a_own_c_240101_120000_V1.xml"), varnel);
+        UserSet set(UserSetTypeEnum::USER_TEMPLATE);
+        QVERIFY(serializer.readFromFile(own, &set));
+        QCOMPARE(set.fileName(), QStringLiteral("a_own_c_240101_120000_V1.xml"));
+        QVERIFY(!set.isModified());
+        QVERIFY(fileBytes(own).contains("Typ=\"APC_Sonde\""));
+        QVERIFY(!fileBytes(own).contains("Varnel"));
+
+        const QString imported = writeFile(QStringLiteral("imported.xml"), varnel);
+        UserSet importedSet(UserSetTypeEnum::USER_TEMPLATE);
+        QVERIFY(
+            serializer.readFromFile(imported, &importedSet, XmlUserSetSerializer::NeverRewrite));
+        QCOMPARE(fileBytes(imported), varnel);
+
+        // Write-protected: it reads, and it stays as it was.
+        const QString locked = writeFile(QStringLiteral("locked.xml"), varnel);
+        QFile::setPermissions(locked, QFile::ReadOwner);
+        UserSet lockedSet(UserSetTypeEnum::USER_TEMPLATE);
+        QVERIFY(serializer.readFromFile(locked, &lockedSet));
+        QCOMPARE(fileBytes(locked), varnel);
+        QCOMPARE(QFile::permissions(locked) & QFile::WriteOwner, QFileDevice::Permissions());
+
+        const QByteArray biegbar = documentWith([](QDomDocument &d) {
+            first(d, "Instrument").setAttribute("Typ", "APCapplicator_biegbar");
+        });
+        const QString legacy = writeFile(QStringLiteral("legacy.xml"), biegbar);
+        UserSet legacySet(UserSetTypeEnum::USER_TEMPLATE);
+        QVERIFY(serializer.readFromFile(legacy, &legacySet));
+        QCOMPARE(fileBytes(legacy), biegbar);
+
+        UserSet missing(UserSetTypeEnum::USER_TEMPLATE);
+        QVERIFY(!serializer.readFromFile(m_dir.filePath(QStringLiteral("x_y.xml")), &missing));
+        QCOMPARE(missing.fileName(), QStringLiteral("x_y.xml"));
+    }
+
+    void surplusInstrumentsAreDropped_data()
+    {
+        QTest::addColumn<int>("firstLevel");
+        QTest::addColumn<int>("secondLevel");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("2 then 3") << 2 << 3 << 2;
+        QTest::newRow("7 then 7") << 7 << 7 << 6;
+    }
+
+    void surplusInstrumentsAreDropped()
+    {
+        QFETCH(int, firstLevel);
+        QFETCH(int, secondLevel);
+        QFETCH(int, kept);
+        const QByteArray bytes = documentWith([&](QDomDocument &d) {
+            QDomElement level = first(d, "Ebene");
+            const QDomElement instrument = first(d, "Instrument");
+            for (int i = 1; i < firstLevel; ++i)
+                level.appendChild(instrument.cloneNode(true));
+            QDomElement second = level.cloneNode(false).toElement();
+            for (int i = 0; i < secondLevel; ++i)
+                second.appendChild(instrument.cloneNode(true));
+            level.parentNode().appendChild(second);
+        });
+        const QString path = writeFile(QStringLiteral("surplus.xml"), bytes);
+        XmlUserSetSerializer serializer(nullptr, QStringLiteral("en"), QStringLiteral("English"));
+        UserSet set(UserSetTypeEnum::USER_TEMPLATE);
+        QVERIFY(serializer.readFromFile(path, &set));
+        QVERIFY(serializer.rewriteRequested());
+        const UserProgram &program = *set.programGroups().front()->programs().front();
+        for (const auto &level : program.levels())
+            QCOMPARE(int(level->instruments().size()), kept);
+        QDomDocument onDisk;
+        QVERIFY(onDisk.setContent(fileBytes(path)));
+        QCOMPARE(onDisk.elementsByTagName("Instrument").size(), 2 * kept);
+    }
+};
+
+OSTREL_TEST_MAIN(TestXmlUserSetSerializer)
+#include "tst_xmlusersetserializer.moc"

@@ -1,0 +1,375 @@
+#include "tools/peer/TestPeer.h"
+
+#include "communication/AuthorizationMatrix.h"
+#include "communication/FileTransfer.h"
+#include "communication/GetRequest.h"
+#include "communication/MessageBase.h"
+#include "communication/ProtocolTypes.h"
+#include "communication/Quilo3DeviceInformation.h"
+#include "communication/UpdateInfoReply.h"
+#include "communication/UserLoginLogInfo.h"
+#include "communication/UserLoginReply.h"
+#include "communication/UserLoginRequest.h"
+#include "communication/UserLogoutRequest.h"
+#include "core/FileSystem.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QSslConfiguration>
+#include <QTimer>
+#include <QWebSocket>
+#include <QWebSocketServer>
+#include <QtDebug>
+
+struct TestPeer::Session
+{
+    int received = 0;
+    std::unique_ptr<QFile> upload;
+    std::unique_ptr<QFile> served;
+    QString servedName;
+    int servedType = 0;
+    qint64 servedBytes = 0;
+};
+
+TestPeer::TestPeer(QObject *parent)
+    : QObject(parent)
+{ }
+
+TestPeer::~TestPeer()
+{
+    close();
+}
+
+bool TestPeer::listen()
+{
+    return startListening(
+        new QWebSocketServer(QStringLiteral("TestPeer"), QWebSocketServer::NonSecureMode));
+}
+
+bool TestPeer::listenSecure(const QSslCertificate &certificate, const QSslKey &key)
+{
+    auto *server = new QWebSocketServer(QStringLiteral("TestPeer"), QWebSocketServer::SecureMode);
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificate(certificate);
+    configuration.setPrivateKey(key);
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    server->setSslConfiguration(configuration);
+    return startListening(server);
+}
+
+bool TestPeer::startListening(QWebSocketServer *server)
+{
+    close();
+    m_server.reset(server);
+    connect(server, &QWebSocketServer::newConnection, this, &TestPeer::onNewConnection);
+    return server->listen(QHostAddress::LocalHost, 0);
+}
+
+void TestPeer::close()
+{
+    for (auto &entry : m_sessions) {
+        entry.first->disconnect(this);
+        entry.first->abort();
+        delete entry.first;
+    }
+    m_sessions.clear();
+    if (m_server)
+        m_server->close();
+    m_server.reset();
+}
+
+quint16 TestPeer::port() const
+{
+    return m_server ? m_server->serverPort() : 0;
+}
+
+QUrl TestPeer::url() const
+{
+    const bool secure = m_server && m_server->secureMode() == QWebSocketServer::SecureMode;
+    return QUrl(QStringLiteral("%1://%2:%3")
+                    .arg(secure ? QStringLiteral("wss") : QStringLiteral("ws"), host())
+                    .arg(port()));
+}
+
+void TestPeer::setHandler(int commandType, Handler handler)
+{
+    m_handlers[commandType] = std::move(handler);
+}
+
+void TestPeer::onNewConnection()
+{
+    while (QWebSocket *socket = m_server->nextPendingConnection()) {
+        socket->setParent(this);
+        for (QAbstractSocket *transport : socket->findChildren<QAbstractSocket *>())
+            transport->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        m_sessions[socket] = std::make_unique<Session>();
+        connect(socket, &QWebSocket::binaryMessageReceived, this,
+                [this, socket](const QByteArray &message) { onBinaryMessage(socket, message); });
+        connect(socket, &QWebSocket::disconnected, this, [this, socket] {
+            m_sessions.erase(socket);
+            socket->deleteLater();
+            emit clientDisconnected();
+        });
+        emit clientConnected();
+    }
+}
+
+void TestPeer::push(const QByteArray &record)
+{
+    for (auto &entry : m_sessions)
+        send(entry.first, record);
+}
+
+void TestPeer::sendHeartbeat()
+{
+    MessageBase heartbeat(Protocol::HEARTBEAT, 0, false);
+    heartbeat.ProtocolVersion = m_protocolVersion;
+    push(heartbeat.toByteArray());
+}
+
+void TestPeer::dropConnections()
+{
+    std::vector<QWebSocket *> sockets;
+    for (auto &entry : m_sessions)
+        sockets.push_back(entry.first);
+    for (QWebSocket *socket : sockets)
+        socket->abort();
+}
+
+void TestPeer::onBinaryMessage(QWebSocket *socket, const QByteArray &message)
+{
+    const auto found = m_sessions.find(socket);
+    if (found == m_sessions.end())
+        return;
+    Session &session = *found->second;
+    ++session.received;
+    if (m_plainEcho) {
+        socket->sendBinaryMessage(message.left(MessageBase::HeaderSize));
+        return;
+    }
+    Received received;
+    received.bytes = message;
+    const MessageBase header(message);
+    received.commandType = header.CommandType;
+    received.isAck = header.IsAck;
+    if (header.CommandType == Protocol::FILE_TRANSFER) {
+        received.file = std::make_shared<const FileTransfer>(message);
+        m_recordLog.append(received.file->toString());
+    } else {
+        m_recordLog.append(describe(message));
+    }
+    emit recordReceived(message);
+    if (m_dropAfter > 0 && session.received >= m_dropAfter) {
+        socket->abort();
+        return;
+    }
+    const int delay = m_delays.value(received.commandType, 0);
+    if (delay <= 0) {
+        process(socket, received);
+        return;
+    }
+    const QPointer<QWebSocket> guard(socket);
+    QTimer::singleShot(delay, this, [this, guard, received] {
+        if (guard)
+            process(guard, received);
+    });
+}
+
+void TestPeer::process(QWebSocket *socket, const Received &received)
+{
+    const auto found = m_sessions.find(socket);
+    if (found == m_sessions.end())
+        return;
+    switch (m_replies.value(received.commandType, Reply::Normal)) {
+    case Reply::Silence:
+        return;
+    case Reply::Echo: {
+        QByteArray echo = received.bytes;
+        if (echo.size() >= MessageBase::HeaderSize)
+            echo.replace(12, 4, QByteArray::fromHex("00000001"));
+        send(socket, echo);
+        return;
+    }
+    case Reply::Normal:
+        break;
+    }
+    const auto handler = m_handlers.constFind(received.commandType);
+    if (handler != m_handlers.constEnd()) {
+        const QList<QByteArray> answers = (*handler)(received.bytes);
+        for (const QByteArray &answer : answers)
+            send(socket, answer);
+        return;
+    }
+    processNormally(socket, *found->second, received);
+}
+
+void TestPeer::processNormally(QWebSocket *socket, Session &session, const Received &received)
+{
+    if (received.commandType == Protocol::HEARTBEAT) {
+        if (!received.isAck && m_answerHeartbeats) {
+            MessageBase echo(received.bytes);
+            echo.IsAck = true;
+            send(socket, echo.toByteArray());
+        }
+        return;
+    }
+    if (received.commandType == Protocol::GET_REQUEST) {
+        if (GetRequest(received.bytes).Selector == Protocol::ChunkedSelector)
+            startServing(socket, session, received.bytes);
+        return;
+    }
+    if (!received.file || received.file->Selector != Protocol::ChunkedSelector)
+        return;
+    if (received.file->IsAck)
+        serveNext(socket, session);
+    else
+        handleUploadRecord(socket, session, *received.file);
+}
+
+void TestPeer::handleUploadRecord(QWebSocket *socket, Session &session,
+                                  const FileTransfer &received)
+{
+    FileTransfer record(received);
+    if (record.Progress == Protocol::ChunkStartProgress) {
+        m_chunkSizes.clear();
+        session.upload.reset();
+        if (!m_receiveFolder.isEmpty()) {
+            if (!FileSystem::isBareFileName(record.Filename)) {
+                qInfo("TestPeer: refused upload name <%s>", qPrintable(record.Filename));
+                return;
+            }
+            session.upload
+                = std::make_unique<QFile>(m_receiveFolder + QLatin1Char('/') + record.Filename);
+            if (!session.upload->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                session.upload.reset();
+                return;
+            }
+        }
+    } else if (record.Progress == Protocol::ChunkEndProgress) {
+        QString path;
+        if (session.upload) {
+            path = session.upload->fileName();
+            session.upload->close();
+            session.upload.reset();
+        }
+        emit uploadFinished(path);
+        return;
+    } else {
+        m_chunkSizes.append(record.Data.size());
+        if (session.upload)
+            session.upload->write(record.Data);
+    }
+    record.Data = QByteArray("");
+    record.IsAck = true;
+    send(socket, record.toByteArray());
+}
+
+int TestPeer::fileTypeFor(int requestType, const QString &name) const
+{
+    switch (requestType) {
+    case Protocol::GET_CHRONO_FILES:
+        if (name.endsWith(QLatin1String(".flex.zip")))
+            return Protocol::FILE_CHRONOFLEXZIP;
+        if (name.endsWith(QLatin1String(".flex")))
+            return Protocol::FILE_CHRONOFLEX;
+        return Protocol::FILE_CHRONOFIX;
+    case Protocol::GET_FIRMWARE_FILE:
+        return Protocol::FILE_DEVICESOFTWARE;
+    default:
+        return Protocol::USERSET;
+    }
+}
+
+void TestPeer::startServing(QWebSocket *socket, Session &session, const QByteArray &message)
+{
+    const GetRequest request(message);
+    const QString name = request.AdditionalInfo;
+    if (!FileSystem::isBareFileName(name) || m_serveFolder.isEmpty()) {
+        qInfo("TestPeer: refused download name <%s>", qPrintable(name));
+        return;
+    }
+    auto file = std::make_unique<QFile>(m_serveFolder + QLatin1Char('/') + name);
+    if (!file->open(QIODevice::ReadOnly)) {
+        qInfo("TestPeer: no file <%s> to serve", qPrintable(name));
+        return;
+    }
+    m_chunkSizes.clear();
+    session.served = std::move(file);
+    session.servedName = name;
+    session.servedType = fileTypeFor(request.GetRequestType, name);
+    session.servedBytes = 0;
+    send(socket,
+         FileTransfer(++m_messageCounter, false, session.servedType, QStringLiteral(""), name,
+                      Protocol::ChunkedSelector, QByteArray(""), Protocol::ChunkStartProgress)
+             .toByteArray());
+}
+
+void TestPeer::serveNext(QWebSocket *socket, Session &session)
+{
+    if (!session.served)
+        return;
+    const qint64 size = session.served->size();
+    if (session.servedBytes >= size) {
+        send(socket,
+             FileTransfer(++m_messageCounter, false, session.servedType, QStringLiteral(""),
+                          session.servedName, Protocol::ChunkedSelector, QByteArray(""),
+                          Protocol::ChunkEndProgress)
+                 .toByteArray());
+        session.served.reset();
+        emit downloadServed(session.servedName);
+        return;
+    }
+    const QByteArray chunk = session.served->read(m_downloadChunkSize);
+    session.servedBytes += chunk.size();
+    m_chunkSizes.append(chunk.size());
+    const int progress = int(session.servedBytes * 100 / size);
+    send(socket,
+         FileTransfer(++m_messageCounter, false, session.servedType, QStringLiteral(""),
+                      session.servedName, Protocol::ChunkedSelector, chunk, progress)
+             .toByteArray());
+}
+
+void TestPeer::send(QWebSocket *socket, const QByteArray &record)
+{
+    socket->sendBinaryMessage(applyOverrides(record));
+}
+
+QByteArray TestPeer::applyOverrides(const QByteArray &record) const
+{
+    const MessageBase header(record);
+    if (header.CommandType != Protocol::FILE_TRANSFER
+        || (m_fileTypeOverride == 0 && m_fileNameOverride.isEmpty()))
+        return record;
+    FileTransfer changed(record);
+    if (m_fileTypeOverride != 0)
+        changed.FileType = m_fileTypeOverride;
+    if (!m_fileNameOverride.isEmpty())
+        changed.Filename = m_fileNameOverride;
+    return changed.toByteArray();
+}
+
+QString TestPeer::describe(const QByteArray &record)
+{
+    switch (MessageBase(record).CommandType) {
+    case Protocol::GET_REQUEST:
+        return GetRequest(record).toString();
+    case Protocol::FILE_TRANSFER:
+        return FileTransfer(record).toString();
+    case Protocol::USER_LOGIN_REQUEST:
+        return UserLoginRequest(record).toString();
+    case Protocol::USER_LOGIN_REPLY:
+        return UserLoginReply(record).toString();
+    case Protocol::USER_LOGIN_LOG_INFO:
+        return UserLoginLogInfo(record).toString();
+    case Protocol::AUTHORIZATION_MATRIX:
+        return AuthorizationMatrix(record).toString();
+    case Protocol::DEVICE_INFORMATION:
+        return Quilo3DeviceInformation(record).toString();
+    case Protocol::USER_LOGOUT_REQUEST:
+        return UserLogoutRequest(record).toString();
+    case Protocol::UPDATE_INFO_REPLY:
+        return UpdateInfoReply(record).toString();
+    default:
+        return MessageBase(record).toString();
+    }
+}

@@ -1,0 +1,182 @@
+// ostrel-screenshots <folder>
+// Runs the application, walks its pages and frame dialogs in both languages and saves a
+// picture of each into <folder>. Meant for a throw-away HOME under xvfb-run.
+
+#include "app/Manager.h"
+#include "app/OstrelApplication.h"
+#include "app/VersionInfo.h"
+#include "core/MainViewController.h"
+#include "core/SettingsService.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTextStream>
+#include <QTimer>
+#include <QtWebEngine>
+
+#include <functional>
+
+namespace {
+
+void pause(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool waitUntil(const std::function<bool()> &condition, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        pause(50);
+    }
+    return true;
+}
+
+class Photographer
+{
+public:
+    Photographer(Manager &manager, const QString &folder)
+        : m_manager(manager)
+        , m_folder(folder)
+    { }
+
+    int run()
+    {
+        if (!waitUntil([this] { return window() != nullptr; }, 20000)) {
+            return fail(QStringLiteral("the main window did not load"));
+        }
+        window()->resize(1100, 900);
+        m_loader = window()->findChild<QObject *>(QStringLiteral("dialogLoader"));
+        if (!m_loader)
+            return fail(QStringLiteral("no dialog loader"));
+
+        const std::pair<const char *, const char *> languages[]
+            = {{"English", "en"}, {"Deutsch", "de"}};
+        for (const auto &[language, code] : languages) {
+            m_manager.settingsService().setLanguage(QLatin1String(language));
+            const QString prefix = QLatin1String(code) + QLatin1Char('_');
+
+            page(MainViewController::PAGE_LOGIN);
+            shoot(prefix + QStringLiteral("login"));
+            dialog(prefix + QStringLiteral("login_language"), QStringLiteral("LanguageDialog"));
+            dialog(prefix + QStringLiteral("login_info"), QStringLiteral("InfoDialog"));
+            dialog(prefix + QStringLiteral("login_gtc"), QStringLiteral("HtmlDialog"),
+                   QVariantList{QStringLiteral("GTC")});
+            dialog(prefix + QStringLiteral("login_privacy"), QStringLiteral("HtmlDialog"),
+                   QVariantList{QStringLiteral("Privacy")});
+            dialog(prefix + QStringLiteral("login_imprint"), QStringLiteral("HtmlDialog"),
+                   QVariantList{QStringLiteral("Imprint")});
+
+            page(MainViewController::PAGE_COPY);
+            shoot(prefix + QStringLiteral("frame_copy"));
+            dialog(prefix + QStringLiteral("module"), QStringLiteral("ModuleDialog"));
+            dialog(prefix + QStringLiteral("user"), QStringLiteral("UserDialog"));
+            dialog(
+                prefix + QStringLiteral("user_startmodule"), QStringLiteral("UserDialog"), {},
+                [](QObject *item) { item->setProperty("subMenu", QStringLiteral("StartModule")); });
+            dialog(prefix + QStringLiteral("user_language"), QStringLiteral("UserDialog"), {},
+                   [](QObject *item) { item->setProperty("subMenu", QStringLiteral("Language")); });
+            dialog(prefix + QStringLiteral("info"), QStringLiteral("InfoDialog"));
+            dialog(prefix + QStringLiteral("help"), QStringLiteral("HtmlDialog"),
+                   QVariantList{QStringLiteral("Help")});
+            dialog(prefix + QStringLiteral("information"), QStringLiteral("InformationDialog"),
+                   QVariantList{QStringLiteral("Ostrel"), QStringLiteral("Version 1.5.0")});
+            dialog(prefix + QStringLiteral("log"), QStringLiteral("LogDialog"));
+            page(MainViewController::PAGE_UPDATE);
+            shoot(prefix + QStringLiteral("frame_update"));
+        }
+        return 0;
+    }
+
+private:
+    QQuickWindow *window() const
+    {
+        const QList<QObject *> roots = m_manager.engine().rootObjects();
+        return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
+    }
+
+    int fail(const QString &why)
+    {
+        QTextStream(stderr) << "ostrel-screenshots: " << why << "\n";
+        return 1;
+    }
+
+    void page(MainViewController::Page value)
+    {
+        m_manager.mainViewController().setCurrentPage(value);
+        pause(300);
+    }
+
+    void dialog(const QString &name, const QString &dialogName, const QVariantList &parameters = {},
+                const std::function<void(QObject *)> &adjust = {})
+    {
+        QMetaObject::invokeMethod(m_loader, "showDialog", Q_ARG(QVariant, dialogName),
+                                  Q_ARG(QVariant, QVariant(parameters)));
+        QObject *item = m_loader->property("item").value<QObject *>();
+        if (item && adjust)
+            adjust(item);
+        if (item && dialogName == QLatin1String("HtmlDialog")) {
+            waitUntil(
+                [item] {
+                    QObject *view = item->property("view").value<QObject *>();
+                    return view && !view->property("loading").toBool();
+                },
+                10000);
+        }
+        pause(400);
+        shoot(name);
+        QMetaObject::invokeMethod(m_loader, "closeDialog", Q_ARG(QVariant, false),
+                                  Q_ARG(QVariant, QVariant()));
+        pause(100);
+    }
+
+    void shoot(const QString &name)
+    {
+        pause(200);
+        const QString path = m_folder + QLatin1Char('/') + name + QStringLiteral(".png");
+        window()->grabWindow().save(path);
+        QTextStream(stdout) << path << "\n";
+    }
+
+    Manager &m_manager;
+    QString m_folder;
+    QObject *m_loader = nullptr;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_HASH_SEED", "0");
+    if (argc < 2) {
+        QTextStream(stderr) << "usage: ostrel-screenshots <folder>\n";
+        return 2;
+    }
+    const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    QDir().mkpath(folder);
+
+    QCoreApplication::setApplicationName(QLatin1String(VersionInfo::ProductName));
+    QCoreApplication::setApplicationVersion(QLatin1String(VersionInfo::FileVersion));
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QtWebEngine::initialize();
+    OstrelApplication app(argc, argv);
+    QCoreApplication::setApplicationVersion(QLatin1String(VersionInfo::ApplicationVersion));
+    app.initializeManager();
+
+    Photographer photographer(*app.manager(), folder);
+    int result = 0;
+    // Let the start-up events (the main window load among them) run first.
+    QTimer::singleShot(100, &app, [&] {
+        result = photographer.run();
+        app.quit();
+    });
+    app.exec();
+    return result;
+}

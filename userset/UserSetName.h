@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+// A user-set file name: six parts joined by underscores (the second identifies the set, the
+// fourth and fifth hold the UTC date and time of the last stamping) and an extension.
+class UserSetName : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Clock = std::function<QDateTime()>;
+
+    UserSetName() = default;
+    explicit UserSetName(const QString &name);
+    UserSetName(const UserSetName &other);
+    UserSetName &operator=(const UserSetName &other);
+
+    // Tests set a fixed clock; the default is the current UTC time.
+    static void setClock(Clock clock);
+    static QDateTime currentUtc();
+
+    void setFileName(const QString &name, bool restamp);
+    QString fileName() const { return m_fileName; }
+    QString fullFileName() const;
+    QString baseName() const;
+    QString shortName() const;
+    QString idPart() const { return m_parts[1]; }
+    QString part(int index) const { return (index >= 0 && index < 6) ? m_parts[index] : QString(); }
+    QDateTime timestamp() const;
+    void appendVersion(const QString &text);
+
+private:
+    QString m_fileName;
+    QString m_parts[6];
+};
