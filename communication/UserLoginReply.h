@@ -2,6 +2,8 @@
 
 #include "communication/MessageBase.h"
 
+#include <QMetaType>
+
 // The server's answer to a login: who the user is and the user's role (command type 6).
 class UserLoginReply : public MessageBase
 {
@@ -25,3 +27,5 @@ public:
     QString Institution1 = QStringLiteral("");
     QString Institution2 = QStringLiteral("");
 };
+
+Q_DECLARE_METATYPE(UserLoginReply)

@@ -1,0 +1,105 @@
+#include "RsaSigningKey.h"
+
+#include "session/JsonWebToken.h"
+
+#include <QJsonDocument>
+
+#include <openssl/bn.h>
+#include <openssl/core_names.h>
+#include <openssl/evp.h>
+
+namespace {
+
+struct MdCtxDeleter
+{
+    void operator()(EVP_MD_CTX *context) const { EVP_MD_CTX_free(context); }
+};
+using MdContext = std::unique_ptr<EVP_MD_CTX, MdCtxDeleter>;
+
+} // namespace
+
+void RsaSigningKey::KeyDeleter::operator()(evp_pkey_st *key) const
+{
+    EVP_PKEY_free(key);
+}
+
+RsaSigningKey::RsaSigningKey(int bits)
+    : m_key(EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", size_t(bits)))
+{ }
+
+RsaSigningKey::~RsaSigningKey() = default;
+RsaSigningKey::RsaSigningKey(RsaSigningKey &&other) noexcept = default;
+RsaSigningKey &RsaSigningKey::operator=(RsaSigningKey &&other) noexcept = default;
+
+QByteArray RsaSigningKey::bigNumberParameter(const char *name) const
+{
+    BIGNUM *number = nullptr;
+    if (!m_key || EVP_PKEY_get_bn_param(m_key.get(), name, &number) != 1)
+        return {};
+    QByteArray bytes(BN_num_bytes(number), Qt::Uninitialized);
+    BN_bn2bin(number, reinterpret_cast<unsigned char *>(bytes.data()));
+    BN_free(number);
+    return bytes;
+}
+
+QByteArray RsaSigningKey::modulus() const
+{
+    return bigNumberParameter(OSSL_PKEY_PARAM_RSA_N);
+}
+
+QByteArray RsaSigningKey::exponent() const
+{
+    return bigNumberParameter(OSSL_PKEY_PARAM_RSA_E);
+}
+
+QByteArray RsaSigningKey::sign(const QByteArray &data) const
+{
+    const MdContext context(EVP_MD_CTX_new());
+    size_t length = 0;
+    if (!m_key || !context
+        || EVP_DigestSignInit(context.get(), nullptr, EVP_sha256(), nullptr, m_key.get()) != 1
+        || EVP_DigestSignUpdate(context.get(), data.constData(), size_t(data.size())) != 1
+        || EVP_DigestSignFinal(context.get(), nullptr, &length) != 1) {
+        return {};
+    }
+    QByteArray signature(int(length), Qt::Uninitialized);
+    if (EVP_DigestSignFinal(context.get(), reinterpret_cast<unsigned char *>(signature.data()),
+                            &length)
+        != 1) {
+        return {};
+    }
+    signature.truncate(int(length));
+    return signature;
+}
+
+bool RsaSigningKey::verify(const QByteArray &data, const QByteArray &signature) const
+{
+    const MdContext context(EVP_MD_CTX_new());
+    return m_key && context
+        && EVP_DigestVerifyInit(context.get(), nullptr, EVP_sha256(), nullptr, m_key.get()) == 1
+        && EVP_DigestVerifyUpdate(context.get(), data.constData(), size_t(data.size())) == 1
+        && EVP_DigestVerifyFinal(context.get(),
+                                 reinterpret_cast<const unsigned char *>(signature.constData()),
+                                 size_t(signature.size()))
+        == 1;
+}
+
+QJsonObject RsaSigningKey::publicJwk(const QString &kid) const
+{
+    return QJsonObject{
+        {QStringLiteral("kty"), QStringLiteral("RSA")},
+        {QStringLiteral("use"), QStringLiteral("sig")},
+        {QStringLiteral("alg"), QStringLiteral("RS256")},
+        {QStringLiteral("kid"), kid},
+        {QStringLiteral("n"), QString::fromLatin1(JsonWebToken::encodeBase64Url(modulus()))},
+        {QStringLiteral("e"), QString::fromLatin1(JsonWebToken::encodeBase64Url(exponent()))},
+    };
+}
+
+QByteArray RsaSigningKey::signCompact(const QJsonObject &header, const QJsonObject &payload) const
+{
+    const QByteArray signingInput
+        = JsonWebToken::encodeBase64Url(QJsonDocument(header).toJson(QJsonDocument::Compact)) + '.'
+        + JsonWebToken::encodeBase64Url(QJsonDocument(payload).toJson(QJsonDocument::Compact));
+    return signingInput + '.' + JsonWebToken::encodeBase64Url(sign(signingInput));
+}
