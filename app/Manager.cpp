@@ -1,10 +1,15 @@
 #include "app/Manager.h"
 
 #include "analytics/AnalyticsService.h"
+#include "core/FileSystem.h"
 #include "core/Logger.h"
-#include "core/StringListModel.h"
 #include "core/NativeFunctionsWrapperLinux.h"
+#include "core/ResourceHelper.h"
+#include "core/Settings.h"
+#include "core/StringListModel.h"
+#include "session/LoginErrorEnum.h"
 
+#include <QFileInfo>
 #include <QQmlContext>
 #include <QTimer>
 #include <QUrl>
@@ -15,6 +20,7 @@ Manager::Manager(std::unique_ptr<INativeFunctionsWrapper> nativeFunctions)
     , m_nativeFunctions(nativeFunctions ? std::move(nativeFunctions)
                                         : std::make_unique<NativeFunctionsWrapperLinux>())
     , m_settingsService(&m_translationService)
+    , m_loginViewController(nullptr, &m_settingsService, &m_loggingService, &m_translationService)
     , m_mainViewController(m_rootContext, this)
 { }
 
@@ -38,6 +44,12 @@ void Manager::initialize()
 
     connect(&m_settingsService, &SettingsService::languageChanged, this,
             &Manager::onLanguageChanged);
+    connect(&m_loginViewController, &LoginViewController::userHasLoggedInSignal, this,
+            &Manager::onUserHasLoggedIn);
+    connect(&m_loginViewController, &LoginViewController::userDataMigrationFinished, this,
+            &Manager::onMigrationFinished);
+    connect(&m_loginViewController, &LoginViewController::userHasLoggedOutSignal, this,
+            &Manager::onUserHasLoggedOut);
 
     publishContextProperties();
     m_mainViewController.setCurrentPage(MainViewController::PAGE_LOGIN);
@@ -46,9 +58,13 @@ void Manager::initialize()
 void Manager::publishContextProperties()
 {
     const std::pair<const char *, QObject *> published[] = {
-        {"FileSelectorService", &m_fileSelectorService},   {"SettingsService", &m_settingsService},
-        {"TranslationService", &m_translationService},     {"HtmlService", &m_htmlService},
-        {"ProtectedNameService", &m_protectedNameService}, {"VersionInfo", &m_versionInfo},
+        {"LoginViewController", &m_loginViewController},
+        {"FileSelectorService", &m_fileSelectorService},
+        {"SettingsService", &m_settingsService},
+        {"TranslationService", &m_translationService},
+        {"HtmlService", &m_htmlService},
+        {"ProtectedNameService", &m_protectedNameService},
+        {"VersionInfo", &m_versionInfo},
     };
     for (const auto &[name, object] : published)
         m_rootContext->setContextProperty(QLatin1String(name), object);
@@ -78,6 +94,12 @@ void Manager::registerQmlTypes()
     qmlRegisterUncreatableType<MainViewController>(
         "MainViewControllerEnums", 1, 0, "MainViewControllerEnums",
         QStringLiteral("You can't create an instance of MainViewController in QML"));
+    qmlRegisterUncreatableType<LoginErrorEnum>(
+        "LoginErrorEnum", 1, 0, "LoginErrorEnum",
+        QStringLiteral("Not creatable as it is an enum type"));
+
+    qRegisterMetaType<LoginErrorEnum::Error>("LoginErrorEnum::Error");
+    qRegisterMetaType<UserCredentials>("UserCredentials");
 }
 
 void Manager::loadMainQml()
@@ -87,6 +109,8 @@ void Manager::loadMainQml()
     emit hideSplashSignal();
     m_mainWindowLoaded = true;
     m_engine.load(QUrl(QStringLiteral("qrc:/Gui/main.qml")));
+    // Without the server the last user is logged in again with the role stored before.
+    m_loginViewController.tryOfflineLogin();
 }
 
 void Manager::handleExit()
@@ -97,4 +121,82 @@ void Manager::handleExit()
 void Manager::onLanguageChanged(const QString &)
 {
     // The page controllers that rebuild translated models join here with their modules.
+}
+
+void Manager::onUserHasLoggedIn(const UserCredentials &credentials)
+{
+    FileSystem::removeAllFiles(FileSystem::getTempFolderPath());
+    m_userFolder = credentials.folderName;
+    m_settingsService.setInstitution1(credentials.institution1);
+    m_settingsService.setInstitution2(credentials.institution2);
+
+    // Folder names are compared in their encoded form, the form they have on disk.
+    const QStringList folders = FileSystem::getUserFolderNames();
+    if (!folders.isEmpty() && !folders.contains(credentials.folderName, Qt::CaseInsensitive))
+        emit m_loginViewController.showMigrationDialog(false);
+    else
+        onMigrationFinished(true);
+}
+
+void Manager::onMigrationFinished(bool wasSkipped)
+{
+    if (!FileSystem::isBareFileName(m_userFolder)) {
+        Logger::error(QStringLiteral("Manager::onMigrationFinished")
+                      + QStringLiteral(": no usable user folder"));
+        return;
+    }
+    if (wasSkipped) {
+        FileSystem::createUserFolders(m_userFolder);
+        const QString config = QStringLiteral(":/Resources/Config");
+        const std::pair<const char *, const char *> templates[] = {
+            {"UserSettings.ini", ""},
+            {"ostrel_contact_ServiceCenterList_240815_000000_V142.xml",
+             "ostrel_configFiles/contact"},
+            {"ostrel_copy_instruments_250605_000000_V150.ini", "release_region/copy_configFiles"},
+        };
+        for (const auto &[file, subFolder] : templates) {
+            const QString name = QLatin1String(file);
+            if (!QFileInfo::exists(config + QLatin1Char('/') + name))
+                continue; // a template this build does not ship
+            QString target = FileSystem::getUserFolderPath(m_userFolder, QLatin1String(subFolder));
+            if (target.endsWith(QLatin1Char('/')))
+                target.chop(1);
+            ResourceHelper::copyFile(config, target, name);
+        }
+    }
+    m_settingsService.loadUserSettings(m_userFolder);
+
+    const QString lastUser = UserCredentials::folderNameFor(
+        Settings::instance()
+            ? Settings::instance()->getValue(QStringLiteral("Preferences/LastUserName"), QString())
+            : QString());
+    const bool sameUserAsLastTime = lastUser == m_userFolder;
+    if (!sameUserAsLastTime)
+        m_mainViewController.setRestorePage(false);
+
+    m_loggingService.stopLoggingToFile();
+
+    if (!m_mainViewController.isRestorePage()) {
+        const QString module = m_loginViewController.getStartModule();
+        MainViewController::Page page = MainViewController::PAGE_COPY;
+        if (module == QLatin1String("UpdatePage"))
+            page = MainViewController::PAGE_UPDATE;
+        else if (module == QLatin1String("ChronoPage"))
+            page = MainViewController::PAGE_CHRONO;
+        else if (module == QLatin1String("ContactPage"))
+            page = MainViewController::PAGE_CONTACT;
+        m_mainViewController.setCurrentPage(page);
+    }
+
+    if (!sameUserAsLastTime) {
+        FileSystem::removeAllFiles(FileSystem::getUserFolderPath(
+            m_userFolder, QStringLiteral("ostrel_configFiles/chrono/temp_QUILO3")));
+    }
+}
+
+void Manager::onUserHasLoggedOut(bool)
+{
+    m_settingsService.unloadUserSettings();
+    m_mainViewController.setCurrentPage(MainViewController::PAGE_LOGIN);
+    m_translationService.selectSystemLanguage();
 }

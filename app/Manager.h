@@ -9,6 +9,8 @@
 #include "core/ProtectedNameService.h"
 #include "core/SettingsService.h"
 #include "core/TranslationService.h"
+#include "session/LoginViewController.h"
+#include "session/UserCredentials.h"
 
 #include <QObject>
 #include <QQmlApplicationEngine>
@@ -36,6 +38,7 @@ public:
     SettingsService &settingsService() { return m_settingsService; }
     HtmlService &htmlService() { return m_htmlService; }
     MainViewController &mainViewController() { return m_mainViewController; }
+    LoginViewController &loginViewController() { return m_loginViewController; }
     bool isMainWindowLoaded() const { return m_mainWindowLoaded; }
     QString userFolder() const { return m_userFolder; }
 
@@ -49,6 +52,9 @@ public slots:
 
 private slots:
     void onLanguageChanged(const QString &newLanguage);
+    void onUserHasLoggedIn(const UserCredentials &credentials);
+    void onMigrationFinished(bool wasSkipped);
+    void onUserHasLoggedOut(bool restore = false);
 
 private:
     void loadMainQml();
@@ -67,5 +73,6 @@ private:
     FileSelectorService m_fileSelectorService;
     HtmlService m_htmlService;
     ProtectedNameService m_protectedNameService;
+    LoginViewController m_loginViewController;
     MainViewController m_mainViewController;
 };

@@ -12,8 +12,7 @@ Rectangle {
     readonly property var login: mainWindow.loginController
 
     function reload() {
-        var text = login ? login.getLogfile() : ""
-        var lines = text === "" ? [] : text.split("\n")
+        var lines = login ? login.getLogfile() : []
         logLines.clear()
         for (var i = 0; i < lines.length; ++i)
             logLines.append({ "line": lines[i] })

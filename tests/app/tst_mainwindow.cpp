@@ -1,5 +1,6 @@
 #include "TestMain.h"
 #include "app/Manager.h"
+#include "communication/AuthorizationMatrix.h"
 #include "core/MainViewController.h"
 #include "core/SettingsService.h"
 
@@ -214,6 +215,10 @@ private slots:
 
     void choosingTheCurrentModuleChangesNothing()
     {
+        // Nobody is logged in: a matrix that grants every role everything shows every tile.
+        AuthorizationMatrix everything;
+        everything.allowAll();
+        m_manager->loginViewController().onAuthorizationMatrixReceived(everything);
         setPage(3);
         showDialog(QStringLiteral("ModuleDialog"));
         click("moduleTileCopy");
