@@ -285,15 +285,28 @@ void LoginViewController::azureADLoginResultReceived(const UserLoginReply &succe
         emit userLoginReply(false, LoginErrorEnum::Authentication_Error);
         return;
     }
+    const bool sameUser = m_credentials.userName.compare(reply.UserName, Qt::CaseInsensitive) == 0;
+    // Switching users takes a logout first; a refresh must not swap the user under a session.
+    if (m_loggedIn && !sameUser) {
+        Logger::info(QStringLiteral("The identity provider named another user than the one "
+                                    "logged in."));
+        emit userLoginReply(false, LoginErrorEnum::Authentication_Error);
+        return;
+    }
     m_refreshGraceTimer.stop();
 
-    // Another user than the one whose line was read keeps nothing of it: not the company or
-    // institutions, and not the refresh token, which would otherwise be stored under them.
-    if (m_credentials.userName.toLower() != reply.UserName.toLower()) {
+    if (sameUser) {
+        // The flow holds the refresh token that came with this identity token, or this
+        // user's earlier one.
+        m_credentials.refreshToken = m_openIdConnect.refreshToken();
+    } else {
+        // Another user than the one whose line was read keeps nothing of it: not the company,
+        // the institutions or the refresh token. The new user's own token is reported next.
         const std::optional<UserCredentials> stored = storedCredentials(reply.UserName);
         m_credentials = stored ? *stored : UserCredentials();
         m_credentials.institution1.clear();
         m_credentials.institution2.clear();
+        m_credentials.refreshToken.clear();
     }
     m_credentials.userName = reply.UserName;
     m_credentials.folderName = folderName;
@@ -302,8 +315,6 @@ void LoginViewController::azureADLoginResultReceived(const UserLoginReply &succe
     m_credentials.lastName = reply.LastName;
     m_credentials.lastLogin = now();
     m_credentials.valid = true;
-    // The flow already holds the refresh token that came with this identity token.
-    m_credentials.refreshToken = m_openIdConnect.refreshToken();
     writeCredentials();
 
     m_currentUserName = reply.UserName;
@@ -480,6 +491,8 @@ void LoginViewController::logoutUser(bool removeLastUsername)
     m_loginRequestPending = false;
     // Forgets the token here and in the user's credentials line.
     m_openIdConnect.setRefreshToken(QString());
+    if (!m_credentials.refreshToken.isEmpty())
+        refreshTokenRecieved(QString());
     m_openIdConnect.logout();
     if (m_loggingService) {
         m_loggingService->logout(m_credentials.userName, UserRoleEnum::keyOf(m_credentials.role));

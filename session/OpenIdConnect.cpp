@@ -105,6 +105,10 @@ OpenIdConnect::OpenIdConnect(const Configuration &configuration, QObject *parent
     qRegisterMetaType<UserLoginReply>();
     qRegisterMetaType<LoginErrorEnum::Error>();
 
+    // The flow makes its own only on its first request; the key set and the end-session
+    // request may come first.
+    if (!m_flow.networkAccessManager())
+        m_flow.setNetworkAccessManager(new QNetworkAccessManager(&m_flow));
     m_timer.setSingleShot(true);
     m_timer.setInterval(DefaultTimeoutMs);
     m_flow.setScope(scope());

@@ -1,0 +1,715 @@
+#include "ScriptedHttpServer.h"
+#include "SettingsFiles.h"
+#include "TestLog.h"
+#include "TestMain.h"
+
+#include "communication/UpdateInfoReply.h"
+#include "core/FileSystem.h"
+#include "core/LoggingService.h"
+#include "core/Settings.h"
+#include "core/SettingsService.h"
+#include "core/TranslationService.h"
+#include "session/ILoginPeers.h"
+#include "session/LoginViewController.h"
+#include "session/UserRoleEnum.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString Nurse = QStringLiteral("Nele.Nachtweg@Demo.test");
+
+// Records what the login sends to the peers.
+class RecordingPeers : public ILoginPeers
+{
+public:
+    bool serverConnected = true;
+    bool generatorConnected = false;
+    QStringList calls;
+
+    bool isKelvroServerConnected() const override { return serverConnected; }
+    Address kelvroServerAddress() const override { return {"127.0.0.1", "8081", false}; }
+    void sendUserLoginRequest(const QString &) override { calls << "login"; }
+    void sendUserLogoutRequest() override { calls << "logout"; }
+    void requestUpdateInfo() override { calls << "updateInfo"; }
+    bool isQuilo3Connected() const override { return generatorConnected; }
+    Address quilo3Address() const override { return {"127.0.0.1", "8080", false}; }
+    void requestDeviceInformation() override { calls << "deviceInformation"; }
+    void sendUserLoginLogInfo(const QString &userName, int role) override
+    {
+        calls << QStringLiteral("logInfo %1 %2").arg(userName).arg(role);
+    }
+};
+
+UserLoginReply reply(const QString &userName, int role, bool result, const QString &company = {})
+{
+    return UserLoginReply(0, false, userName, role, QStringLiteral("Nele"),
+                          QStringLiteral("Nachtweg"), company, result, QStringLiteral("Ward 3"),
+                          QString());
+}
+
+using Report = QPair<bool, int>;
+
+QList<Report> reports(const QSignalSpy &spy)
+{
+    QList<Report> result;
+    for (const QList<QVariant> &arguments : spy)
+        result << Report(arguments.at(0).toBool(), arguments.at(1).toInt());
+    return result;
+}
+
+QString line(const QString &folder, const QString &roleKey, const QString &company,
+             const QString &token)
+{
+    return QStringLiteral("%1||%2|Nele|Nachtweg|%3|2025-06-05 08:09:10|%4")
+        .arg(folder, roleKey, company, token);
+}
+
+} // namespace
+
+class TestLoginViewController : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void serverReplies_data();
+    void serverReplies();
+    void replyAfterTheTimeoutIsIgnored();
+    void replyWhileTheSignInPageIsOpenStartsTheSignInAgain();
+    void replyWithoutRequestIsIgnored();
+    void reconnectWhileLoggedIn();
+    void anotherUserInheritsNothing();
+    void offlineLogin_data();
+    void offlineLogin();
+    void logout_data();
+    void logout();
+    void takeover();
+    void failedTakeoverRemovesOnlyItsOwnFolder();
+    void takeoverRefusals_data();
+    void takeoverRefusals();
+    void rightsOfTheShippedMatrix_data();
+    void rightsOfTheShippedMatrix();
+    void matrixFailsClosedAndReceivedMatrixIsKept();
+    void updateNotice();
+    void redirectIsRecognisedExactly();
+
+private:
+    void makeController();
+    void writeCredentials(const QString &userName, const QString &value);
+    QString storedLine(const QString &userName) const;
+    QString preference(const QString &key) const;
+    void loginOnline(const QString &userName = Nurse, int role = 9);
+    void loginOffline(const QString &userName, const QString &roleKey);
+
+    std::unique_ptr<QTemporaryDir> m_templates;
+    std::unique_ptr<QTemporaryDir> m_copies;
+    std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<TranslationService> m_translation;
+    std::unique_ptr<SettingsService> m_settingsService;
+    std::unique_ptr<LoggingService> m_logging;
+    RecordingPeers m_peers;
+    std::unique_ptr<LoginViewController> m_controller;
+};
+
+void TestLoginViewController::initTestCase()
+{
+    TestLog::initialize();
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.5.0"));
+}
+
+void TestLoginViewController::init()
+{
+    TestLog::clear();
+    QDir(FileSystem::getUsersFolderPath()).removeRecursively();
+    QDir().mkpath(FileSystem::getAppFolderPath());
+    QFile::remove(FileSystem::getAuthorizationMatrixPath());
+    QVERIFY(QFile::copy(QStringLiteral(":/Resources/Config/AuthorizationMatrix"),
+                        FileSystem::getAuthorizationMatrixPath()));
+    QFile::setPermissions(FileSystem::getAuthorizationMatrixPath(),
+                          QFile::ReadOwner | QFile::WriteOwner);
+
+    m_templates = std::make_unique<QTemporaryDir>();
+    m_copies = std::make_unique<QTemporaryDir>();
+    const QString closed
+        = QStringLiteral("http://127.0.0.1:%1").arg(ScriptedHttpServer::freePort());
+    QVERIFY(SettingsFiles::write(
+        m_templates->filePath(QStringLiteral("OstrelConfig.ini")),
+        {{"Preferences/StartModule", "CopyPage"},
+         {"Preferences/AuthorizationEndpoint", closed + "/authorize"},
+         {"Preferences/TokenEndpoint", closed + "/token"},
+         {"Preferences/JwksUrl", closed + "/keys"},
+         {"Preferences/EndSessionEndpoint", closed + "/logout"},
+         {"Preferences/Issuer", closed},
+         {"Preferences/ClientID", "ostrel-test"},
+         {"Preferences/RedirectUrl",
+          QStringLiteral("http://127.0.0.1:%1/cb").arg(ScriptedHttpServer::freePort())}}));
+    QVERIFY(SettingsFiles::write(m_templates->filePath(QStringLiteral("Credentials.ini")), {}));
+    m_settings = std::make_unique<Settings>(m_templates->path(), m_copies->path());
+    m_translation = std::make_unique<TranslationService>(nullptr, m_templates->path());
+    m_settingsService
+        = std::make_unique<SettingsService>(m_translation.get(), nullptr, m_settings.get());
+    m_logging = std::make_unique<LoggingService>();
+    m_peers = RecordingPeers();
+    makeController();
+}
+
+void TestLoginViewController::makeController()
+{
+    m_controller.reset();
+    m_controller
+        = std::make_unique<LoginViewController>(&m_peers, m_settingsService.get(), m_logging.get(),
+                                                m_translation.get(), nullptr, m_settings.get());
+    m_controller->setRefreshGraceInterval(60000);
+    m_controller->openIdConnect().setTimeout(2000);
+}
+
+void TestLoginViewController::cleanup()
+{
+    m_controller.reset();
+    m_logging.reset();
+    m_settingsService.reset();
+    m_translation.reset();
+    m_settings.reset();
+}
+
+void TestLoginViewController::writeCredentials(const QString &userName, const QString &value)
+{
+    m_settings->setValue(UserCredentials::credentialsKey(userName), value);
+}
+
+QString TestLoginViewController::storedLine(const QString &userName) const
+{
+    return SettingsFiles::read(m_copies->filePath(QStringLiteral("Credentials.ini")),
+                               UserCredentials::credentialsKey(userName));
+}
+
+QString TestLoginViewController::preference(const QString &key) const
+{
+    return m_settings->getValue(QStringLiteral("Preferences/") + key, QStringLiteral("<none>"));
+}
+
+void TestLoginViewController::loginOnline(const QString &userName, int role)
+{
+    emit m_controller->openIdConnect().successfulLogin(reply(userName, role, true));
+    m_controller->userLoginReplyReceived(reply(userName, role, true, QStringLiteral("Clinic")));
+    QVERIFY(m_controller->isLoggedIn());
+}
+
+void TestLoginViewController::loginOffline(const QString &userName, const QString &roleKey)
+{
+    writeCredentials(userName,
+                     line(UserCredentials::folderNameFor(userName), roleKey, "Clinic", "tok"));
+    m_settings->setValue(QStringLiteral("Preferences/LastUserName"), userName);
+    m_controller->tryOfflineLogin();
+}
+
+// ---- The login state machine ----------------------------------------------------------------
+
+void TestLoginViewController::serverReplies_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QString>("replyUser");
+    QTest::addColumn<QList<Report>>("expected");
+    QTest::addColumn<bool>("loggedIn");
+
+    const int ok = LoginErrorEnum::Undefined;
+    const int auth = LoginErrorEnum::Authentication_Error;
+    QTest::newRow("accepted") << 9 << true << Nurse << QList<Report>{{true, ok}} << true;
+    QTest::newRow("accepted, name in other case")
+        << 9 << true << Nurse.toUpper() << QList<Report>{{true, ok}} << true;
+    QTest::newRow("refused") << 9 << false << Nurse
+                             << QList<Report>{{false, auth},
+                                              {false, LoginErrorEnum::Credentials_Incorrect}}
+                             << false;
+    QTest::newRow("role 0") << 0 << true << Nurse
+                            << QList<Report>{{false, LoginErrorEnum::No_Role},
+                                             {false, LoginErrorEnum::No_Role}}
+                            << false;
+    QTest::newRow("server confirms another user")
+        << 9 << true << "someone@else.test"
+        << QList<Report>{{false, auth}, {false, LoginErrorEnum::Credentials_Incorrect}} << false;
+}
+
+void TestLoginViewController::serverReplies()
+{
+    QFETCH(int, role);
+    QFETCH(bool, result);
+    QFETCH(QString, replyUser);
+    QFETCH(QList<Report>, expected);
+    QFETCH(bool, loggedIn);
+
+    m_peers.generatorConnected = true;
+    QSignalSpy replies(m_controller.get(), &LoginViewController::userLoginReply);
+    QSignalSpy loggedInSpy(m_controller.get(), &LoginViewController::userHasLoggedInSignal);
+    QSignalSpy userChanged(m_controller.get(), &LoginViewController::loginUserChanged);
+    QSignalSpy rights(m_controller.get(), &LoginViewController::isContactMailPageAllowedChanged);
+
+    emit m_controller->openIdConnect().successfulLogin(reply(Nurse, role, true));
+    QCOMPARE(m_peers.calls, (QStringList{"deviceInformation", "login"}));
+    QVERIFY(storedLine(Nurse).startsWith("nele.nachtweg@demo.test||"));
+    QCOMPARE(m_controller->currentUserName(), Nurse);
+
+    m_controller->userLoginReplyReceived(reply(replyUser, role, result, "Clinic"));
+    QCOMPARE(reports(replies), expected);
+    QCOMPARE(m_controller->isLoggedIn(), loggedIn);
+    QCOMPARE(loggedInSpy.count(), loggedIn ? 1 : 0);
+    QCOMPARE(m_controller->isKelvroM2MConnected(), loggedIn);
+    QCOMPARE(rights.count(), 1);
+    // The refused name is remembered for the next attempt; only a success names the last user.
+    QCOMPARE(preference("DefaultLoginUserName"), loggedIn ? replyUser : Nurse);
+    QCOMPARE(preference("LastUserName"), loggedIn ? replyUser : QStringLiteral("<none>"));
+    if (!result)
+        QVERIFY(TestLog::contains("Trying to refresh the access token."));
+    if (loggedIn) {
+        QCOMPARE(userChanged.count(), 1);
+        const auto credentials = loggedInSpy.first().first().value<UserCredentials>();
+        QCOMPARE(credentials.userName, Nurse);
+        QCOMPARE(credentials.folderName, QStringLiteral("nele.nachtweg@demo.test"));
+        QCOMPARE(credentials.company, QStringLiteral("Clinic"));
+        QCOMPARE(credentials.institution1, QStringLiteral("Ward 3"));
+        QVERIFY(storedLine(Nurse).contains("|MEDIC_NURSE|Nele|Nachtweg|Clinic|"));
+        QCOMPARE(m_peers.calls.last(), QStringLiteral("logInfo %1 9").arg(Nurse));
+        QCOMPARE(m_controller->loginLastName(), QStringLiteral("Nachtweg"));
+    }
+}
+
+void TestLoginViewController::replyAfterTheTimeoutIsIgnored()
+{
+    m_controller->setLoginTimeout(20);
+    QSignalSpy replies(m_controller.get(), &LoginViewController::userLoginReply);
+    emit m_controller->openIdConnect().successfulLogin(reply(Nurse, 9, true));
+    QTRY_COMPARE_WITH_TIMEOUT(reports(replies),
+                              (QList<Report>{{false, LoginErrorEnum::No_Reply_Server}}), 2000);
+    m_controller->userLoginReplyReceived(reply(Nurse, 9, true));
+    QCOMPARE(replies.count(), 1);
+    QVERIFY(!m_controller->isLoggedIn());
+
+    // The next identity-provider result opens the door again.
+    emit m_controller->openIdConnect().successfulLogin(reply(Nurse, 9, true));
+    m_controller->userLoginReplyReceived(reply(Nurse, 9, true));
+    QVERIFY(m_controller->isLoggedIn());
+}
+
+void TestLoginViewController::replyWhileTheSignInPageIsOpenStartsTheSignInAgain()
+{
+    QSignalSpy replies(m_controller.get(), &LoginViewController::userLoginReply);
+    QSignalSpy page(m_controller.get(), &LoginViewController::showAuthenticationPage);
+    emit m_controller->openIdConnect().successfulLogin(reply(Nurse, 9, true));
+    m_controller->setProperty("isLoginDialogActive", true);
+    m_controller->userLoginReplyReceived(reply(Nurse, 9, true));
+    QCOMPARE(page.count(), 1);
+    QVERIFY(replies.isEmpty());
+    QVERIFY(!m_controller->isLoggedIn());
+    QVERIFY(!m_controller->isKelvroM2MConnected());
+}
+
+void TestLoginViewController::replyWithoutRequestIsIgnored()
+{
+    QSignalSpy replies(m_controller.get(), &LoginViewController::userLoginReply);
+    QSignalSpy loggedIn(m_controller.get(), &LoginViewController::userHasLoggedInSignal);
+    m_controller->userLoginReplyReceived(reply(Nurse, 3, true));
+    QVERIFY(replies.isEmpty());
+    QVERIFY(loggedIn.isEmpty());
+}
+
+void TestLoginViewController::reconnectWhileLoggedIn()
+{
+    loginOnline();
+    QSignalSpy loggedIn(m_controller.get(), &LoginViewController::userHasLoggedInSignal);
+    QSignalSpy replies(m_controller.get(), &LoginViewController::userLoginReply);
+    QSignalSpy m2m(m_controller.get(),
+                   &LoginViewController::kelvroM2MConnectionStatusChangedSignal);
+
+    m_controller->onKelvroServerDisconnected();
+    QVERIFY(!m_controller->isKelvroM2MConnected());
+    m_peers.calls.clear();
+    m_controller->onKelvroServerConnected();
+    QCOMPARE(m_peers.calls, QStringList{"login"});
+    m_controller->userLoginReplyReceived(reply(Nurse, 9, true, "Clinic"));
+    QVERIFY(m_controller->isKelvroM2MConnected());
+    QCOMPARE(m2m.count(), 2);
+    QVERIFY(replies.isEmpty());
+
+    // A refusal clears the state but keeps the user logged in.
+    m_controller->onKelvroServerConnected();
+    m_controller->userLoginReplyReceived(reply(Nurse, 9, false));
+    QCOMPARE(reports(replies), (QList<Report>{{false, LoginErrorEnum::Authentication_Error}}));
+    QVERIFY(!m_controller->isKelvroM2MConnected());
+    QVERIFY(m_controller->isLoggedIn());
+    QVERIFY(loggedIn.isEmpty());
+
+    // A token for someone else cannot take over the session.
+    emit m_controller->openIdConnect().successfulLogin(reply("mallory@demo.test", 3, true));
+    QCOMPARE(m_controller->credentials().userName, Nurse);
+    QCOMPARE(replies.last().at(1).toInt(), int(LoginErrorEnum::Authentication_Error));
+}
+
+void TestLoginViewController::anotherUserInheritsNothing()
+{
+    const QString dealer = QStringLiteral("Dora@Dealer.test");
+    writeCredentials(dealer, line("dora@dealer.test", "SERVICE_DEALER", "Dealer Ltd", "tok-A"));
+    m_settings->setValue(QStringLiteral("Preferences/DefaultLoginUserName"), dealer);
+    QSignalSpy replies(m_controller.get(), &LoginViewController::userLoginReply);
+
+    // The stored token is tried first; here the provider cannot be reached.
+    m_controller->loginUser();
+    QCOMPARE(m_controller->credentials().company, QStringLiteral("Dealer Ltd"));
+    QCOMPARE(m_controller->openIdConnect().refreshToken(), QStringLiteral("tok-A"));
+    QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 1, 5000);
+
+    // Someone else signs in instead.
+    emit m_controller->openIdConnect().successfulLogin(reply(Nurse, 9, true));
+    emit m_controller->openIdConnect().refreshTokenRecievedSignal(QStringLiteral("tok-B"));
+    QCOMPARE(storedLine(dealer), line("dora@dealer.test", "SERVICE_DEALER", "Dealer Ltd", "tok-A"));
+    QVERIFY(storedLine(Nurse).endsWith("|tok-B"));
+    QVERIFY(!storedLine(Nurse).contains("Dealer Ltd"));
+    QVERIFY(m_controller->credentials().company.isEmpty());
+    QVERIFY(m_controller->credentials().institution1.isEmpty());
+}
+
+// ---- Offline login and logout ---------------------------------------------------------------
+
+void TestLoginViewController::offlineLogin_data()
+{
+    QTest::addColumn<QString>("lastUser");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("loggedIn");
+
+    QTest::newRow("last user with a line")
+        << Nurse << line("nele.nachtweg@demo.test", "MEDIC_NURSE", "Clinic", "t") << true;
+    QTest::newRow("no last user") << ""
+                                  << "" << false;
+    QTest::newRow("last user without a line") << Nurse << "" << false;
+    QTest::newRow("malformed line") << Nurse << "a|b|c" << false;
+    QTest::newRow("line naming a folder outside the users folder")
+        << Nurse << line("..", "ADMIN", "c", "t") << false;
+}
+
+void TestLoginViewController::offlineLogin()
+{
+    QFETCH(QString, lastUser);
+    QFETCH(QString, stored);
+    QFETCH(bool, loggedIn);
+
+    m_peers.serverConnected = false;
+    if (!stored.isEmpty())
+        writeCredentials(lastUser, stored);
+    m_settings->setValue(QStringLiteral("Preferences/LastUserName"), lastUser);
+    QSignalSpy replies(m_controller.get(), &LoginViewController::userLoginReply);
+    QSignalSpy loggedInSpy(m_controller.get(), &LoginViewController::userHasLoggedInSignal);
+
+    m_controller->loginUser(); // without the server this is the offline login
+    QCOMPARE(loggedInSpy.count(), loggedIn ? 1 : 0);
+    QCOMPARE(reports(replies),
+             (QList<Report>{{loggedIn,
+                             loggedIn ? LoginErrorEnum::Undefined
+                                      : LoginErrorEnum::No_Server_Connection_Local_Invalid}}));
+    QCOMPARE(m_controller->isKelvroM2MConnected(), loggedIn);
+    if (loggedIn) {
+        QCOMPARE(m_controller->credentials().role, 9);
+        QCOMPARE(m_controller->credentials().company, QStringLiteral("Clinic"));
+        QCOMPARE(preference("DefaultLoginUserName"), lastUser);
+        QCOMPARE(m_controller->getStartModule(), QStringLiteral("CopyPage"));
+    } else {
+        QVERIFY(m_controller->credentials().folderName.isEmpty());
+    }
+    if (stored == "a|b|c")
+        QVERIFY(TestLog::contains("ERROR LoginViewController::readLocalUserCredentials: Invalid "
+                                  "format for local credentials."));
+}
+
+void TestLoginViewController::logout_data()
+{
+    QTest::addColumn<bool>("removeLastUserName");
+    QTest::addColumn<bool>("serverConnected");
+    QTest::newRow("log out") << true << true;
+    QTest::newRow("log out for a new login") << false << false;
+}
+
+void TestLoginViewController::logout()
+{
+    QFETCH(bool, removeLastUserName);
+    QFETCH(bool, serverConnected);
+
+    m_peers.serverConnected = false;
+    loginOffline(Nurse, "MEDIC_NURSE");
+    QVERIFY(m_controller->isLoggedIn());
+    QVERIFY(m_controller->isAllowedModuleCopy());
+    m_peers.serverConnected = serverConnected;
+    m_peers.calls.clear();
+    QSignalSpy loggedOut(m_controller.get(), &LoginViewController::userHasLoggedOutSignal);
+    QSignalSpy userChanged(m_controller.get(), &LoginViewController::loginUserChanged);
+
+    if (removeLastUserName)
+        m_controller->logoutUser();
+    else
+        m_controller->logoutUser(false);
+
+    QCOMPARE(loggedOut.count(), 1);
+    QCOMPARE(loggedOut.first().first().toBool(), true);
+    QCOMPARE(m_peers.calls, serverConnected ? QStringList{"logout"} : QStringList());
+    QVERIFY(!m_controller->isLoggedIn());
+    QVERIFY(m_controller->credentials().userName.isEmpty());
+    QVERIFY(!m_controller->isAllowedModuleCopy());
+    QCOMPARE(userChanged.count(), 1);
+    QCOMPARE(preference("LastUserName"), removeLastUserName ? QStringLiteral("<none>") : Nurse);
+    // The refresh token is forgotten with the session.
+    QVERIFY(storedLine(Nurse).endsWith("|"));
+    QCOMPARE(m_logging->entries().size(), 0); // written out with the logout entry
+}
+
+// ---- Takeover of another user's folder ------------------------------------------------------
+
+void TestLoginViewController::takeover()
+{
+    const QString old = FileSystem::getUsersFolderPath() + "old.account@demo.test";
+    QVERIFY(QDir().mkpath(old + "/ostrel_logFiles"));
+    QVERIFY(FileSystem::saveByteArrayToFile(old + "/ostrel_logFiles/a.xml", "data"));
+    m_peers.serverConnected = false;
+    loginOffline("Max/Muster", "ADMIN");
+    QSignalSpy finished(m_controller.get(), &LoginViewController::userDataMigrationFinished);
+
+    m_controller->doUserDataMigration("old.account@demo.test");
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 5000);
+    QCOMPARE(finished.first().first().toBool(), false);
+    const QString copied = FileSystem::getUsersFolderPath() + "max#2fmuster/ostrel_logFiles/a.xml";
+    QCOMPARE(FileSystem::getFileContents(copied), QByteArray("data"));
+    QVERIFY(QFile::exists(old + "/ostrel_logFiles/a.xml"));
+}
+
+void TestLoginViewController::failedTakeoverRemovesOnlyItsOwnFolder()
+{
+    const QString users = FileSystem::getUsersFolderPath();
+    const QString old = users + "old";
+    QVERIFY(QDir().mkpath(old + "/sub"));
+    QVERIFY(FileSystem::saveByteArrayToFile(old + "/keep.txt", "keep"));
+    // A link to a folder is not followed, so the copy of this entry fails.
+    QVERIFY(QFile::link(old + "/sub", old + "/link"));
+    m_peers.serverConnected = false;
+    loginOffline(Nurse, "ADMIN");
+    QSignalSpy retry(m_controller.get(), &LoginViewController::showMigrationDialog);
+    QSignalSpy finished(m_controller.get(), &LoginViewController::userDataMigrationFinished);
+
+    m_controller->doUserDataMigration("old");
+    QTRY_COMPARE_WITH_TIMEOUT(retry.count(), 1, 5000);
+    QCOMPARE(retry.first().first().toBool(), true);
+    QVERIFY(finished.isEmpty());
+    QVERIFY(!QFileInfo::exists(users + "nele.nachtweg@demo.test"));
+    QVERIFY(QFile::exists(old + "/keep.txt"));
+    QVERIFY(QFileInfo(old + "/link").isSymLink());
+    QCOMPARE(QDir(users).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"old"});
+}
+
+void TestLoginViewController::takeoverRefusals_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("targetExists");
+    QTest::newRow("name with a folder part") << "../application" << false;
+    QTest::newRow("unknown account") << "nobody" << false;
+    QTest::newRow("empty name") << "" << false;
+    QTest::newRow("own folder") << "nele.nachtweg@demo.test" << true;
+    QTest::newRow("user already has a folder") << "old" << true;
+}
+
+void TestLoginViewController::takeoverRefusals()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, targetExists);
+
+    const QString users = FileSystem::getUsersFolderPath();
+    QVERIFY(QDir().mkpath(users + "old"));
+    const QString own = users + "nele.nachtweg@demo.test";
+    if (targetExists) {
+        QVERIFY(QDir().mkpath(own));
+        QVERIFY(FileSystem::saveByteArrayToFile(own + "/mine.txt", "mine"));
+    }
+    m_peers.serverConnected = false;
+    loginOffline(Nurse, "ADMIN");
+    QSignalSpy retry(m_controller.get(), &LoginViewController::showMigrationDialog);
+
+    m_controller->doUserDataMigration(source);
+    QCOMPARE(retry.count(), 1);
+    QVERIFY(!m_controller->isMigrationRunning());
+    QCOMPARE(QFileInfo::exists(own), targetExists);
+    if (targetExists)
+        QCOMPARE(FileSystem::getFileContents(own + "/mine.txt"), QByteArray("mine"));
+}
+
+// ---- Rights ---------------------------------------------------------------------------------
+
+void TestLoginViewController::rightsOfTheShippedMatrix_data()
+{
+    QTest::addColumn<QString>("roleKey");
+    QTest::addColumn<QString>("granted");
+    QTest::addColumn<QString>("startModule");
+
+    // One digit per right, in the order of rightNames below.
+    QTest::newRow("NO_ROLE") << "NO_ROLE"
+                             << "00000000000000000"
+                             << "LogInPage";
+    QTest::newRow("SALES_MARKETING_KELVRO") << "SALES_MARKETING_KELVRO"
+                                            << "11111111111111111"
+                                            << "UpdatePage";
+    QTest::newRow("CUSTOMER_SUPPORT_KELVRO") << "CUSTOMER_SUPPORT_KELVRO"
+                                             << "11111111111111111"
+                                             << "UpdatePage";
+    QTest::newRow("ADMIN") << "ADMIN"
+                           << "11111111111111111"
+                           << "UpdatePage";
+    QTest::newRow("PRODUCTION_QW") << "PRODUCTION_QW"
+                                   << "11111111100011101"
+                                   << "UpdatePage";
+    QTest::newRow("SALES_MARKETING_DEALER") << "SALES_MARKETING_DEALER"
+                                            << "11011100011000010"
+                                            << "CopyPage";
+    QTest::newRow("SERVICE_DEALER") << "SERVICE_DEALER"
+                                    << "11011111111000010"
+                                    << "UpdatePage";
+    QTest::newRow("SALES_MARKETING_PREMIUM_DEALER") << "SALES_MARKETING_PREMIUM_DEALER"
+                                                    << "11111100011011110"
+                                                    << "CopyPage";
+    QTest::newRow("SERVICE_PREMIUM_DEALER") << "SERVICE_PREMIUM_DEALER"
+                                            << "11111111111011110"
+                                            << "UpdatePage";
+    QTest::newRow("MEDIC_NURSE") << "MEDIC_NURSE"
+                                 << "11011100011000010"
+                                 << "CopyPage";
+    QTest::newRow("HOSPITAL_TECHNICIAN") << "HOSPITAL_TECHNICIAN"
+                                         << "11011111111000010"
+                                         << "UpdatePage";
+    QTest::newRow("EMERGENCY_CONTACT") << "EMERGENCY_CONTACT"
+                                       << "10000000011000000"
+                                       << "ContactPage";
+    QTest::newRow("unknown role key") << "CHIEF"
+                                      << "00000000000000000"
+                                      << "LogInPage";
+}
+
+void TestLoginViewController::rightsOfTheShippedMatrix()
+{
+    QFETCH(QString, roleKey);
+    QFETCH(QString, granted);
+    QFETCH(QString, startModule);
+
+    static const char *const rightNames[] = {
+        "isAllowedModuleInformation",
+        "isAllowedModuleCopy",
+        "isAllowedCopyEdit",
+        "isAllowedCopyDeviceFiletransfer",
+        "isAllowedCopyServerFiletransfer",
+        "isAllowedCopyImportExport",
+        "isAllowedModuleUpdate",
+        "isAllowedUpdateDeviceFiletransferWithStk",
+        "isAllowedUpdateServerFiletransferWithStk",
+        "isAllowedModuleContact",
+        "isAllowedContactMessage",
+        "isAllowedContactAllServiceCenters",
+        "isAllowedModuleChrono",
+        "isAllowedChronoDeviceFiletransferErrorEvents",
+        "isAllowedChronoServerFiletransferErrorEvents",
+        "isAllowedModuleRemote",
+        "isAllowedModuleDoku",
+    };
+    m_peers.serverConnected = false;
+    // A stored start module that some roles may not open.
+    m_settings->setValue(QStringLiteral("Preferences/StartModule"), QStringLiteral("UpdatePage"));
+    loginOffline(Nurse, roleKey);
+    QVERIFY(m_controller->isLoggedIn());
+    for (int i = 0; i < 17; ++i) {
+        const bool expected = granted.at(i) == QLatin1Char('1');
+        QVERIFY2(m_controller->property(rightNames[i]).toBool() == expected, rightNames[i]);
+    }
+    QCOMPARE(m_controller->getStartModule(), startModule);
+}
+
+void TestLoginViewController::matrixFailsClosedAndReceivedMatrixIsKept()
+{
+    QFile::remove(FileSystem::getAuthorizationMatrixPath());
+    makeController();
+    QVERIFY(TestLog::contains("WARN  LoginViewController::LoginViewController: "
+                              "AuthorizationMatrix could not be loaded"));
+    m_peers.serverConnected = false;
+    loginOffline(Nurse, "ADMIN");
+    QVERIFY(!m_controller->isAllowedModuleCopy());
+    QCOMPARE(m_controller->getStartModule(), QStringLiteral("LogInPage"));
+
+    QSignalSpy userChanged(m_controller.get(), &LoginViewController::loginUserChanged);
+    std::vector<std::unique_ptr<QSignalSpy>> rightsSignals;
+    for (auto signal : {&LoginViewController::isQuilo3DownloadAllowedChanged,
+                        &LoginViewController::isQuilo3UploadAllowedChanged,
+                        &LoginViewController::isKelvroServerViewAllowedChanged,
+                        &LoginViewController::isSaveUserSetAllowedChanged,
+                        &LoginViewController::isMultipleUserSetSelectionAllowedChanged,
+                        &LoginViewController::isUserSetImportAllowedChanged,
+                        &LoginViewController::isContactMailPageAllowedChanged})
+        rightsSignals.push_back(std::make_unique<QSignalSpy>(m_controller.get(), signal));
+
+    AuthorizationMatrix matrix;
+    matrix.Masks[3] = qint64(1) << UserFunctionEnum::MODULE_AVAILABILITY_CHRONO;
+    m_controller->onAuthorizationMatrixReceived(matrix);
+    for (const auto &spy : rightsSignals)
+        QCOMPARE(spy->count(), 1);
+    QCOMPARE(userChanged.count(), 0);
+    QVERIFY(m_controller->isAllowedModuleChrono());
+    QVERIFY(!m_controller->isAllowedModuleCopy());
+
+    // Saved as the record travels, and read again by the next start.
+    makeController();
+    QCOMPARE(m_controller->authorizationMatrix().Masks, matrix.Masks);
+}
+
+void TestLoginViewController::updateNotice()
+{
+    UpdateInfoReply notice;
+    notice.HeadlineDE = "Neu";
+    notice.TextDE = "Text";
+    notice.LinkTextiOSDE = "iOS";
+    notice.LinkiOSDE = "https://i.example";
+    notice.LinkTextWindowsDE = "Windows";
+    notice.LinkWindowsDE = "https://w.example";
+    notice.HeadlineEN = "New";
+    notice.LinkWindowsEN = "https://w.example/en";
+    notice.UpdateTyp = 1;
+    QSignalSpy received(m_controller.get(), &LoginViewController::updateInfoReceived);
+    QCOMPARE(m_controller->getUpdateInfo(0), QString());
+
+    m_controller->onUpdateInfoReply(notice);
+    QCOMPARE(received.count(), 1);
+    QVERIFY(m_controller->isLoginBlocked());
+    const QStringList expected{
+        "Neu", "Text", "iOS", "https://i.example",   "Windows", "https://w.example", "New", "",
+        "",    "",     "",    "https://w.example/en"};
+    for (int i = 0; i < expected.size(); ++i)
+        QCOMPARE(m_controller->getUpdateInfo(i), expected.at(i));
+    QCOMPARE(m_controller->getUpdateInfo(-1), QString());
+    QCOMPARE(m_controller->getUpdateInfo(12), QString());
+
+    notice.UpdateTyp = 0;
+    m_controller->onUpdateInfoReply(notice);
+    QVERIFY(!m_controller->isLoginBlocked());
+
+    m_controller->checkKelvroServer();
+    QCOMPARE(m_peers.calls, QStringList{"updateInfo"});
+}
+
+void TestLoginViewController::redirectIsRecognisedExactly()
+{
+    const QUrl redirect = m_controller->openIdConnect().configuration().redirectUrl;
+    QVERIFY(m_controller->isRedirectUrl(redirect.toString() + "?code=1&state=2"));
+    QUrl longer = redirect;
+    longer.setPath(redirect.path() + "x");
+    QVERIFY(!m_controller->isRedirectUrl(longer.toString()));
+    QUrl otherPort = redirect;
+    otherPort.setPort(redirect.port() + 1);
+    QVERIFY(!m_controller->isRedirectUrl(otherPort.toString()));
+    QVERIFY(!m_controller->redirectAccessCode("http://evil.example/cb?code=1"));
+}
+
+OSTREL_TEST_MAIN(TestLoginViewController)
+#include "tst_loginviewcontroller.moc"
