@@ -46,8 +46,11 @@ QStringList RecordLog::matching(const QStringList &parts) const
     return found;
 }
 
-void RecordLog::add(const QString &line)
+void RecordLog::add(const QString &text)
 {
+    // Names from a peer may hold anything; the log keeps them on one printable line.
+    QString line = text;
+    line.replace(QChar(0), QStringLiteral("\\0"));
     m_lines.append(line);
     if (m_file.isOpen()) {
         m_file.write(line.toUtf8() + '\n');

@@ -33,7 +33,7 @@ signals:
     void lineAdded(const QString &line);
 
 private:
-    void add(const QString &line);
+    void add(const QString &text);
 
     QStringList m_lines;
     QFile m_file;
