@@ -287,6 +287,7 @@ void TestGeneratorSim::hostileNamesAreRefused_data()
     QTest::newRow("backslash") << QStringLiteral("..\\escape.xml");
     QTest::newRow("nul") << QStringLiteral("escape.xml") + QChar(0) + QStringLiteral(".txt");
     QTest::newRow("leading dot") << QStringLiteral(".hidden.xml");
+    QTest::newRow("empty") << QString();
 }
 
 void TestGeneratorSim::hostileNamesAreRefused()

@@ -14,8 +14,10 @@
 #include <QDomDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QProcess>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <zip.h>
 
 namespace {
@@ -65,6 +67,8 @@ private slots:
     void recordLogKeepsLinesAndWritesTheFile();
     void analyticsAnswersAndRecordsTracking_data();
     void analyticsAnswersAndRecordsTracking();
+    void programSeedsListensAndStopsOnSignals_data();
+    void programSeedsListensAndStopsOnSignals();
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -290,6 +294,38 @@ void TestSimSupport::analyticsAnswersAndRecordsTracking()
                  QStringLiteral("Start"));
     }
     QCOMPARE(log.matching({QStringLiteral("analytics !! ") + method}).size(), 1);
+}
+
+void TestSimSupport::programSeedsListensAndStopsOnSignals_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
+void TestSimSupport::programSeedsListensAndStopsOnSignals()
+{
+    QFETCH(int, signalNumber);
+    const QString data = m_folder->filePath(QStringLiteral("program"));
+    QProcess sim;
+    sim.setProcessChannelMode(QProcess::MergedChannels);
+    sim.start(QStringLiteral(OSTREL_SIM_EXECUTABLE),
+              {QStringLiteral("--generator-port"), QStringLiteral("0"),
+               QStringLiteral("--server-port"), QStringLiteral("0"),
+               QStringLiteral("--analytics-port"), QStringLiteral("0"), QStringLiteral("--data"),
+               data, QStringLiteral("--generator-protocol"), QStringLiteral("4"),
+               QStringLiteral("--fault"), QStringLiteral("server:refuse-login")});
+    QVERIFY(sim.waitForStarted(5000));
+    QByteArray output;
+    QTRY_VERIFY_WITH_TIMEOUT((output += sim.readAll()).contains("analytics !! listening"), 5000);
+    QVERIFY(output.contains("generator !! listening on ws://127.0.0.1:"));
+    QVERIFY(QFile::exists(data + QStringLiteral("/server/users.ini")));
+    QCOMPARE(::kill(pid_t(sim.processId()), signalNumber), 0);
+    QVERIFY(sim.waitForFinished(5000));
+    QCOMPARE(sim.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(sim.exitCode(), 0);
+    QVERIFY(sim.readAll().contains(
+        QStringLiteral("stopping on signal %1").arg(signalNumber).toLatin1()));
 }
 
 OSTREL_TEST_MAIN(TestSimSupport)

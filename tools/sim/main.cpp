@@ -2,7 +2,8 @@
 //   ostrel-sim --generator-port 8080 --server-port 8081 --data <folder>
 //              [--analytics-port 8082] [--generator-protocol 4|6] [--record-log <file>]
 //              [--fault generator:<fault>] [--fault server:<fault>] [--quiet]
-// Listens on 127.0.0.1 only and stops cleanly on SIGINT and SIGTERM.
+// Listens on 127.0.0.1 only (port 0: any free port, named in the record log) and stops
+// cleanly on SIGINT and SIGTERM.
 
 #include "tools/sim/AnalyticsSim.h"
 #include "tools/sim/GeneratorSim.h"
@@ -22,7 +23,7 @@ bool readPort(const QCommandLineParser &parser, const QString &option, quint16 *
 {
     bool ok = false;
     const uint value = parser.value(option).toUInt(&ok);
-    if (!ok || value == 0 || value > 65535)
+    if (!ok || value > 65535)
         return false;
     *port = quint16(value);
     return true;
@@ -79,7 +80,7 @@ int main(int argc, char *argv[])
     if (!readPort(parser, generatorPort.names().constFirst(), &ports[0])
         || !readPort(parser, serverPort.names().constFirst(), &ports[1])
         || !readPort(parser, analyticsPort.names().constFirst(), &ports[2]))
-        return fail(QStringLiteral("ports must be numbers from 1 to 65535"));
+        return fail(QStringLiteral("ports must be numbers from 0 (any free port) to 65535"));
     if (!parser.isSet(dataFolder))
         return fail(QStringLiteral("--data <folder> is required"));
     const int version = parser.value(protocol).toInt();
