@@ -40,6 +40,7 @@ public:
     void setKelvroServerHeartbeatMissLimit(quint8 limit);
     void resetKelvroServerHeartbeatMissLimit();
 
+    Settings *settings() const { return m_settings; }
     Quilo3Server *quilo3Server() const { return m_quilo3Server.get(); }
     KelvroServer *kelvroServer() const { return m_kelvroServer.get(); }
     WebSocketClient *quilo3Client() const;
