@@ -47,8 +47,7 @@ void TestStartup::configurationReset()
 
     // A folder per row: QSettings caches files by path within the process.
     static int round = 0;
-    const QString app
-        = TestEnvironment::documents() + QStringLiteral("/application%1").arg(++round);
+    const QString app = TestEnvironment::documents() + QStringLiteral("/application%1").arg(++round);
     QVERIFY(FileSystem::createDirectory(app));
     const QString config = app + "/OstrelConfig.ini";
     if (configBytes == "settings") {
