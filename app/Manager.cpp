@@ -1,6 +1,9 @@
 #include "app/Manager.h"
 
 #include "analytics/AnalyticsService.h"
+#include "communication/KelvroServer.h"
+#include "communication/Quilo3Server.h"
+#include "communication/WebSocketClient.h"
 #include "core/FileSystem.h"
 #include "core/Logger.h"
 #include "core/NativeFunctionsWrapperLinux.h"
@@ -11,22 +14,30 @@
 
 #include <QFileInfo>
 #include <QQmlContext>
-#include <QTimer>
 #include <QUrl>
 #include <QtQml>
 
-Manager::Manager(std::unique_ptr<INativeFunctionsWrapper> nativeFunctions)
+Manager::Manager(std::unique_ptr<INativeFunctionsWrapper> nativeFunctions, Settings *settings)
     : m_rootContext(m_engine.rootContext())
     , m_nativeFunctions(nativeFunctions ? std::move(nativeFunctions)
                                         : std::make_unique<NativeFunctionsWrapperLinux>())
-    , m_settingsService(&m_translationService)
-    , m_loginViewController(nullptr, &m_settingsService, &m_loggingService, &m_translationService)
+    , m_communicationController(settings ? settings : Settings::instance())
+    , m_settingsService(&m_translationService, nullptr, settings)
+    , m_loginPeers(m_communicationController)
+    , m_loginViewController(&m_loginPeers, &m_settingsService, &m_loggingService,
+                            &m_translationService, nullptr, settings)
     , m_mainViewController(m_rootContext, this)
+    , m_dispatchHandlers(m_communicationController, m_loggingService, m_loginViewController,
+                         m_userFolder, [this] { loadMainQml(); })
+    , m_dispatcher(m_dispatchHandlers)
 { }
 
 Manager::~Manager()
 {
     disconnect();
+    m_communicationController.quilo3Client()->disconnect(this);
+    m_communicationController.kelvroServerClient()->disconnect(this);
+    m_communicationController.quilo3Server()->disconnect(this);
     // The window goes before the objects its bindings read, so that none of them is
     // evaluated against an object already gone.
     const QList<QObject *> roots = m_engine.rootObjects();
@@ -38,6 +49,9 @@ void Manager::initialize()
 {
     m_nativeFunctions->operation4();
     m_nativeFunctions->operation5();
+
+    connectQuilo3ServerIndications();
+    connectKelvroServerIndications();
 
     m_translationService.selectSystemLanguage();
     m_htmlService.copyHtmlResources();
@@ -55,9 +69,36 @@ void Manager::initialize()
     m_mainViewController.setCurrentPage(MainViewController::PAGE_LOGIN);
 }
 
+void Manager::connectQuilo3ServerIndications()
+{
+    Logger::trace(QStringLiteral("Manager::connectQuilo3ServerIndications"));
+    WebSocketClient *client = m_communicationController.quilo3Client();
+    connect(client, &WebSocketClient::isProtocolConnectedChanged, this,
+            &Manager::onQuilo3ServerConnectionChanged);
+    connect(client, &WebSocketClient::binaryMessageReceived, this,
+            &Manager::onQuilo3ServerBinaryMessageReceived);
+    connect(client, &WebSocketClient::sslErrors, this, &Manager::onQuilo3ServerSslErrors);
+    // Every downloaded file passes both, in this order.
+    Quilo3Server *generator = m_communicationController.quilo3Server();
+    connect(generator, &Quilo3Server::fileReceived, this, &Manager::processQuilo3FileTransfer);
+    connect(generator, &Quilo3Server::fileReceived, this, &Manager::onFileReceived);
+}
+
+void Manager::connectKelvroServerIndications()
+{
+    Logger::trace(QStringLiteral("Manager::connectKelvroServerIndications"));
+    WebSocketClient *client = m_communicationController.kelvroServerClient();
+    connect(client, &WebSocketClient::isProtocolConnectedChanged, this,
+            &Manager::onKelvroServerConnectionChanged);
+    connect(client, &WebSocketClient::binaryMessageReceived, this,
+            &Manager::onKelvroServerBinaryMessageReceived);
+    connect(client, &WebSocketClient::sslErrors, this, &Manager::onKelvroServerSslErrors);
+}
+
 void Manager::publishContextProperties()
 {
     const std::pair<const char *, QObject *> published[] = {
+        {"CommunicationController", &m_communicationController},
         {"LoginViewController", &m_loginViewController},
         {"FileSelectorService", &m_fileSelectorService},
         {"SettingsService", &m_settingsService},
@@ -73,9 +114,13 @@ void Manager::publishContextProperties()
 void Manager::startConnections()
 {
     registerQmlTypes();
-    // Until the peers' connections exist there is no connection state to wait for, so the
-    // main window loads as soon as the event loop runs.
-    QTimer::singleShot(0, this, &Manager::loadMainQml);
+    // Both connections are opened at once, whatever their auto-connect settings; the main
+    // window loads on the first change of the server connection's state.
+    const Settings *settings = m_communicationController.settings();
+    m_communicationController.setQuilo3ServerAutoConnect(
+        settings->getBoolValue(QStringLiteral("Preferences/Quilo3ServerAutoConnect"), true));
+    m_communicationController.setKelvroServerAutoConnect(
+        settings->getBoolValue(QStringLiteral("Preferences/KelvroServerAutoConnect"), true));
 }
 
 void Manager::registerQmlTypes()
@@ -104,13 +149,8 @@ void Manager::registerQmlTypes()
 
 void Manager::loadMainQml()
 {
-    if (m_mainWindowLoaded)
-        return;
     emit hideSplashSignal();
-    m_mainWindowLoaded = true;
     m_engine.load(QUrl(QStringLiteral("qrc:/Gui/main.qml")));
-    // Without the server the last user is logged in again with the role stored before.
-    m_loginViewController.tryOfflineLogin();
 }
 
 void Manager::handleExit()
@@ -199,4 +239,44 @@ void Manager::onUserHasLoggedOut(bool)
     m_settingsService.unloadUserSettings();
     m_mainViewController.setCurrentPage(MainViewController::PAGE_LOGIN);
     m_translationService.selectSystemLanguage();
+}
+
+void Manager::onKelvroServerConnectionChanged()
+{
+    m_dispatcher.kelvroServerConnectionChanged();
+}
+
+void Manager::onKelvroServerBinaryMessageReceived(const QByteArray &byteArray)
+{
+    m_dispatcher.kelvroServerMessage(byteArray);
+}
+
+void Manager::onKelvroServerSslErrors(const QList<QSslError> &errors)
+{
+    m_dispatcher.kelvroServerSslErrors(errors);
+}
+
+void Manager::onQuilo3ServerConnectionChanged()
+{
+    m_dispatcher.quilo3ServerConnectionChanged();
+}
+
+void Manager::onQuilo3ServerBinaryMessageReceived(const QByteArray &byteArray)
+{
+    m_dispatcher.quilo3ServerMessage(byteArray);
+}
+
+void Manager::onQuilo3ServerSslErrors(const QList<QSslError> &errors)
+{
+    m_dispatcher.quilo3ServerSslErrors(errors);
+}
+
+void Manager::processQuilo3FileTransfer(const FileTransfer &fileTransfer)
+{
+    m_dispatcher.quilo3FileTransfer(fileTransfer);
+}
+
+void Manager::onFileReceived(const FileTransfer &fileTransfer)
+{
+    m_dispatcher.quilo3FileReceived(fileTransfer);
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "app/ManagerDispatchHandlers.h"
+#include "app/MessageDispatcher.h"
 #include "app/VersionInfo.h"
+#include "communication/CommunicationController.h"
+#include "communication/FileTransfer.h"
 #include "core/FileSelectorService.h"
 #include "core/HtmlService.h"
 #include "core/INativeFunctionsWrapper.h"
@@ -9,15 +13,20 @@
 #include "core/ProtectedNameService.h"
 #include "core/SettingsService.h"
 #include "core/TranslationService.h"
+#include "session/CommunicationLoginPeers.h"
 #include "session/LoginViewController.h"
 #include "session/UserCredentials.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QQmlApplicationEngine>
+#include <QSslError>
 
 #include <memory>
 
 class QQmlContext;
+class Settings;
 
 // The composition root: owns the QML engine, every service and every page controller,
 // wires them together, publishes them to QML and reacts to the connections and sessions.
@@ -26,20 +35,23 @@ class Manager : public QObject
     Q_OBJECT
 
 public:
-    explicit Manager(std::unique_ptr<INativeFunctionsWrapper> nativeFunctions = nullptr);
+    // Null arguments mean the platform's hooks and the process-wide settings.
+    explicit Manager(std::unique_ptr<INativeFunctionsWrapper> nativeFunctions = nullptr,
+                     Settings *settings = nullptr);
     ~Manager() override;
 
     void initialize();
     void startConnections();
 
     QQmlApplicationEngine &engine() { return m_engine; }
+    CommunicationController &communicationController() { return m_communicationController; }
     LoggingService &loggingService() { return m_loggingService; }
     TranslationService &translationService() { return m_translationService; }
     SettingsService &settingsService() { return m_settingsService; }
     HtmlService &htmlService() { return m_htmlService; }
     MainViewController &mainViewController() { return m_mainViewController; }
     LoginViewController &loginViewController() { return m_loginViewController; }
-    bool isMainWindowLoaded() const { return m_mainWindowLoaded; }
+    bool isMainWindowLoaded() const { return m_dispatcher.isMainWindowLoaded(); }
     QString userFolder() const { return m_userFolder; }
 
     static void registerQmlTypes();
@@ -55,9 +67,19 @@ private slots:
     void onUserHasLoggedIn(const UserCredentials &credentials);
     void onMigrationFinished(bool wasSkipped);
     void onUserHasLoggedOut(bool restore = false);
+    void onKelvroServerConnectionChanged();
+    void onKelvroServerBinaryMessageReceived(const QByteArray &byteArray);
+    void onKelvroServerSslErrors(const QList<QSslError> &errors);
+    void onQuilo3ServerConnectionChanged();
+    void onQuilo3ServerBinaryMessageReceived(const QByteArray &byteArray);
+    void onQuilo3ServerSslErrors(const QList<QSslError> &errors);
+    void processQuilo3FileTransfer(const FileTransfer &fileTransfer);
+    void onFileReceived(const FileTransfer &fileTransfer);
 
 private:
     void loadMainQml();
+    void connectQuilo3ServerIndications();
+    void connectKelvroServerIndications();
     void publishContextProperties();
 
     // Construction order matters: members are destroyed in reverse, the engine last.
@@ -66,13 +88,17 @@ private:
     std::unique_ptr<INativeFunctionsWrapper> m_nativeFunctions;
     VersionInfo m_versionInfo;
     QString m_userFolder;
-    bool m_mainWindowLoaded = false;
+    CommunicationController m_communicationController;
     LoggingService m_loggingService;
     TranslationService m_translationService;
     SettingsService m_settingsService;
     FileSelectorService m_fileSelectorService;
     HtmlService m_htmlService;
     ProtectedNameService m_protectedNameService;
+    CommunicationLoginPeers m_loginPeers;
     LoginViewController m_loginViewController;
     MainViewController m_mainViewController;
+    // What the connections deliver is routed through these, after every member they call.
+    ManagerDispatchHandlers m_dispatchHandlers;
+    MessageDispatcher m_dispatcher;
 };

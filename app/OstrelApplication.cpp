@@ -104,10 +104,12 @@ void OstrelApplication::prepareApplicationFolder(const QString &appFolder,
 
 void OstrelApplication::initializeManager()
 {
-    m_manager->initialize();
-    m_manager->startConnections();
+    // Connected first: the window, and with it the splash's end, follows the first change of
+    // the server connection's state.
     connect(m_manager.get(), &Manager::hideSplashSignal, this, &OstrelApplication::hideSplash,
             Qt::UniqueConnection);
+    m_manager->initialize();
+    m_manager->startConnections();
 }
 
 void OstrelApplication::hideSplash()

@@ -1,13 +1,13 @@
 #include "communication/CommunicationController.h"
 
+#include "communication/KelvroServer.h"
+#include "communication/Quilo3Server.h"
 #include "communication/WebSocketClient.h"
 #include "core/Settings.h"
 
 namespace {
 
-const QString kQuilo3Name = QStringLiteral("QUILO3");
 const QString kQuilo3Prefix = QStringLiteral("Quilo3Server");
-const QString kKelvroName = QStringLiteral("KelvroServer");
 const QString kKelvroPrefix = QStringLiteral("KelvroServer");
 constexpr int kDefaultUpdateRate = 4000;
 
@@ -21,13 +21,15 @@ QString key(const QString &prefix, const char *name)
 CommunicationController::CommunicationController(Settings *settings, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
-    , m_quilo3Client(std::make_unique<WebSocketClient>())
-    , m_kelvroClient(std::make_unique<WebSocketClient>())
+    , m_quilo3Server(std::make_unique<Quilo3Server>())
+    , m_kelvroServer(std::make_unique<KelvroServer>())
 {
     Q_ASSERT(m_settings);
-    connect(m_quilo3Client.get(), &WebSocketClient::isProtocolConnectedChanged, this,
+    connect(m_quilo3Server.get(), &Quilo3Server::isConnectedChanged, this,
             &CommunicationController::isQuilo3ConnectedChanged);
-    connect(m_kelvroClient.get(), &WebSocketClient::isProtocolConnectedChanged, this,
+    connect(m_quilo3Server.get(), &Quilo3Server::deviceDataChanged, this,
+            &CommunicationController::quilo3DeviceDataChanged);
+    connect(m_kelvroServer.get(), &KelvroServer::isConnectedChanged, this,
             &CommunicationController::isKelvroServerConnectedChanged);
 
     m_quilo3AutoConnect = false;
@@ -46,18 +48,28 @@ CommunicationController::~CommunicationController()
     m_kelvroAutoConnect = false;
     m_quilo3Timer.stop();
     m_kelvroTimer.stop();
-    m_quilo3Client.reset();
-    m_kelvroClient.reset();
+    m_quilo3Server.reset();
+    m_kelvroServer.reset();
+}
+
+WebSocketClient *CommunicationController::quilo3Client() const
+{
+    return m_quilo3Server ? m_quilo3Server->client() : nullptr;
+}
+
+WebSocketClient *CommunicationController::kelvroServerClient() const
+{
+    return m_kelvroServer ? m_kelvroServer->client() : nullptr;
 }
 
 bool CommunicationController::isQuilo3Connected() const
 {
-    return m_quilo3Client && m_quilo3Client->isProtocolConnected();
+    return m_quilo3Server && m_quilo3Server->isConnected();
 }
 
 bool CommunicationController::isKelvroServerConnected() const
 {
-    return m_kelvroClient && m_kelvroClient->isProtocolConnected();
+    return m_kelvroServer && m_kelvroServer->isConnected();
 }
 
 void CommunicationController::setQuilo3ServerAutoConnect(bool enabled)
@@ -76,12 +88,13 @@ void CommunicationController::setKelvroServerAutoConnect(bool enabled)
 
 void CommunicationController::setKelvroServerHeartbeatMissLimit(quint8 limit)
 {
-    m_kelvroClient->setHeartbeatMissLimit(limit);
+    if (WebSocketClient *client = kelvroServerClient())
+        client->setHeartbeatMissLimit(limit);
 }
 
 void CommunicationController::resetKelvroServerHeartbeatMissLimit()
 {
-    m_kelvroClient->setHeartbeatMissLimit(DefaultKelvroServerHeartbeatMissLimit);
+    setKelvroServerHeartbeatMissLimit(DefaultKelvroServerHeartbeatMissLimit);
 }
 
 void CommunicationController::onQuilo3ServerConnectionTimer()
@@ -98,28 +111,35 @@ void CommunicationController::onKelvroServerConnectionTimer()
 
 void CommunicationController::openQuilo3Connection()
 {
-    openConnection(*m_quilo3Client, kQuilo3Name, kQuilo3Prefix, QStringLiteral("8080"));
+    if (!quilo3Client())
+        return;
+    const bool encrypted = prepareConnection(*quilo3Client(), kQuilo3Prefix);
+    m_quilo3Server->connectToHost(
+        m_settings->getValue(key(kQuilo3Prefix, "Host"), QStringLiteral("localhost")),
+        m_settings->getValue(key(kQuilo3Prefix, "Port"), QStringLiteral("8080")), encrypted);
 }
 
 void CommunicationController::openKelvroServerConnection()
 {
-    openConnection(*m_kelvroClient, kKelvroName, kKelvroPrefix, QStringLiteral("8081"));
+    if (!kelvroServerClient())
+        return;
+    const bool encrypted = prepareConnection(*kelvroServerClient(), kKelvroPrefix);
+    m_kelvroServer->connectToHost(
+        m_settings->getValue(key(kKelvroPrefix, "Host"), QStringLiteral("localhost")),
+        m_settings->getValue(key(kKelvroPrefix, "Port"), QStringLiteral("8081")), encrypted);
 }
 
-void CommunicationController::openConnection(WebSocketClient &client, const QString &name,
-                                             const QString &keyPrefix, const QString &defaultPort)
+bool CommunicationController::prepareConnection(WebSocketClient &client,
+                                                const QString &keyPrefix) const
 {
-    const QString host = m_settings->getValue(key(keyPrefix, "Host"), QStringLiteral("localhost"));
-    const QString port = m_settings->getValue(key(keyPrefix, "Port"), defaultPort);
     const bool encrypted = m_settings->getBoolValue(key(keyPrefix, "SslEncryption"), false);
-    if (!encrypted) {
-        client.connectToHostUnencrypted(name, host, port);
-        return;
+    if (encrypted) {
+        client.setTrustedCertificateFile(
+            m_settings->getValue(key(keyPrefix, "TrustedCertificateFile"), QString()));
+        client.setIgnoreSslErrors(
+            m_settings->getBoolValue(key(keyPrefix, "IgnoreSslErrors"), false));
     }
-    client.setTrustedCertificateFile(
-        m_settings->getValue(key(keyPrefix, "TrustedCertificateFile"), QString()));
-    client.setIgnoreSslErrors(m_settings->getBoolValue(key(keyPrefix, "IgnoreSslErrors"), false));
-    client.connectToHostEncrypted(name, host, port);
+    return encrypted;
 }
 
 int CommunicationController::readUpdateRate(const QString &keyPrefix) const

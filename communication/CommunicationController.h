@@ -6,13 +6,15 @@
 
 #include <memory>
 
+class KelvroServer;
+class Quilo3Server;
 class Settings;
 class WebSocketClient;
 
-// Owns the connections to the generator ("QUILO3") and to the server ("KelvroServer") and
-// keeps each up: a connection is opened when asked, and a reconnect timer per peer opens it
-// again whenever it is down and automatic connection is on. Host, port and encryption are
-// read from the settings at every attempt; the reconnect intervals once, at construction.
+// Owns the generator endpoint and the server endpoint and keeps each connection up: a
+// connection is opened when asked, and a reconnect timer per peer opens it again whenever
+// it is down and automatic connection is on. Host, port and encryption are read from the
+// settings at every attempt; the reconnect intervals once, at construction.
 class CommunicationController : public QObject
 {
     Q_OBJECT
@@ -38,8 +40,11 @@ public:
     void setKelvroServerHeartbeatMissLimit(quint8 limit);
     void resetKelvroServerHeartbeatMissLimit();
 
-    WebSocketClient *quilo3Client() const { return m_quilo3Client.get(); }
-    WebSocketClient *kelvroServerClient() const { return m_kelvroClient.get(); }
+    Settings *settings() const { return m_settings; }
+    Quilo3Server *quilo3Server() const { return m_quilo3Server.get(); }
+    KelvroServer *kelvroServer() const { return m_kelvroServer.get(); }
+    WebSocketClient *quilo3Client() const;
+    WebSocketClient *kelvroServerClient() const;
 
 signals:
     void isQuilo3ConnectedChanged();
@@ -52,15 +57,15 @@ private slots:
 
 private:
     // keyPrefix names the peer's settings ("Quilo3Server", "KelvroServer").
-    void openConnection(WebSocketClient &client, const QString &name, const QString &keyPrefix,
-                        const QString &defaultPort);
+    // Sets the peer's certificate trust on client and returns whether to encrypt.
+    bool prepareConnection(WebSocketClient &client, const QString &keyPrefix) const;
     void openQuilo3Connection();
     void openKelvroServerConnection();
     int readUpdateRate(const QString &keyPrefix) const;
 
     Settings *m_settings;
-    std::unique_ptr<WebSocketClient> m_quilo3Client;
-    std::unique_ptr<WebSocketClient> m_kelvroClient;
+    std::unique_ptr<Quilo3Server> m_quilo3Server;
+    std::unique_ptr<KelvroServer> m_kelvroServer;
     QTimer m_quilo3Timer;
     QTimer m_kelvroTimer;
     bool m_quilo3AutoConnect = false;

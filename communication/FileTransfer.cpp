@@ -61,6 +61,34 @@ QString FileTransfer::toString() const
              QString::number(Data.size()), QString::number(Progress));
 }
 
+bool FileTransfer::readKind(const QByteArray &bytes, int *fileType, int *selector)
+{
+    QDataStream in(bytes);
+    prepare(in);
+    FileTransfer header;
+    header.readHeader(in);
+    if (header.CommandType != Protocol::FILE_TRANSFER)
+        return false;
+    qint32 type = 0;
+    in >> type;
+    // Directory and Filename: a byte length (all ones for a null text), then the bytes.
+    for (int text = 0; text < 2; ++text) {
+        quint32 length = 0;
+        in >> length;
+        if (length == 0xFFFFFFFFu)
+            continue;
+        if (length > quint32(bytes.size()) || in.skipRawData(int(length)) != int(length))
+            return false;
+    }
+    qint32 select = 0;
+    in >> select;
+    if (!isComplete(in))
+        return false;
+    *fileType = type;
+    *selector = select;
+    return true;
+}
+
 void FileTransfer::registerMetaType()
 {
     qRegisterMetaType<FileTransfer>("FileTransfer");

@@ -20,6 +20,9 @@ public:
 
     // Registers "FileTransfer" for queued connections; safe to call more than once.
     static void registerMetaType();
+    // The FileType and Selector of a file record, read from its head without copying its
+    // texts or data; false when the bytes hold no complete head of a file record.
+    static bool readKind(const QByteArray &bytes, int *fileType, int *selector);
 
     int FileType = 0;
     QString Directory = QStringLiteral("");

@@ -1,3 +1,4 @@
+#include "PeerSettings.h"
 #include "TestMain.h"
 #include "app/Manager.h"
 #include "communication/AuthorizationMatrix.h"
@@ -84,13 +85,17 @@ private:
 
     void setPage(int page) { m_manager->mainViewController().setCurrentPageAsInt(page); }
 
+    // Both peers are down: the window loads once the first attempt to reach the server fails.
+    std::unique_ptr<PeerSettings> m_peers;
     std::unique_ptr<Manager> m_manager;
 
 private slots:
     void initTestCase()
     {
         qInstallMessageHandler(recordProblems);
-        m_manager = std::make_unique<Manager>();
+        m_peers = std::make_unique<PeerSettings>(PeerSettings::closedPort(),
+                                                 PeerSettings::closedPort(), 600000);
+        m_manager = std::make_unique<Manager>(nullptr, m_peers->settings());
         m_manager->initialize();
         m_manager->startConnections();
         QTRY_VERIFY_WITH_TIMEOUT(window() != nullptr, 10000);

@@ -1,22 +1,44 @@
+#include "LogTail.h"
+#include "PeerSettings.h"
 #include "RecordingNativeFunctions.h"
 #include "TestLog.h"
 #include "TestMain.h"
 
 #include "app/Manager.h"
+#include "communication/AuthorizationMatrix.h"
+#include "communication/ProtocolTypes.h"
+#include "communication/Quilo3DeviceInformation.h"
+#include "communication/Quilo3Server.h"
+#include "core/FileSystem.h"
+#include "tools/peer/TestPeer.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQuickWindow>
 
+// The Manager against two loopback peers: what it publishes, when the main window loads,
+// and the dispatch joined to real connections.
 class TestManager : public QObject
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
+    void init();
+    void cleanup();
     void initializeCallsPlatformHooksInOrder();
     void contextPropertiesExistBeforeTheMainWindow();
-    void mainWindowLoadsOnceAndHidesTheSplash();
+    void mainWindowLoadsOnTheFirstServerStateChange_data();
+    void mainWindowLoadsOnTheFirstServerStateChange();
+    void deviceInformationAndMatrixAfterConnecting();
+    void listedUserSetIsDownloadedAndNamedWithTheVersion();
+
+private:
+    std::unique_ptr<Manager> startedManager();
+
+    std::unique_ptr<TestPeer> m_generator;
+    std::unique_ptr<TestPeer> m_server;
+    std::unique_ptr<PeerSettings> m_peers;
 };
 
 void TestManager::initTestCase()
@@ -25,10 +47,34 @@ void TestManager::initTestCase()
     QCoreApplication::setApplicationVersion(QStringLiteral("1.5.0"));
 }
 
+void TestManager::init()
+{
+    m_generator = std::make_unique<TestPeer>();
+    m_server = std::make_unique<TestPeer>();
+    QVERIFY(m_generator->listen());
+    QVERIFY(m_server->listen());
+    m_peers = std::make_unique<PeerSettings>(m_generator->port(), m_server->port());
+}
+
+void TestManager::cleanup()
+{
+    m_generator.reset();
+    m_server.reset();
+    m_peers.reset();
+}
+
+std::unique_ptr<Manager> TestManager::startedManager()
+{
+    auto manager = std::make_unique<Manager>(nullptr, m_peers->settings());
+    manager->initialize();
+    manager->startConnections();
+    return manager;
+}
+
 void TestManager::initializeCallsPlatformHooksInOrder()
 {
     auto calls = std::make_shared<QStringList>();
-    Manager manager(std::make_unique<RecordingNativeFunctions>(calls));
+    Manager manager(std::make_unique<RecordingNativeFunctions>(calls), m_peers->settings());
     QVERIFY(calls->isEmpty());
     manager.initialize();
     QCOMPARE(*calls, (QStringList{"operation4", "operation5"}));
@@ -36,30 +82,119 @@ void TestManager::initializeCallsPlatformHooksInOrder()
 
 void TestManager::contextPropertiesExistBeforeTheMainWindow()
 {
-    Manager manager;
+    Manager manager(nullptr, m_peers->settings());
     manager.initialize();
     QQmlComponent component(&manager.engine());
-    component.setData(
-        "import QtQml 2.15\nQtObject { property string version: VersionInfo.productVersion }",
-        QUrl());
+    component.setData("import QtQml 2.15\nQtObject {\n"
+                      "    property string version: VersionInfo.productVersion\n"
+                      "    property bool generator: CommunicationController.isQuilo3Connected\n"
+                      "    property bool autoConnect: "
+                      "CommunicationController.getIsKelvroServerAutoConnectEnabled()\n}",
+                      QUrl());
     std::unique_ptr<QObject> object(component.create());
     QVERIFY2(object, qPrintable(component.errorString()));
     QCOMPARE(object->property("version").toString(), QStringLiteral("1.5.0"));
+    QCOMPARE(object->property("generator").toBool(), false);
+    QCOMPARE(object->property("autoConnect").toBool(), false);
 }
 
-void TestManager::mainWindowLoadsOnceAndHidesTheSplash()
+void TestManager::mainWindowLoadsOnTheFirstServerStateChange_data()
 {
-    Manager manager;
+    QTest::addColumn<bool>("serverUp");
+    QTest::newRow("server reached") << true;
+    QTest::newRow("server down") << false;
+}
+
+void TestManager::mainWindowLoadsOnTheFirstServerStateChange()
+{
+    QFETCH(bool, serverUp);
+    if (!serverUp) {
+        m_peers->set(QStringLiteral("KelvroServerPort"),
+                     QString::number(PeerSettings::closedPort()));
+        m_peers->set(QStringLiteral("KelvroServerConnectionUpdateRate"), QStringLiteral("60000"));
+    }
+    Manager manager(nullptr, m_peers->settings());
     manager.initialize();
     QSignalSpy hide(&manager, &Manager::hideSplashSignal);
     manager.startConnections();
-    QTRY_VERIFY(manager.isMainWindowLoaded());
+    // Not at once: only once the first attempt has succeeded or failed.
+    QVERIFY(!manager.isMainWindowLoaded());
+    QTRY_VERIFY_WITH_TIMEOUT(manager.isMainWindowLoaded(), 5000);
     QCOMPARE(hide.count(), 1);
+    QCOMPARE(manager.communicationController().isKelvroServerConnected(), serverUp);
     const QList<QObject *> roots = manager.engine().rootObjects();
     QCOMPARE(roots.size(), 1);
     auto *window = qobject_cast<QQuickWindow *>(roots.first());
     QVERIFY(window);
     QCOMPARE(window->title(), QStringLiteral("Ostrel"));
+    if (serverUp) {
+        QTRY_VERIFY(m_server->recordLog().contains(
+            QStringLiteral("GetRequest: GetRequestType=13, Selector=0, AdditionalInfo=")));
+    }
+    QTest::qWait(20);
+    QCOMPARE(hide.count(), 1);
+}
+
+void TestManager::deviceInformationAndMatrixAfterConnecting()
+{
+    const auto manager = startedManager();
+    CommunicationController &communication = manager->communicationController();
+    QTRY_VERIFY_WITH_TIMEOUT(communication.isQuilo3Connected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(communication.isKelvroServerConnected(), 5000);
+    QTRY_VERIFY(m_generator->recordLog().contains(
+        QStringLiteral("GetRequest: GetRequestType=7, Selector=0, AdditionalInfo=")));
+    QTRY_VERIFY(m_server->recordLog().contains(
+        QStringLiteral("GetRequest: GetRequestType=13, Selector=0, AdditionalInfo=")));
+
+    QSignalSpy deviceChanged(&communication, &CommunicationController::quilo3DeviceDataChanged);
+    m_generator->push(
+        Quilo3DeviceInformation(1, false, "QUILO 3", "SN-1", "OR 2", "2.1.0").toByteArray());
+    m_server->push(AuthorizationMatrix().toByteArray());
+
+    const Quilo3Server::DeviceData expected{"OR 2", "QUILO 3", "SN-1", "2.1.0", ""};
+    QTRY_COMPARE(communication.quilo3Server()->deviceData(), expected);
+    QCOMPARE(communication.quilo3Server()->lastReceivedDeviceData(), expected);
+    QVERIFY(deviceChanged.count() >= 1);
+    // The matrix is answered by asking for the update notice of this version.
+    QTRY_VERIFY(m_server->recordLog().contains(
+        QStringLiteral("GetRequest: GetRequestType=15, Selector=0, AdditionalInfo=1.5.0")));
+
+    // A lost generator clears the current data; the last received stay.
+    communication.setQuilo3ServerAutoConnect(false);
+    m_generator->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!communication.isQuilo3Connected(), 5000);
+    QCOMPARE(communication.quilo3Server()->deviceData(), Quilo3Server::DeviceData());
+    QCOMPARE(communication.quilo3Server()->lastReceivedDeviceData(), expected);
+}
+
+void TestManager::listedUserSetIsDownloadedAndNamedWithTheVersion()
+{
+    QTemporaryDir served;
+    const QString name = QStringLiteral("ostrel_set_x_250101_120000_.xml");
+    QVERIFY(FileSystem::saveByteArrayToFile(served.filePath(name), QByteArray(3000, 'u')));
+    m_generator->setServeFolder(served.path());
+    m_generator->setDownloadChunkSize(1000);
+
+    const auto manager = startedManager();
+    CommunicationController &communication = manager->communicationController();
+    QTRY_VERIFY_WITH_TIMEOUT(communication.isQuilo3Connected(), 5000);
+    m_generator->push(
+        Quilo3DeviceInformation(1, false, "QUILO 3", "SN-1", "OR 2", "2.1.0").toByteArray());
+    QTRY_COMPARE(communication.quilo3Server()->deviceData().softwareVersion,
+                 QStringLiteral("2.1.0"));
+    QVERIFY(communication.quilo3Server()->isNewGenerator());
+
+    // A new generator's list names a folder; only the file name is fetched.
+    m_generator->push(FileTransfer(2, false, Protocol::LIST_USERSETS, "", "", 0,
+                                   "/sets/" + name.toUtf8() + "\r\n", 0)
+                          .toByteArray());
+    const QString renamed
+        = FileSystem::getTempFolderPath() + "/ostrel_set_x_250101_120000_V2.1.0.xml";
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(renamed), 5000);
+    QCOMPARE(FileSystem::getFileContents(renamed), QByteArray(3000, 'u'));
+    QVERIFY(!QFile::exists(FileSystem::getTempFolderPath() + "/" + name));
+    QVERIFY(manager->loggingService().entries().join("\n").contains(
+        "ostrel_set_x_250101_120000_V2.1.0.xml"));
 }
 
 OSTREL_TEST_MAIN(TestManager)

@@ -40,10 +40,10 @@ TestPeer::~TestPeer()
     close();
 }
 
-bool TestPeer::listen()
+bool TestPeer::listen(quint16 port)
 {
     return startListening(
-        new QWebSocketServer(QStringLiteral("TestPeer"), QWebSocketServer::NonSecureMode));
+        new QWebSocketServer(QStringLiteral("TestPeer"), QWebSocketServer::NonSecureMode), port);
 }
 
 bool TestPeer::listenSecure(const QSslCertificate &certificate, const QSslKey &key)
@@ -54,15 +54,15 @@ bool TestPeer::listenSecure(const QSslCertificate &certificate, const QSslKey &k
     configuration.setPrivateKey(key);
     configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
     server->setSslConfiguration(configuration);
-    return startListening(server);
+    return startListening(server, 0);
 }
 
-bool TestPeer::startListening(QWebSocketServer *server)
+bool TestPeer::startListening(QWebSocketServer *server, quint16 port)
 {
     close();
     m_server.reset(server);
     connect(server, &QWebSocketServer::newConnection, this, &TestPeer::onNewConnection);
-    return server->listen(QHostAddress::LocalHost, 0);
+    return server->listen(QHostAddress::LocalHost, port);
 }
 
 void TestPeer::close()
@@ -94,6 +94,41 @@ QUrl TestPeer::url() const
 void TestPeer::setHandler(int commandType, Handler handler)
 {
     m_handlers[commandType] = std::move(handler);
+}
+
+void TestPeer::setFallbackHandler(int commandType, Handler handler)
+{
+    m_fallbackHandlers[commandType] = std::move(handler);
+}
+
+void TestPeer::setServeFolder(int requestType, const QString &folder)
+{
+    m_serveFolders[requestType] = folder;
+}
+
+void TestPeer::setReceiveFolder(int fileType, const QString &folder)
+{
+    m_receiveFolders[fileType] = folder;
+}
+
+QString TestPeer::serveFolderFor(int requestType) const
+{
+    return m_serveFolders.value(requestType, m_serveFolder);
+}
+
+QString TestPeer::receiveFolderFor(int fileType) const
+{
+    return m_receiveFolders.value(fileType, m_receiveFolder);
+}
+
+void TestPeer::runFallback(QWebSocket *socket, const Received &received)
+{
+    const auto handler = m_fallbackHandlers.constFind(received.commandType);
+    if (handler == m_fallbackHandlers.constEnd())
+        return;
+    const QList<QByteArray> answers = (*handler)(received.bytes);
+    for (const QByteArray &answer : answers)
+        send(socket, answer);
 }
 
 void TestPeer::onNewConnection()
@@ -214,12 +249,18 @@ void TestPeer::processNormally(QWebSocket *socket, Session &session, const Recei
         return;
     }
     if (received.commandType == Protocol::GET_REQUEST) {
-        if (GetRequest(received.bytes).Selector == Protocol::ChunkedSelector)
+        const GetRequest request(received.bytes);
+        if (request.Selector == Protocol::ChunkedSelector
+            && !serveFolderFor(request.GetRequestType).isEmpty())
             startServing(socket, session, received.bytes);
+        else
+            runFallback(socket, received);
         return;
     }
-    if (!received.file || received.file->Selector != Protocol::ChunkedSelector)
+    if (!received.file || received.file->Selector != Protocol::ChunkedSelector) {
+        runFallback(socket, received);
         return;
+    }
     if (received.file->IsAck)
         serveNext(socket, session);
     else
@@ -233,17 +274,19 @@ void TestPeer::handleUploadRecord(QWebSocket *socket, Session &session,
     if (record.Progress == Protocol::ChunkStartProgress) {
         m_chunkSizes.clear();
         session.upload.reset();
-        if (!m_receiveFolder.isEmpty()) {
+        const QString folder = receiveFolderFor(record.FileType);
+        if (!folder.isEmpty()) {
             if (!FileSystem::isBareFileName(record.Filename)) {
                 qInfo("TestPeer: refused upload name <%s>", qPrintable(record.Filename));
+                emit uploadRefused(record.Filename);
                 return;
             }
-            session.upload
-                = std::make_unique<QFile>(m_receiveFolder + QLatin1Char('/') + record.Filename);
+            session.upload = std::make_unique<QFile>(folder + QLatin1Char('/') + record.Filename);
             if (!session.upload->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
                 session.upload.reset();
                 return;
             }
+            session.upload->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         }
     } else if (record.Progress == Protocol::ChunkEndProgress) {
         QString path;
@@ -284,11 +327,13 @@ void TestPeer::startServing(QWebSocket *socket, Session &session, const QByteArr
 {
     const GetRequest request(message);
     const QString name = request.AdditionalInfo;
-    if (!FileSystem::isBareFileName(name) || m_serveFolder.isEmpty()) {
+    const QString folder = serveFolderFor(request.GetRequestType);
+    if (!FileSystem::isBareFileName(name) || folder.isEmpty()) {
         qInfo("TestPeer: refused download name <%s>", qPrintable(name));
+        emit downloadRefused(name);
         return;
     }
-    auto file = std::make_unique<QFile>(m_serveFolder + QLatin1Char('/') + name);
+    auto file = std::make_unique<QFile>(folder + QLatin1Char('/') + name);
     if (!file->open(QIODevice::ReadOnly)) {
         qInfo("TestPeer: no file <%s> to serve", qPrintable(name));
         return;
@@ -331,16 +376,24 @@ void TestPeer::serveNext(QWebSocket *socket, Session &session)
 
 void TestPeer::send(QWebSocket *socket, const QByteArray &record)
 {
-    socket->sendBinaryMessage(applyOverrides(record));
+    const QByteArray sent = applyOverrides(record);
+    socket->sendBinaryMessage(sent);
+    emit recordSent(sent);
 }
 
 QByteArray TestPeer::applyOverrides(const QByteArray &record) const
 {
     const MessageBase header(record);
+    QByteArray stamped = record;
+    if (header.ProtocolVersion != m_protocolVersion && record.size() >= MessageBase::HeaderSize) {
+        MessageBase restamped(record);
+        restamped.ProtocolVersion = m_protocolVersion;
+        stamped.replace(0, MessageBase::HeaderSize, restamped.toByteArray());
+    }
     if (header.CommandType != Protocol::FILE_TRANSFER
         || (m_fileTypeOverride == 0 && m_fileNameOverride.isEmpty()))
-        return record;
-    FileTransfer changed(record);
+        return stamped;
+    FileTransfer changed(stamped);
     if (m_fileTypeOverride != 0)
         changed.FileType = m_fileTypeOverride;
     if (!m_fileNameOverride.isEmpty())

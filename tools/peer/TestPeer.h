@@ -19,11 +19,14 @@ class QWebSocket;
 class QWebSocketServer;
 
 // A scriptable peer that speaks the binary message protocol on 127.0.0.1 with an ephemeral
-// port, plain or encrypted. By default it answers heartbeats, serves chunked downloads from
-// a folder, takes chunked uploads into another and acknowledges them; everything else is
-// logged and left to the script: per command type a reply mode, a delay or a handler of its
-// own, and for every connection a file-type or file-name override of what it sends, a drop
-// after N received records and unsolicited pushes. It lives on the thread that made it.
+// (or a given) port, plain or encrypted. By default it answers heartbeats, serves chunked
+// downloads from a folder (one for all request types, or one per request type), takes
+// chunked uploads into another (again per file type if wanted) and acknowledges them;
+// everything else is logged and left to the script: per command type a reply mode, a delay,
+// a handler that replaces the built-in behaviour or a fallback handler for the records the
+// built-in behaviour leaves alone, and for every connection a file-type or file-name
+// override of what it sends, a drop after N received records and unsolicited pushes. It
+// lives on the thread that made it.
 class TestPeer : public QObject
 {
     Q_OBJECT
@@ -42,7 +45,7 @@ public:
     explicit TestPeer(QObject *parent = nullptr);
     ~TestPeer() override;
 
-    bool listen();
+    bool listen(quint16 port = 0);
     bool listenSecure(const QSslCertificate &certificate, const QSslKey &key);
     void close();
     QString host() const { return QStringLiteral("127.0.0.1"); }
@@ -51,13 +54,24 @@ public:
     int connectionCount() const { return int(m_sessions.size()); }
 
     void setServeFolder(const QString &folder) { m_serveFolder = folder; }
+    // A GetRequest with Selector 2 is served chunked only when a serve folder applies to its
+    // request type: this one, else the general one.
+    void setServeFolder(int requestType, const QString &folder);
     void setReceiveFolder(const QString &folder) { m_receiveFolder = folder; }
+    void setReceiveFolder(int fileType, const QString &folder);
     void setDownloadChunkSize(int bytes) { m_downloadChunkSize = bytes; }
+    // Every record the peer sends carries this ProtocolVersion (heartbeats, chunk records,
+    // acknowledgements and pushes alike).
     void setProtocolVersion(int version) { m_protocolVersion = version; }
+    int protocolVersion() const { return m_protocolVersion; }
 
     void setReply(int commandType, Reply reply) { m_replies[commandType] = reply; }
     void setDelay(int commandType, int milliseconds) { m_delays[commandType] = milliseconds; }
     void setHandler(int commandType, Handler handler);
+    // Called for a record of this command type that the built-in behaviour does not handle
+    // (a GetRequest that is not served chunked, a FileTransfer outside a chunked transfer,
+    // any other command type but heartbeats).
+    void setFallbackHandler(int commandType, Handler handler);
     void setAnswerHeartbeats(bool answer) { m_answerHeartbeats = answer; }
     // Every file record the peer sends (acknowledgements included) carries this FileType
     // or Filename; 0 or an empty text switches the override off.
@@ -84,7 +98,11 @@ signals:
     void clientConnected();
     void clientDisconnected();
     void recordReceived(QByteArray record);
+    void recordSent(QByteArray record);
     void uploadFinished(QString path);
+    // A chunked transfer was refused because its name is not a bare file name.
+    void uploadRefused(QString name);
+    void downloadRefused(QString name);
     void downloadServed(QString name);
 
 private:
@@ -98,7 +116,7 @@ private:
         std::shared_ptr<const FileTransfer> file;
     };
 
-    bool startListening(QWebSocketServer *server);
+    bool startListening(QWebSocketServer *server, quint16 port);
     void onNewConnection();
     void onBinaryMessage(QWebSocket *socket, const QByteArray &message);
     void process(QWebSocket *socket, const Received &received);
@@ -109,16 +127,22 @@ private:
     void send(QWebSocket *socket, const QByteArray &record);
     QByteArray applyOverrides(const QByteArray &record) const;
     int fileTypeFor(int requestType, const QString &name) const;
+    QString serveFolderFor(int requestType) const;
+    QString receiveFolderFor(int fileType) const;
+    void runFallback(QWebSocket *socket, const Received &received);
 
     std::unique_ptr<QWebSocketServer> m_server;
     std::map<QWebSocket *, std::unique_ptr<Session>> m_sessions;
     QString m_serveFolder;
+    QHash<int, QString> m_serveFolders;
     QString m_receiveFolder;
+    QHash<int, QString> m_receiveFolders;
     int m_downloadChunkSize = DefaultDownloadChunkSize;
     int m_protocolVersion = 6;
     QHash<int, Reply> m_replies;
     QHash<int, int> m_delays;
     QHash<int, Handler> m_handlers;
+    QHash<int, Handler> m_fallbackHandlers;
     bool m_answerHeartbeats = true;
     int m_fileTypeOverride = 0;
     QString m_fileNameOverride;

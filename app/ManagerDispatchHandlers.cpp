@@ -1,0 +1,231 @@
+#include "app/ManagerDispatchHandlers.h"
+
+#include "analytics/AnalyticsService.h"
+#include "communication/CommunicationController.h"
+#include "communication/KelvroServer.h"
+#include "core/LoggingService.h"
+#include "session/LoginViewController.h"
+
+ManagerDispatchHandlers::ManagerDispatchHandlers(CommunicationController &communication,
+                                                 LoggingService &activityLog,
+                                                 LoginViewController &login,
+                                                 const QString &userFolder,
+                                                 std::function<void()> loadMainWindow)
+    : m_communication(communication)
+    , m_activityLog(activityLog)
+    , m_login(login)
+    , m_userFolder(userFolder)
+    , m_loadMainWindow(std::move(loadMainWindow))
+{ }
+
+// Frame and session state
+
+void ManagerDispatchHandlers::loadMainWindow()
+{
+    m_loadMainWindow();
+}
+
+void ManagerDispatchHandlers::tryOfflineLogin()
+{
+    m_login.tryOfflineLogin();
+}
+
+QString ManagerDispatchHandlers::userFolder() const
+{
+    return m_userFolder;
+}
+
+QString ManagerDispatchHandlers::loginFolderName() const
+{
+    return m_login.folderName();
+}
+
+bool ManagerDispatchHandlers::isAllowedContactAllServiceCenters() const
+{
+    return m_login.isAllowedContactAllServiceCenters();
+}
+
+void ManagerDispatchHandlers::retrySendingUnsentTrackings()
+{
+    AnalyticsService::instance()->retrySendingUnsentTrackings();
+}
+
+// Activity log
+
+void ManagerDispatchHandlers::logDownload(const QString &fileType, const QString &system,
+                                          const QString &fileName)
+{
+    m_activityLog.download(fileType, system, fileName);
+}
+
+void ManagerDispatchHandlers::logError(const QString &message)
+{
+    m_activityLog.error(message);
+}
+
+// Server endpoint
+
+bool ManagerDispatchHandlers::isKelvroServerConnected() const
+{
+    return m_communication.isKelvroServerConnected();
+}
+
+void ManagerDispatchHandlers::sendConnectRequest()
+{
+    m_communication.kelvroServer()->sendConnectRequest();
+}
+
+void ManagerDispatchHandlers::requestUpdateInfo()
+{
+    m_communication.kelvroServer()->requestUpdateInfo();
+}
+
+// Generator endpoint
+
+bool ManagerDispatchHandlers::isQuilo3Connected() const
+{
+    return m_communication.isQuilo3Connected();
+}
+
+bool ManagerDispatchHandlers::isNewGenerator() const
+{
+    return m_communication.quilo3Server()->isNewGenerator();
+}
+
+Quilo3Server::DeviceData ManagerDispatchHandlers::deviceData() const
+{
+    return m_communication.quilo3Server()->deviceData();
+}
+
+void ManagerDispatchHandlers::setDeviceData(const Quilo3Server::DeviceData &data)
+{
+    m_communication.quilo3Server()->setDeviceData(data);
+}
+
+void ManagerDispatchHandlers::setLastReceivedDeviceData(const Quilo3Server::DeviceData &data)
+{
+    m_communication.quilo3Server()->setLastReceivedDeviceData(data);
+}
+
+void ManagerDispatchHandlers::requestDeviceInformation()
+{
+    m_communication.quilo3Server()->requestDeviceInformation();
+}
+
+void ManagerDispatchHandlers::queueFileDownload(const QString &fileName)
+{
+    m_communication.quilo3Server()->queueFileDownload(fileName);
+}
+
+// Login controller
+
+void ManagerDispatchHandlers::onKelvroServerConnected()
+{
+    m_login.onKelvroServerConnected();
+}
+
+void ManagerDispatchHandlers::onKelvroServerDisconnected()
+{
+    m_login.onKelvroServerDisconnected();
+}
+
+void ManagerDispatchHandlers::onQuilo3ServerConnected()
+{
+    m_login.onQuilo3ServerConnected();
+}
+
+void ManagerDispatchHandlers::onQuilo3ServerDisconnected()
+{
+    m_login.onQuilo3ServerDisconnected();
+}
+
+void ManagerDispatchHandlers::userLoginReplyReceived(const UserLoginReply &reply)
+{
+    m_login.userLoginReplyReceived(reply);
+}
+
+void ManagerDispatchHandlers::onAuthorizationMatrixReceived(const AuthorizationMatrix &matrix)
+{
+    m_login.onAuthorizationMatrixReceived(matrix);
+}
+
+void ManagerDispatchHandlers::onUpdateInfoReply(const UpdateInfoReply &reply)
+{
+    m_login.onUpdateInfoReply(reply);
+}
+
+void ManagerDispatchHandlers::onQuilo3DeviceInformation(const Quilo3Server::DeviceData &data)
+{
+    m_login.onQuilo3DeviceInformation(data.name, data.type, data.serialNumber, data.softwareVersion,
+                                      data.fifth);
+}
+
+// Copy controller: joins with the copy module.
+
+void ManagerDispatchHandlers::kelvroServerUserSetReceived(const FileTransfer &) { }
+
+void ManagerDispatchHandlers::quilo3UserSetReceived(const FileTransfer &) { }
+
+void ManagerDispatchHandlers::instrumentCatalogReceived(const FileTransfer &, const QString &) { }
+
+// Synchronisation: joins with the synchronisation module.
+
+void ManagerDispatchHandlers::syncFileAckReceived(const QString &) { }
+
+void ManagerDispatchHandlers::syncFileReceived(const QString &) { }
+
+void ManagerDispatchHandlers::syncListReceived(const FileTransfer &) { }
+
+// Update controller: joins with the update module.
+
+void ManagerDispatchHandlers::saveServerUpdateInfo(const FileTransfer &) { }
+
+// Contact controller: joins with the contact module.
+
+bool ManagerDispatchHandlers::contactDataRequested() const
+{
+    return false;
+}
+
+bool ManagerDispatchHandlers::contactUserSetAwaited() const
+{
+    return false;
+}
+
+bool ManagerDispatchHandlers::contactChronoFixAwaited() const
+{
+    return false;
+}
+
+bool ManagerDispatchHandlers::contactChronoFlexAwaited() const
+{
+    return false;
+}
+
+void ManagerDispatchHandlers::contactUserSetReceived(const FileTransfer &, const QString &) { }
+
+void ManagerDispatchHandlers::contactChronoFixReceived(const FileTransfer &, const QString &) { }
+
+void ManagerDispatchHandlers::contactChronoFlexReceived(const FileTransfer &, const QString &) { }
+
+void ManagerDispatchHandlers::onServiceCenterFileReceived(const FileTransfer &, const QString &,
+                                                          bool)
+{ }
+
+// Chronicle controller: joins with the chronicle module.
+
+bool ManagerDispatchHandlers::chronoFixAwaited() const
+{
+    return false;
+}
+
+bool ManagerDispatchHandlers::chronoFlexAwaited() const
+{
+    return false;
+}
+
+void ManagerDispatchHandlers::importChronoFile(const QString &) { }
+
+// Mail service: joins with the session module.
+
+void ManagerDispatchHandlers::onContactMessageAckReceived(const FileTransfer &) { }

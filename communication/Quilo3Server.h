@@ -1,0 +1,150 @@
+#pragma once
+
+#include "communication/FileTransfer.h"
+#include "core/INativeFunctionsWrapper.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+
+#include <memory>
+
+class FileDownload;
+class FileUpload;
+class WebSocketClient;
+
+// The application's side of the connection to the generator: builds every request made of
+// it, runs the chunked transfers (one upload and one download at a time, further downloads
+// queued), keeps the generator's device data and the protocol version it speaks, and
+// publishes the state of the running transfers.
+class Quilo3Server : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isConnected READ isConnected NOTIFY isConnectedChanged)
+    Q_PROPERTY(bool fileUploadIsActive READ fileUploadIsActive NOTIFY fileUploadIsActiveChanged)
+    Q_PROPERTY(double fileUploadProgress READ fileUploadProgress NOTIFY fileUploadProgressChanged)
+    Q_PROPERTY(QTime fileUploadEstimatedTime READ fileUploadEstimatedTime NOTIFY
+                   fileUploadEstimatedTimeChanged)
+    Q_PROPERTY(int fileUploadType READ fileUploadType NOTIFY fileUploadTypeChanged)
+    Q_PROPERTY(
+        bool fileDownloadIsActive READ fileDownloadIsActive NOTIFY fileDownloadIsActiveChanged)
+    Q_PROPERTY(
+        double fileDownloadProgress READ fileDownloadProgress NOTIFY fileDownloadProgressChanged)
+    Q_PROPERTY(int fileDownloadType READ fileDownloadType NOTIFY fileDownloadTypeChanged)
+
+public:
+    static constexpr const char *PeerName = "QUILO3";
+    static constexpr int UploadTimeout = 20000;
+    static constexpr int DownloadTimeout = 10000;
+    static constexpr int RequestAfterUploadDelay = 500;
+
+    // The generator's name, type, serial number, software version and a fifth text.
+    struct DeviceData
+    {
+        QString name;
+        QString type;
+        QString serialNumber;
+        QString softwareVersion;
+        QString fifth;
+
+        bool operator==(const DeviceData &other) const;
+    };
+
+    // hooks null means the platform's own.
+    explicit Quilo3Server(std::unique_ptr<INativeFunctionsWrapper> hooks = nullptr,
+                          QObject *parent = nullptr);
+    ~Quilo3Server() override;
+
+    WebSocketClient *client() const { return m_client.get(); }
+    bool isConnected() const;
+
+    bool fileUploadIsActive() const;
+    double fileUploadProgress() const;
+    QTime fileUploadEstimatedTime() const;
+    int fileUploadType() const;
+    bool fileDownloadIsActive() const;
+    double fileDownloadProgress() const;
+    int fileDownloadType() const;
+
+    void connectToHost(const QString &host, const QString &port, bool encrypted);
+    void requestChronoListOrFiles();
+    void requestDeviceInformation();
+    void sendUserLoginLogInfo(const QString &userName, int role);
+    void uploadUserSet(const QString &id, const QString &remoteName, const QString &localPath);
+    void uploadDeviceSoftware(const QString &remoteName, const QString &localPath);
+    void queueFileDownload(const QString &fileName);
+    QStringList downloadQueue() const { return m_downloadQueue; }
+
+    void setDeviceData(const DeviceData &data);
+    DeviceData deviceData() const { return m_deviceData; }
+    void setLastReceivedDeviceData(const DeviceData &data) { m_lastReceivedDeviceData = data; }
+    DeviceData lastReceivedDeviceData() const { return m_lastReceivedDeviceData; }
+
+    int peerProtocolVersion() const { return m_peerProtocolVersion; }
+    // A generator that speaks protocol version 5 or more lists its files and sends them in
+    // chunks; before its first record a generator counts as old.
+    bool isNewGenerator() const { return m_peerProtocolVersion > 4; }
+
+    // Whether a record from the generator is part of a chunked transfer (start, data, end
+    // or acknowledgement): those belong to the transfer workers, not to the dispatch.
+    static bool isChunkRecord(const QByteArray &record);
+
+    // Where downloads are written (the application's temporary folder unless set), the
+    // transfer time-outs and the wait before the user set is fetched again after an upload.
+    void setDownloadFolder(const QString &folder) { m_downloadFolder = folder; }
+    QString downloadFolder() const { return m_downloadFolder; }
+    void setTimeouts(int uploadMs, int downloadMs);
+    void setRequestAfterUploadDelay(int milliseconds) { m_requestAfterUploadDelay = milliseconds; }
+
+signals:
+    void isConnectedChanged();
+    void deviceDataChanged();
+    void fileUploadTypeChanged(int type);
+    void fileUploadIsActiveChanged(int type);
+    void fileUploadProgressChanged();
+    void fileUploadEstimatedTimeChanged(QTime time);
+    void fileUploadCanceled(int type);
+    void fileUploadErrorOccured(int type);
+    void fileUploadSuccessfullyFinished(int type);
+    void fileDownloadIsActiveChanged(int type);
+    void fileDownloadProgressChanged(int type);
+    void fileDownloadTypeChanged(int type);
+    void fileDownloadCanceled(int type);
+    void fileDownloadErrorOccured(int type);
+    void fileDownloadSuccessfullyFinished(int type);
+    void fileReceived(FileTransfer msg);
+
+public slots:
+    void fileUploadDoCancel();
+    void fileDownloadDoCancel();
+    void requestUserSet();
+
+private slots:
+    void deleteFileUpload();
+    void deleteFileDownload();
+    void afterFileUpload(int type);
+    void onRequestStartPreventLock();
+    void onRequestEndPreventLock();
+    void onBinaryMessageReceived(const QByteArray &byteArray);
+
+private:
+    void startUpload(const QString &remoteName, const QString &localPath, int fileType);
+    void startNextDownload();
+    void send(const QByteArray &record);
+    int nextMessageId() { return ++m_messageCounter; }
+
+    std::unique_ptr<INativeFunctionsWrapper> m_hooks;
+    std::unique_ptr<WebSocketClient> m_client;
+    std::unique_ptr<FileUpload> m_upload;
+    std::unique_ptr<FileDownload> m_download;
+    QStringList m_downloadQueue;
+    DeviceData m_deviceData;
+    DeviceData m_lastReceivedDeviceData;
+    QString m_downloadFolder;
+    int m_messageCounter = 0;
+    int m_peerProtocolVersion = 0;
+    int m_uploadTimeout = UploadTimeout;
+    int m_downloadTimeout = DownloadTimeout;
+    int m_requestAfterUploadDelay = RequestAfterUploadDelay;
+};

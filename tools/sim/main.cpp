@@ -1,0 +1,132 @@
+// The stand-in generator, server and analytics endpoint the application talks to on Linux.
+//   ostrel-sim --generator-port 8080 --server-port 8081 --data <folder>
+//              [--analytics-port 8082] [--generator-protocol 4|6] [--record-log <file>]
+//              [--fault generator:<fault>] [--fault server:<fault>] [--quiet]
+// Listens on 127.0.0.1 only (port 0: any free port, named in the record log) and stops
+// cleanly on SIGINT and SIGTERM.
+
+#include "tools/sim/AnalyticsSim.h"
+#include "tools/sim/GeneratorSim.h"
+#include "tools/sim/RecordLog.h"
+#include "tools/sim/ServerSim.h"
+#include "tools/sim/SimDataFolder.h"
+#include "tools/sim/SimFaults.h"
+#include "tools/sim/TerminationSignals.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+namespace {
+
+bool readPort(const QCommandLineParser &parser, const QString &option, quint16 *port)
+{
+    bool ok = false;
+    const uint value = parser.value(option).toUInt(&ok);
+    if (!ok || value > 65535)
+        return false;
+    *port = quint16(value);
+    return true;
+}
+
+int fail(const QString &message)
+{
+    QTextStream(stderr) << "ostrel-sim: " << message << '\n';
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("ostrel-sim"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Stand-in generator, server and analytics endpoint on 127.0.0.1."));
+    parser.addHelpOption();
+    const QCommandLineOption generatorPort(QStringLiteral("generator-port"),
+                                           QStringLiteral("Generator port."),
+                                           QStringLiteral("port"), QStringLiteral("8080"));
+    const QCommandLineOption serverPort(QStringLiteral("server-port"),
+                                        QStringLiteral("Server port."), QStringLiteral("port"),
+                                        QStringLiteral("8081"));
+    const QCommandLineOption analyticsPort(QStringLiteral("analytics-port"),
+                                           QStringLiteral("Analytics port."),
+                                           QStringLiteral("port"), QStringLiteral("8082"));
+    const QCommandLineOption dataFolder(
+        QStringLiteral("data"), QStringLiteral("Data folder, seeded with the demo set when empty."),
+        QStringLiteral("folder"));
+    const QCommandLineOption protocol(QStringLiteral("generator-protocol"),
+                                      QStringLiteral("Generator protocol version, 4 or 6."),
+                                      QStringLiteral("version"), QStringLiteral("6"));
+    const QCommandLineOption recordLog(QStringLiteral("record-log"),
+                                       QStringLiteral("Append the record log to this file."),
+                                       QStringLiteral("file"));
+    const QCommandLineOption fault(
+        QStringLiteral("fault"),
+        QStringLiteral("generator:<fault> or server:<fault>; faults: silence, delay=<ms>, "
+                       "wrong-file-type=<n>, wrong-file-name=<name>, drop-after=<n>, "
+                       "refuse-login, push=<ms>. Repeatable."),
+        QStringLiteral("peer:fault"));
+    const QCommandLineOption quiet(QStringLiteral("quiet"),
+                                   QStringLiteral("Do not echo the record log to stderr."));
+    parser.addOptions(
+        {generatorPort, serverPort, analyticsPort, dataFolder, protocol, recordLog, fault, quiet});
+    parser.process(app);
+
+    quint16 ports[3] = {};
+    if (!readPort(parser, generatorPort.names().constFirst(), &ports[0])
+        || !readPort(parser, serverPort.names().constFirst(), &ports[1])
+        || !readPort(parser, analyticsPort.names().constFirst(), &ports[2]))
+        return fail(QStringLiteral("ports must be numbers from 0 (any free port) to 65535"));
+    if (!parser.isSet(dataFolder))
+        return fail(QStringLiteral("--data <folder> is required"));
+    const int version = parser.value(protocol).toInt();
+    if (version != GeneratorSim::OldProtocolVersion && version != GeneratorSim::NewProtocolVersion)
+        return fail(QStringLiteral("--generator-protocol must be 4 or 6"));
+
+    SimFaults generatorFaults;
+    SimFaults serverFaults;
+    for (const QString &value : parser.values(fault)) {
+        const int colon = value.indexOf(QLatin1Char(':'));
+        const QString peer = value.left(colon);
+        SimFaults *target = peer == QLatin1String("generator") ? &generatorFaults
+            : peer == QLatin1String("server")                  ? &serverFaults
+                                                               : nullptr;
+        QString error;
+        if (colon < 0 || !target)
+            return fail(QStringLiteral("--fault needs generator: or server: in \"%1\"").arg(value));
+        if (!target->set(value.mid(colon + 1), &error))
+            return fail(error);
+    }
+
+    const SimDataFolder data(parser.value(dataFolder));
+    QString error;
+    if (!data.prepare(SimDataFolder::demoRoot(), &error))
+        return fail(error);
+
+    RecordLog log;
+    log.setEcho(!parser.isSet(quiet));
+    if (parser.isSet(recordLog) && !log.setFile(parser.value(recordLog)))
+        return fail(QStringLiteral("cannot write %1").arg(parser.value(recordLog)));
+
+    GeneratorSim generator(data, &log);
+    generator.setProtocolVersion(version);
+    generator.setFaults(generatorFaults);
+    ServerSim server(data, &log);
+    server.setFaults(serverFaults);
+    AnalyticsSim analytics(&log);
+    if (!generator.listen(ports[0]) || !server.listen(ports[1]) || !analytics.listen(ports[2]))
+        return 1;
+
+    TerminationSignals signalsWatcher;
+    QObject::connect(&signalsWatcher, &TerminationSignals::terminationRequested, &app,
+                     [&log](int signalNumber) {
+                         log.note(QStringLiteral("ostrel-sim"),
+                                  QStringLiteral("stopping on signal %1").arg(signalNumber));
+                         QCoreApplication::quit();
+                     });
+    return app.exec();
+}
