@@ -123,7 +123,7 @@ void TestEndpoints::generatorRequestsFollowItsProtocolVersion()
     QVERIFY(connectTo(generator, *m_peer));
     if (peerVersion > 0) {
         Quilo3DeviceInformation information(1, false, "t", "s", "n", "v");
-        information.ProtocolVersion = peerVersion;
+        m_peer->setProtocolVersion(peerVersion);
         m_peer->push(information.toByteArray());
         QTRY_COMPARE(generator.peerProtocolVersion(), peerVersion);
     }
