@@ -1,5 +1,7 @@
 #include "tools/sim/ServerSim.h"
 
+#include <algorithm>
+
 #include "communication/AuthorizationMatrix.h"
 #include "communication/FileTransfer.h"
 #include "communication/GetRequest.h"
@@ -74,6 +76,19 @@ ServerSim::ServerSim(const SimDataFolder &data, RecordLog *log, QObject *parent)
 }
 
 ServerSim::~ServerSim() = default;
+
+void ServerSim::addUsers(const QVector<User> &users)
+{
+    for (const User &user : users) {
+        auto known = std::find_if(m_users.begin(), m_users.end(), [&user](const User &other) {
+            return other.userName.compare(user.userName, Qt::CaseInsensitive) == 0;
+        });
+        if (known != m_users.end())
+            *known = user;
+        else
+            m_users.append(user);
+    }
+}
 
 void ServerSim::setAccessTokenValidator(std::unique_ptr<AccessTokenValidator> validator)
 {

@@ -38,6 +38,8 @@ public:
 
     // Users from "server/users.ini", read at construction.
     QVector<User> users() const { return m_users; }
+    // Adds users, or replaces those of the same name (case-insensitive).
+    void addUsers(const QVector<User> &users);
     // Replaces the demo validator, which accepts every non-empty token.
     void setAccessTokenValidator(std::unique_ptr<AccessTokenValidator> validator);
 

@@ -1,12 +1,17 @@
 // The stand-in generator, server and analytics endpoint the application talks to on Linux.
 //   ostrel-sim --generator-port 8080 --server-port 8081 --data <folder>
-//              [--analytics-port 8082] [--generator-protocol 4|6] [--record-log <file>]
+//              [--analytics-port 8082] [--idp-port 8083] [--generator-protocol 4|6] [--record-log
+//              <file>]
 //              [--fault generator:<fault>] [--fault server:<fault>] [--quiet]
+// The server accepts a login only with an access token that the stand-in identity provider
+// hosted here has issued, and answers with that demo user's reply.
 // Listens on 127.0.0.1 only (port 0: any free port, named in the record log) and stops
 // cleanly on SIGINT and SIGTERM.
 
+#include "StandInIdentityProvider.h"
 #include "tools/sim/AnalyticsSim.h"
 #include "tools/sim/GeneratorSim.h"
+#include "tools/sim/IdentityProviderTokenValidator.h"
 #include "tools/sim/RecordLog.h"
 #include "tools/sim/ServerSim.h"
 #include "tools/sim/SimDataFolder.h"
@@ -55,6 +60,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption analyticsPort(QStringLiteral("analytics-port"),
                                            QStringLiteral("Analytics port."),
                                            QStringLiteral("port"), QStringLiteral("8082"));
+    const QCommandLineOption idpPort(QStringLiteral("idp-port"),
+                                     QStringLiteral("Identity provider port."),
+                                     QStringLiteral("port"), QStringLiteral("8083"));
     const QCommandLineOption dataFolder(
         QStringLiteral("data"), QStringLiteral("Data folder, seeded with the demo set when empty."),
         QStringLiteral("folder"));
@@ -72,14 +80,15 @@ int main(int argc, char *argv[])
         QStringLiteral("peer:fault"));
     const QCommandLineOption quiet(QStringLiteral("quiet"),
                                    QStringLiteral("Do not echo the record log to stderr."));
-    parser.addOptions(
-        {generatorPort, serverPort, analyticsPort, dataFolder, protocol, recordLog, fault, quiet});
+    parser.addOptions({generatorPort, serverPort, analyticsPort, idpPort, dataFolder, protocol,
+                       recordLog, fault, quiet});
     parser.process(app);
 
-    quint16 ports[3] = {};
+    quint16 ports[4] = {};
     if (!readPort(parser, generatorPort.names().constFirst(), &ports[0])
         || !readPort(parser, serverPort.names().constFirst(), &ports[1])
-        || !readPort(parser, analyticsPort.names().constFirst(), &ports[2]))
+        || !readPort(parser, analyticsPort.names().constFirst(), &ports[2])
+        || !readPort(parser, idpPort.names().constFirst(), &ports[3]))
         return fail(QStringLiteral("ports must be numbers from 0 (any free port) to 65535"));
     if (!parser.isSet(dataFolder))
         return fail(QStringLiteral("--data <folder> is required"));
@@ -118,6 +127,27 @@ int main(int argc, char *argv[])
     ServerSim server(data, &log);
     server.setFaults(serverFaults);
     AnalyticsSim analytics(&log);
+
+    StandInIdentityProvider identityProvider;
+    if (!identityProvider.start(ports[3])) {
+        return fail(QStringLiteral("identity provider: %1").arg(identityProvider.errorString()));
+    }
+    QVector<ServerSim::User> users;
+    for (const StandInIdentityProvider::User &known : identityProvider.users()) {
+        users.append({known.email, known.role, known.givenName, known.familyName, known.company,
+                      known.institution1, known.institution2});
+    }
+    server.addUsers(users);
+    server.setAccessTokenValidator(
+        std::make_unique<IdentityProviderTokenValidator>(identityProvider));
+    log.note(QStringLiteral("idp"),
+             QStringLiteral("listening on 127.0.0.1:%1").arg(identityProvider.port()));
+    QObject::connect(&identityProvider, &StandInIdentityProvider::userSignedIn, &app,
+                     [&log](const QString &email) {
+                         log.note(QStringLiteral("idp"),
+                                  QStringLiteral("signed in: %1").arg(email));
+                     });
+
     if (!generator.listen(ports[0]) || !server.listen(ports[1]) || !analytics.listen(ports[2]))
         return 1;
 
