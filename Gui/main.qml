@@ -104,6 +104,10 @@ Controls1.ApplicationWindow {
         pageLogin: MainViewControllerEnums.PAGE_LOGIN
         pageContact: MainViewControllerEnums.PAGE_CONTACT
         pageCopy: MainViewControllerEnums.PAGE_COPY
+        closeMainWindow: function() {
+            mainWindow.closeWindow = true
+            mainWindow.close()
+        }
     }
 
     Loader {
@@ -152,6 +156,30 @@ Controls1.ApplicationWindow {
             case "InformationDialog":
                 item.header = parameter(0)
                 item.message = parameter(1)
+                break
+            case "ExternalLinkDialog":
+                item.navigateToUrl = loadParameters
+                break
+            case "LoginErrorDialog":
+                item.cause = loadParameters
+                break
+            case "MigrationDialog":
+            case "MigrationProgressDialog":
+                item.closeWhenBackgroundClicked = false
+                break
+            case "MigrationSelectUserDialog":
+                item.closeWhenBackgroundClicked = false
+                item.userNames.clear()
+                if (mainWindow.loginController) {
+                    var names = mainWindow.loginController.getUsersDirEntryList()
+                    for (var i = 0; i < names.length; ++i)
+                        item.userNames.append({ "userName": names[i] })
+                }
+                item.isRetry = loadParameters === true
+                break
+            case "ReloginPromptDialog":
+                if (Array.isArray(loadParameters) && loadParameters.length >= 1)
+                    item.navigateToAfterLogin = parameter(0)
                 break
             }
         }

@@ -110,7 +110,9 @@ DialogBase {
         function onLoadingChanged(loadRequest) {
             if (dialog.isLogin && dialog.login) {
                 var address = String(dialog.view.url)
-                if (address.indexOf(SettingsService.getRedirectUrl()) === 0) {
+                // Only the configured redirect address itself, never one that merely starts
+                // like it.
+                if (dialog.login.isRedirectUrl(address)) {
                     dialogLoader.closeDialog(false)
                     dialog.login.redirectAccessCode(address)
                     return

@@ -13,6 +13,8 @@ QtObject {
     property var page: null
     // showDialog(name, parameters) of the dialog loader.
     property var showDialog: null
+    // Closes the main window for good (the application ends).
+    property var closeMainWindow: null
     // The page values (MainViewControllerEnums).
     property int pageLogin: 0
     property int pageContact: 2
@@ -65,6 +67,18 @@ QtObject {
             if (loginViewController)
                 loginViewController.logoutUser()
             return
+        case "ExternalLinkDialog":
+            if (loginViewController && loginViewController.isLoginBlocked() && closeMainWindow)
+                closeMainWindow()
+            return
+        case "MigrationDialog":
+            showDialog("MigrationSelectUserDialog", false)
+            return
+        case "MigrationSelectUserDialog":
+            showDialog("MigrationProgressDialog")
+            if (loginViewController)
+                loginViewController.doUserDataMigration(r)
+            return
         }
         log("Unhandeld dialog source: " + dialog)
     }
@@ -74,6 +88,15 @@ QtObject {
         case "HtmlDialog":
             if (r === true && loginViewController)
                 loginViewController.authenticationCanceled()
+            return
+        case "ExternalLinkDialog":
+            if (loginViewController && loginViewController.isLoginBlocked())
+                showDialog("NewLoginProcedureDialog")
+            return
+        case "MigrationDialog":
+        case "MigrationSelectUserDialog":
+            if (loginViewController)
+                loginViewController.userDataMigrationFinished(true)
             return
         }
         log("Unhandeled dialog source: " + dialog)

@@ -2,6 +2,7 @@
 #include "TestMain.h"
 #include "app/Manager.h"
 #include "communication/AuthorizationMatrix.h"
+#include "core/FileSystem.h"
 #include "core/MainViewController.h"
 #include "core/SettingsService.h"
 
@@ -163,6 +164,55 @@ private slots:
                 << page << "InformationDialog"
                 << QVariant(QVariantList{QStringLiteral("Header"), QStringLiteral("Text")});
         }
+        QTest::newRow("login: LoginErrorDialog") << 0 << "LoginErrorDialog" << QVariant(6);
+        QTest::newRow("login: NewLoginProcedureDialog")
+            << 0 << "NewLoginProcedureDialog" << QVariant();
+        QTest::newRow("login: ExternalLinkDialog")
+            << 0 << "ExternalLinkDialog" << QVariant(QStringLiteral("https://example.org/"));
+        QTest::newRow("copy: ReloginPromptDialog")
+            << 3 << "ReloginPromptDialog" << QVariant(QVariantList{3});
+        QTest::newRow("login: MigrationDialog") << 0 << "MigrationDialog" << QVariant();
+        QTest::newRow("login: MigrationSelectUserDialog")
+            << 0 << "MigrationSelectUserDialog" << QVariant(true);
+        QTest::newRow("login: MigrationProgressDialog")
+            << 0 << "MigrationProgressDialog" << QVariant();
+    }
+
+    // What the dialog loader hands the login page's dialogs.
+    void loginDialogParameters()
+    {
+        const QString users = FileSystem::getUsersFolderPath();
+        QVERIFY(QDir().mkpath(users + QStringLiteral("first@demo.test")));
+        QVERIFY(QDir().mkpath(users + QStringLiteral("second@demo.test")));
+        m_manager->settingsService().setLanguage(QStringLiteral("Deutsch"));
+        setPage(0);
+
+        showDialog(QStringLiteral("LoginErrorDialog"), 6);
+        QCOMPARE(dialogItem()->findChild<QObject *>(QStringLiteral("loginErrorBox"))
+                     ->property("message")
+                     .toString(),
+                 QStringLiteral("Keine Antwort vom Server."));
+        showDialog(QStringLiteral("ExternalLinkDialog"), QStringLiteral("https://example.org/"));
+        QCOMPARE(dialogItem()->property("navigateToUrl").toString(),
+                 QStringLiteral("https://example.org/"));
+        for (const char *name : {"MigrationDialog", "MigrationProgressDialog"}) {
+            showDialog(QLatin1String(name));
+            QCOMPARE(dialogItem()->property("closeWhenBackgroundClicked").toBool(), false);
+        }
+        showDialog(QStringLiteral("MigrationSelectUserDialog"), true);
+        QObject *item = dialogItem();
+        QCOMPARE(item->property("isRetry").toBool(), true);
+        QCOMPARE(item->property("closeWhenBackgroundClicked").toBool(), false);
+        QCOMPARE(item->property("userNames").value<QObject *>()->property("count").toInt(), 2);
+        showDialog(QStringLiteral("MigrationSelectUserDialog"), false);
+        QCOMPARE(dialogItem()->property("isRetry").toBool(), false);
+        // Closing the choice without a choice skips the takeover.
+        QSignalSpy skipped(&m_manager->loginViewController(),
+                           &LoginViewController::userDataMigrationFinished);
+        closeDialog(false);
+        QCOMPARE(skipped.count(), 1);
+        QCOMPARE(skipped.first().first().toBool(), true);
+        QDir(users).removeRecursively();
     }
 
     void everyFrameDialog()

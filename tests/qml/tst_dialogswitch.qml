@@ -21,6 +21,11 @@ TestCase {
         signal authenticationCanceled()
         onAuthenticationCanceled: record("authenticationCanceled")
         function logoutUser() { record("logoutUser") }
+        property bool blocked: false
+        function isLoginBlocked() { return blocked }
+        function doUserDataMigration(name) { record("doUserDataMigration " + name) }
+        signal userDataMigrationFinished(bool wasSkipped)
+        onUserDataMigrationFinished: record("userDataMigrationFinished " + wasSkipped)
     }
     QtObject {
         id: copyFake
@@ -45,6 +50,7 @@ TestCase {
         copyViewController: copyFake
         sharedObjects: sharedFake
         showDialog: function(name, parameters) { record("show " + name + " " + JSON.stringify(parameters)) }
+        closeMainWindow: function() { record("closeMainWindow") }
         onUnhandled: record(text)
     }
 
@@ -53,6 +59,7 @@ TestCase {
         dialogSwitch.page = null
         copyFake.modified = false
         loginFake.isAllowedCopyEdit = true
+        loginFake.blocked = false
         mailFormFake.modified = false
     }
 
@@ -88,6 +95,30 @@ TestCase {
             { tag: "web dialog closed by the background", dialog: "HtmlDialog", accepted: false, p: ["Help"], r: undefined,
               page: 3, modified: false, mail: false,
               calls: [] },
+            { tag: "external link followed", dialog: "ExternalLinkDialog", accepted: true, p: "https://x", r: undefined,
+              page: 0, modified: false, mail: false,
+              calls: [] },
+            { tag: "external link followed while the login is blocked", dialog: "ExternalLinkDialog", accepted: true, p: "https://x", r: undefined,
+              page: 0, modified: false, mail: false, blocked: true,
+              calls: ["closeMainWindow"] },
+            { tag: "external link declined", dialog: "ExternalLinkDialog", accepted: false, p: "https://x", r: undefined,
+              page: 0, modified: false, mail: false,
+              calls: [] },
+            { tag: "external link declined while the login is blocked", dialog: "ExternalLinkDialog", accepted: false, p: "https://x", r: undefined,
+              page: 0, modified: false, mail: false, blocked: true,
+              calls: ["show NewLoginProcedureDialog undefined"] },
+            { tag: "takeover wanted", dialog: "MigrationDialog", accepted: true, p: undefined, r: undefined,
+              page: 0, modified: false, mail: false,
+              calls: ["show MigrationSelectUserDialog false"] },
+            { tag: "takeover declined", dialog: "MigrationDialog", accepted: false, p: undefined, r: undefined,
+              page: 0, modified: false, mail: false,
+              calls: ["userDataMigrationFinished true"] },
+            { tag: "account chosen", dialog: "MigrationSelectUserDialog", accepted: true, p: true, r: "old@demo.test",
+              page: 0, modified: false, mail: false,
+              calls: ["show MigrationProgressDialog undefined", "doUserDataMigration old@demo.test"] },
+            { tag: "account choice cancelled", dialog: "MigrationSelectUserDialog", accepted: false, p: false, r: undefined,
+              page: 0, modified: false, mail: false,
+              calls: ["userDataMigrationFinished true"] },
             { tag: "message box accepted", dialog: "InformationDialog", accepted: true, p: ["H", "M"], r: undefined,
               page: 0, modified: false, mail: false,
               calls: ["Unhandeld dialog source: InformationDialog"] },
@@ -104,6 +135,7 @@ TestCase {
         mainFake.currentPage = data.page
         copyFake.modified = data.modified
         loginFake.isAllowedCopyEdit = !data.noEdit
+        loginFake.blocked = data.blocked === true
         mailFormFake.modified = data.mail
         dialogSwitch.page = data.page === 2 ? contactPageFake : null
         if (data.accepted)
