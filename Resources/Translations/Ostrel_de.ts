@@ -2,6 +2,25 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE" sourcelanguage="de_DE">
 <context>
+    <name>ExternalLinkDialog</name>
+    <message>
+        <source>App verlassen?</source>
+        <translation>App verlassen?</translation>
+    </message>
+    <message>
+        <source>Sie werden auf die Kelvro Webseite weitergeleitet, hierfür benötigen Sie eine Internetverbindung.</source>
+        <translation>Sie werden auf die Kelvro Webseite weitergeleitet, hierfür benötigen Sie eine Internetverbindung.</translation>
+    </message>
+    <message>
+        <source>Nein</source>
+        <translation>Nein</translation>
+    </message>
+    <message>
+        <source>Ja</source>
+        <translation>Ja</translation>
+    </message>
+</context>
+<context>
     <name>HtmlDialog</name>
     <message>
         <source>Hilfe</source>
@@ -62,6 +81,129 @@
     </message>
 </context>
 <context>
+    <name>LogInPage</name>
+    <message>
+        <source>Ostrel</source>
+        <translation>Ostrel</translation>
+    </message>
+    <message>
+        <source>für QUILO</source>
+        <translation>für QUILO</translation>
+    </message>
+    <message>
+        <source>3 und Subsysteme</source>
+        <translation>3 und Subsysteme</translation>
+    </message>
+    <message>
+        <source>Um alle Funktionen der App nutzen zu können, müssen Sie sich anmelden.</source>
+        <translation>Um alle Funktionen der App nutzen zu können, müssen Sie sich anmelden.</translation>
+    </message>
+    <message>
+        <source>Bei Fragen wenden Sie sich bitte an: </source>
+        <translation>Bei Fragen wenden Sie sich bitte an: </translation>
+    </message>
+    <message>
+        <source>Kontakt</source>
+        <translation>Kontakt</translation>
+    </message>
+</context>
+<context>
+    <name>LoginErrorDialog</name>
+    <message>
+        <source>Kein Benutzername angegeben.</source>
+        <translation>Kein Benutzername angegeben.</translation>
+    </message>
+    <message>
+        <source>Kein Passwort angegeben.</source>
+        <translation>Kein Passwort angegeben.</translation>
+    </message>
+    <message>
+        <source>Keine Serververbindung. Benutzername oder Passwort sind inkorrekt oder lokal nicht bekannt.</source>
+        <translation>Keine Serververbindung. Benutzername oder Passwort sind inkorrekt oder lokal nicht bekannt.</translation>
+    </message>
+    <message>
+        <source>Keine Serververbindung. Ihr Benutzerkonto ist lokal nicht mehr gültig. Bitte melden Sie sich mit einer Serververbindung an.</source>
+        <translation>Keine Serververbindung. Ihr Benutzerkonto ist lokal nicht mehr gültig. Bitte melden Sie sich mit einer Serververbindung an.</translation>
+    </message>
+    <message>
+        <source>Benutzername oder Passwort inkorrekt.</source>
+        <translation>Benutzername oder Passwort inkorrekt.</translation>
+    </message>
+    <message>
+        <source>Keine Antwort vom Server.</source>
+        <translation>Keine Antwort vom Server.</translation>
+    </message>
+    <message>
+        <source>Ihrem Benutzerkonto ist keine Rolle oder Gruppe zugewiesen.</source>
+        <translation>Ihrem Benutzerkonto ist keine Rolle oder Gruppe zugewiesen.</translation>
+    </message>
+    <message>
+        <source>Bei der Authentifizierung ist ein Fehler aufgetreten</source>
+        <translation>Bei der Authentifizierung ist ein Fehler aufgetreten</translation>
+    </message>
+    <message>
+        <source>Anmeldung fehlgeschlagen</source>
+        <translation>Anmeldung fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>MigrationDialog</name>
+    <message>
+        <source>Migration Ihrer Daten</source>
+        <translation>Migration Ihrer Daten</translation>
+    </message>
+    <message>
+        <source>Sie haben sich auf diesem Gerät zum ersten Mal mit Ihren neuen Zugangsdaten angemeldet.</source>
+        <translation>Sie haben sich auf diesem Gerät zum ersten Mal mit Ihren neuen Zugangsdaten angemeldet.</translation>
+    </message>
+    <message>
+        <source>Es sind auf dem Gerät bereits Nutzerdaten vorhanden.</source>
+        <translation>Es sind auf dem Gerät bereits Nutzerdaten vorhanden.</translation>
+    </message>
+    <message>
+        <source>Wollen Sie die vorhandenen Daten in Ihren neuen Account migrieren?</source>
+        <translation>Wollen Sie die vorhandenen Daten in Ihren neuen Account migrieren?</translation>
+    </message>
+    <message>
+        <source>Nein</source>
+        <translation>Nein</translation>
+    </message>
+    <message>
+        <source>Ja</source>
+        <translation>Ja</translation>
+    </message>
+</context>
+<context>
+    <name>MigrationProgressDialog</name>
+    <message>
+        <source>Nutzerdaten werden kopiert...</source>
+        <translation>Nutzerdaten werden kopiert...</translation>
+    </message>
+</context>
+<context>
+    <name>MigrationSelectUserDialog</name>
+    <message>
+        <source>Wählen Sie einen Account:</source>
+        <translation>Wählen Sie einen Account:</translation>
+    </message>
+    <message>
+        <source>Migration von Nutzerdaten fehlgeschlagen.</source>
+        <translation>Migration von Nutzerdaten fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Ok</translation>
+    </message>
+</context>
+<context>
     <name>ModuleDialog</name>
     <message>
         <source>Kopieren</source>
@@ -81,10 +223,36 @@
     </message>
 </context>
 <context>
+    <name>NewLoginProcedureDialog</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>PlaceholderPage</name>
     <message>
         <source>Dieses Modul ist in dieser Ausgabe noch nicht enthalten.</source>
         <translation>Dieses Modul ist in dieser Ausgabe noch nicht enthalten.</translation>
+    </message>
+</context>
+<context>
+    <name>ReloginPromptDialog</name>
+    <message>
+        <source>Anmeldung erforderlich</source>
+        <translation>Anmeldung erforderlich</translation>
+    </message>
+    <message>
+        <source>Um Zugriff auf Serverdaten zu erhalten, ist eine Anmeldung erforderlich.</source>
+        <translation>Um Zugriff auf Serverdaten zu erhalten, ist eine Anmeldung erforderlich.</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Login</translation>
     </message>
 </context>
 <context>

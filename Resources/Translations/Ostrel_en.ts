@@ -2,6 +2,25 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_GB" sourcelanguage="de_DE">
 <context>
+    <name>ExternalLinkDialog</name>
+    <message>
+        <source>App verlassen?</source>
+        <translation>Leave the app?</translation>
+    </message>
+    <message>
+        <source>Sie werden auf die Kelvro Webseite weitergeleitet, hierfür benötigen Sie eine Internetverbindung.</source>
+        <translation>You will be forwarded to the Kelvro website; this requires an internet connection.</translation>
+    </message>
+    <message>
+        <source>Nein</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Ja</source>
+        <translation>Yes</translation>
+    </message>
+</context>
+<context>
     <name>HtmlDialog</name>
     <message>
         <source>Hilfe</source>
@@ -62,6 +81,129 @@
     </message>
 </context>
 <context>
+    <name>LogInPage</name>
+    <message>
+        <source>Ostrel</source>
+        <translation>Ostrel</translation>
+    </message>
+    <message>
+        <source>für QUILO</source>
+        <translation>for QUILO</translation>
+    </message>
+    <message>
+        <source>3 und Subsysteme</source>
+        <translation>3 and subsystems</translation>
+    </message>
+    <message>
+        <source>Um alle Funktionen der App nutzen zu können, müssen Sie sich anmelden.</source>
+        <translation>To use all functions of the app, please sign in.</translation>
+    </message>
+    <message>
+        <source>Bei Fragen wenden Sie sich bitte an: </source>
+        <translation>If you have questions, please contact: </translation>
+    </message>
+    <message>
+        <source>Kontakt</source>
+        <translation>Contact</translation>
+    </message>
+</context>
+<context>
+    <name>LoginErrorDialog</name>
+    <message>
+        <source>Kein Benutzername angegeben.</source>
+        <translation>No user name entered.</translation>
+    </message>
+    <message>
+        <source>Kein Passwort angegeben.</source>
+        <translation>No password entered.</translation>
+    </message>
+    <message>
+        <source>Keine Serververbindung. Benutzername oder Passwort sind inkorrekt oder lokal nicht bekannt.</source>
+        <translation>No server connection. Username or password are incorrect or not known locally.</translation>
+    </message>
+    <message>
+        <source>Keine Serververbindung. Ihr Benutzerkonto ist lokal nicht mehr gültig. Bitte melden Sie sich mit einer Serververbindung an.</source>
+        <translation>No server connection. Your account is not locally valid anymore. Please log in with a server connection.</translation>
+    </message>
+    <message>
+        <source>Benutzername oder Passwort inkorrekt.</source>
+        <translation>Username or password are incorrect.</translation>
+    </message>
+    <message>
+        <source>Keine Antwort vom Server.</source>
+        <translation>Server is not responding.</translation>
+    </message>
+    <message>
+        <source>Ihrem Benutzerkonto ist keine Rolle oder Gruppe zugewiesen.</source>
+        <translation>There is no role or group assigned to your account.</translation>
+    </message>
+    <message>
+        <source>Bei der Authentifizierung ist ein Fehler aufgetreten</source>
+        <translation>An error has occurred during authentication.</translation>
+    </message>
+    <message>
+        <source>Anmeldung fehlgeschlagen</source>
+        <translation>Login failed</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>MigrationDialog</name>
+    <message>
+        <source>Migration Ihrer Daten</source>
+        <translation>Migration of your data</translation>
+    </message>
+    <message>
+        <source>Sie haben sich auf diesem Gerät zum ersten Mal mit Ihren neuen Zugangsdaten angemeldet.</source>
+        <translation>You have signed in on this device with your new credentials for the first time.</translation>
+    </message>
+    <message>
+        <source>Es sind auf dem Gerät bereits Nutzerdaten vorhanden.</source>
+        <translation>There are already user data on this device.</translation>
+    </message>
+    <message>
+        <source>Wollen Sie die vorhandenen Daten in Ihren neuen Account migrieren?</source>
+        <translation>Do you want to migrate the existing data to your new account?</translation>
+    </message>
+    <message>
+        <source>Nein</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Ja</source>
+        <translation>Yes</translation>
+    </message>
+</context>
+<context>
+    <name>MigrationProgressDialog</name>
+    <message>
+        <source>Nutzerdaten werden kopiert...</source>
+        <translation>User data are being copied...</translation>
+    </message>
+</context>
+<context>
+    <name>MigrationSelectUserDialog</name>
+    <message>
+        <source>Wählen Sie einen Account:</source>
+        <translation>Choose an account:</translation>
+    </message>
+    <message>
+        <source>Migration von Nutzerdaten fehlgeschlagen.</source>
+        <translation>Migration of user data failed.</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Ok</translation>
+    </message>
+</context>
+<context>
     <name>ModuleDialog</name>
     <message>
         <source>Kopieren</source>
@@ -81,10 +223,36 @@
     </message>
 </context>
 <context>
+    <name>NewLoginProcedureDialog</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>PlaceholderPage</name>
     <message>
         <source>Dieses Modul ist in dieser Ausgabe noch nicht enthalten.</source>
         <translation>This module is not part of this edition yet.</translation>
+    </message>
+</context>
+<context>
+    <name>ReloginPromptDialog</name>
+    <message>
+        <source>Anmeldung erforderlich</source>
+        <translation>Login required</translation>
+    </message>
+    <message>
+        <source>Um Zugriff auf Serverdaten zu erhalten, ist eine Anmeldung erforderlich.</source>
+        <translation>A login is required to access server data.</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Login</translation>
     </message>
 </context>
 <context>
