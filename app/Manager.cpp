@@ -206,10 +206,10 @@ void Manager::onMigrationFinished(bool wasSkipped)
     }
     m_settingsService.loadUserSettings(m_userFolder);
 
+    // The user names are compared in their encoded form, the form the folder has.
+    const Settings *settings = m_communicationController.settings();
     const QString lastUser = UserCredentials::folderNameFor(
-        Settings::instance()
-            ? Settings::instance()->getValue(QStringLiteral("Preferences/LastUserName"), QString())
-            : QString());
+        settings->getValue(QStringLiteral("Preferences/LastUserName"), QString()));
     const bool sameUserAsLastTime = lastUser == m_userFolder;
     if (!sameUserAsLastTime)
         m_mainViewController.setRestorePage(false);
@@ -232,6 +232,8 @@ void Manager::onMigrationFinished(bool wasSkipped)
         FileSystem::removeAllFiles(FileSystem::getUserFolderPath(
             m_userFolder, QStringLiteral("ostrel_configFiles/chrono/temp_QUILO3")));
     }
+    // No synchronisation run follows whose end would bring the page back, so it comes back now.
+    m_mainViewController.restoreLastPage();
 }
 
 void Manager::onUserHasLoggedOut(bool)
