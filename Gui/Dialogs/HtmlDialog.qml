@@ -47,9 +47,18 @@ DialogBase {
     function start() {
         if (!view)
             return
-        if (isLogin && login)
+        // pageType itself: isLogin may not have followed a new page type yet.
+        if (pageType === "Login" && login) {
             login.deleteCookies(view.profile)
+            // The provider's redirect is taken before the page would load it.
+            view.redirectChecker = login
+        }
         view.url = pageUrl()
+    }
+
+    function finishSignIn(address) {
+        dialogLoader.closeDialog(false)
+        login.redirectAccessCode(address)
     }
 
     onPageTypeChanged: start()
@@ -107,14 +116,17 @@ DialogBase {
     Connections {
         target: dialog.view
         ignoreUnknownSignals: true
+        function onRedirectCaught(url) {
+            if (dialog.isLogin && dialog.login)
+                dialog.finishSignIn(url)
+        }
         function onLoadingChanged(loadRequest) {
             if (dialog.isLogin && dialog.login) {
                 var address = String(dialog.view.url)
                 // Only the configured redirect address itself, never one that merely starts
                 // like it.
                 if (dialog.login.isRedirectUrl(address)) {
-                    dialogLoader.closeDialog(false)
-                    dialog.login.redirectAccessCode(address)
+                    dialog.finishSignIn(address)
                     return
                 }
             }

@@ -11,6 +11,8 @@ Rectangle {
     readonly property var login: mainWindow.loginController
     readonly property string supportAddress: "support@ostrel.example"
     property bool busy: false
+    // A page that its loader has already replaced reacts to nothing.
+    readonly property bool shown: parent !== null && parent.item === page
 
     function serverConnected() {
         if (mainWindow.networkService)
@@ -20,7 +22,7 @@ Rectangle {
     }
 
     function signIn() {
-        if (!login)
+        if (!login || !shown)
             return
         busy = true
         login.loginUser()
@@ -37,12 +39,14 @@ Rectangle {
         if (!login)
             return
         login.checkKelvroServer()
+        // After the page has been built: signing in opens a dialog at once.
         if (serverConnected())
-            signIn()
+            Qt.callLater(signIn)
     }
 
     Connections {
         target: page.login
+        enabled: page.shown
         ignoreUnknownSignals: true
         function onUserLoginReply(isAuthenticated, cause) {
             page.busy = false
