@@ -2,6 +2,7 @@ import QtQuick 2.15
 import Style 1.0
 import MainViewControllerEnums 1.0
 import "../CustomComponents"
+import "../Shared/SignInScript.js" as SignInScript
 
 // Help, legal pages and the identity provider's sign-in page in a web view.
 DialogBase {
@@ -133,16 +134,7 @@ DialogBase {
             if (loadRequest.errorString && loadRequest.errorString !== "")
                 console.log("HtmlDialog: load error " + loadRequest.errorString)
             if (dialog.isLogin && !dialog.view.loading && HtmlService.getDefaultLoginUserName() !== "")
-                dialog.view.runJavaScript(dialog.fillUserNameScript(HtmlService.getDefaultLoginUserName()))
+                dialog.view.runJavaScript(SignInScript.fillUserNameScript(HtmlService.getDefaultLoginUserName()))
         }
-    }
-
-    // Puts the default user name into the sign-in field once it exists, unless the page
-    // already asks for a password or the field holds text.
-    function fillUserNameScript(userName) {
-        return "(function(){var n=" + JSON.stringify(userName) + ";var tries=0;" +
-               "function put(){var f=document.getElementById('signInName');" +
-               "if(f){if(!document.getElementById('password')&&!document.getElementById('simplemodal-data')&&f.value===''){f.value=n;}return;}" +
-               "if(++tries<31)setTimeout(put,100);}put();})();"
     }
 }
