@@ -27,6 +27,8 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void signInThroughTheWebView();
+    void restartSignsInWithTheStoredToken();
+    void restartWithoutTheServerLogsInOffline();
 
 private:
     QObject *find(const char *name) const;
@@ -139,6 +141,39 @@ void TestWebSignIn::signInThroughTheWebView()
     QVERIFY(!m_log.matching({QStringLiteral("login of ") + user}).isEmpty());
     // Nothing of the tokens reaches the application log.
     QVERIFY(!TestLog::contains(login.openIdConnect().token()));
+}
+
+void TestWebSignIn::restartSignsInWithTheStoredToken()
+{
+    m_manager.reset(); // quit without logging out
+    QSignalSpy signedIn(&m_provider, &StandInIdentityProvider::userSignedIn);
+    m_manager = std::make_unique<Manager>(nullptr, m_settings->settings());
+    m_manager->initialize();
+    m_manager->startConnections();
+
+    LoginViewController &login = m_manager->loginViewController();
+    QTRY_VERIFY_WITH_TIMEOUT(login.isLoggedIn(), 20000);
+    QTRY_VERIFY(login.isKelvroM2MConnected());
+    QCOMPARE(signedIn.count(), 0); // no sign-in page was needed
+    QCOMPARE(login.credentials().role, 6);
+    QCOMPARE(int(m_manager->mainViewController().currentPage()), 3);
+}
+
+void TestWebSignIn::restartWithoutTheServerLogsInOffline()
+{
+    m_manager.reset();
+    m_server.reset(); // the stand-in is stopped
+    m_manager = std::make_unique<Manager>(nullptr, m_settings->settings());
+    m_manager->initialize();
+    m_manager->startConnections();
+
+    LoginViewController &login = m_manager->loginViewController();
+    QTRY_VERIFY_WITH_TIMEOUT(login.isLoggedIn(), 20000);
+    QCOMPARE(login.credentials().userName, QStringLiteral("service@demo.ostrel.test"));
+    QCOMPARE(login.credentials().role, 6);
+    // The disconnected notice follows the offline login and clears the server state.
+    QVERIFY(!login.isKelvroM2MConnected());
+    QCOMPARE(int(m_manager->mainViewController().currentPage()), 3);
 }
 
 OSTREL_WEBENGINE_TEST_MAIN(TestWebSignIn)
