@@ -19,8 +19,12 @@ trap cleanup EXIT
 
 sim="$build/tools/sim/ostrel-sim"
 if [[ -x "$sim" ]]; then
-    HOME="$home" "$sim" > "$out/ostrel-sim.log" 2>&1 &
+    HOME="$home" "$sim" --data "$home/sim-data" > "$out/ostrel-sim.log" 2>&1 &
     sim_pid=$!
+    for _ in $(seq 50); do
+        grep -q "analytics !! listening" "$out/ostrel-sim.log" 2>/dev/null && break
+        sleep 0.1
+    done
 fi
 
 export QTWEBENGINE_DISABLE_SANDBOX=1

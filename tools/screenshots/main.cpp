@@ -5,6 +5,7 @@
 #include "app/Manager.h"
 #include "app/OstrelApplication.h"
 #include "app/VersionInfo.h"
+#include "core/FileSystem.h"
 #include "core/MainViewController.h"
 #include "core/SettingsService.h"
 
@@ -53,6 +54,9 @@ public:
             return fail(QStringLiteral("the main window did not load"));
         }
         window()->resize(1100, 900);
+        // Accounts that a first-time user could take over.
+        for (const char *account : {"previous.account@demo.ostrel.test", "ward3@demo.ostrel.test"})
+            QDir().mkpath(FileSystem::getUsersFolderPath() + QLatin1String(account));
         m_loader = window()->findChild<QObject *>(QStringLiteral("dialogLoader"));
         if (!m_loader)
             return fail(QStringLiteral("no dialog loader"));
@@ -64,7 +68,19 @@ public:
             const QString prefix = QLatin1String(code) + QLatin1Char('_');
 
             page(MainViewController::PAGE_LOGIN);
+            signInPage(prefix + QStringLiteral("login_signin"));
             shoot(prefix + QStringLiteral("login"));
+            dialog(prefix + QStringLiteral("login_error"), QStringLiteral("LoginErrorDialog"), 8);
+            dialog(prefix + QStringLiteral("login_migration"), QStringLiteral("MigrationDialog"));
+            dialog(prefix + QStringLiteral("login_migration_select"),
+                   QStringLiteral("MigrationSelectUserDialog"), true);
+            dialog(prefix + QStringLiteral("login_migration_progress"),
+                   QStringLiteral("MigrationProgressDialog"));
+            dialog(prefix + QStringLiteral("login_update_notice"),
+                   QStringLiteral("NewLoginProcedureDialog"));
+            dialog(prefix + QStringLiteral("login_external_link"),
+                   QStringLiteral("ExternalLinkDialog"),
+                   QVariantList{QStringLiteral("https://example.org/")});
             dialog(prefix + QStringLiteral("login_language"), QStringLiteral("LanguageDialog"));
             dialog(prefix + QStringLiteral("login_info"), QStringLiteral("InfoDialog"));
             dialog(prefix + QStringLiteral("login_gtc"), QStringLiteral("HtmlDialog"),
@@ -89,6 +105,7 @@ public:
             dialog(prefix + QStringLiteral("information"), QStringLiteral("InformationDialog"),
                    QVariantList{QStringLiteral("Ostrel"), QStringLiteral("Version 1.5.0")});
             dialog(prefix + QStringLiteral("log"), QStringLiteral("LogDialog"));
+            dialog(prefix + QStringLiteral("relogin"), QStringLiteral("ReloginPromptDialog"));
             page(MainViewController::PAGE_UPDATE);
             shoot(prefix + QStringLiteral("frame_update"));
         }
@@ -114,11 +131,34 @@ private:
         pause(300);
     }
 
-    void dialog(const QString &name, const QString &dialogName, const QVariantList &parameters = {},
+    // With the server up, the login page signs in at once and shows the identity provider's
+    // page: that page is photographed and closed.
+    void signInPage(const QString &name)
+    {
+        if (!m_manager.communicationController().isKelvroServerConnected())
+            return;
+        const bool shown = waitUntil(
+            [this] {
+                QObject *item = m_loader->property("item").value<QObject *>();
+                QObject *view = item ? item->property("view").value<QObject *>() : nullptr;
+                return m_loader->property("dialog").toString() == QLatin1String("HtmlDialog")
+                    && view && !view->property("loading").toBool()
+                    && !view->property("title").toString().isEmpty();
+            },
+            10000);
+        if (!shown)
+            return;
+        shoot(name);
+        QMetaObject::invokeMethod(m_loader, "closeDialog", Q_ARG(QVariant, false),
+                                  Q_ARG(QVariant, true));
+        pause(100);
+    }
+
+    void dialog(const QString &name, const QString &dialogName, const QVariant &parameters = {},
                 const std::function<void(QObject *)> &adjust = {})
     {
         QMetaObject::invokeMethod(m_loader, "showDialog", Q_ARG(QVariant, dialogName),
-                                  Q_ARG(QVariant, QVariant(parameters)));
+                                  Q_ARG(QVariant, parameters));
         QObject *item = m_loader->property("item").value<QObject *>();
         if (item && adjust)
             adjust(item);
