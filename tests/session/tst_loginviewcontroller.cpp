@@ -253,6 +253,8 @@ void TestLoginViewController::serverReplies()
     emit m_controller->openIdConnect().successfulLogin(reply(Nurse, role, true));
     QCOMPARE(m_peers.calls, (QStringList{"deviceInformation", "login"}));
     QVERIFY(storedLine(Nurse).startsWith("nele.nachtweg@demo.test||"));
+    // The credentials, refresh tokens among them, are the owner's alone.
+    QCOMPARE(TestEnvironment::modeOf(m_copies->filePath(QStringLiteral("Credentials.ini"))), 0600);
     QCOMPARE(m_controller->currentUserName(), Nurse);
 
     m_controller->userLoginReplyReceived(reply(replyUser, role, result, "Clinic"));
