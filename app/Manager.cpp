@@ -8,6 +8,8 @@
 #include "core/NativeFunctionsWrapperLinux.h"
 #include "core/Settings.h"
 #include "core/StringListModel.h"
+#include "userset/InstrumentActivation.h"
+#include "userset/ModeCatalog.h"
 
 #include <QQmlContext>
 #include <QUrl>
@@ -42,6 +44,10 @@ void Manager::initialize()
 {
     m_nativeFunctions->operation4();
     m_nativeFunctions->operation5();
+
+    // Set up before any pool task can reach them.
+    ModeCatalog::instance();
+    InstrumentActivation::initialize();
 
     connectQuilo3ServerIndications();
     connectKelvroServerIndications();
