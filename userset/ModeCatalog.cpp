@@ -269,9 +269,12 @@ void ModeCatalog::setModeDefaults(ModeType &mode, const QString &instrumentType)
 void ModeCatalog::setInstrumentDefinitions(const QVector<const InstrumentDefinition *> &definitions)
 {
     const auto fill = [&definitions](ChoiceLists &lists, const QString &language) {
+        // Views and controllers may hold any of these lists: they are refilled in place, and
+        // a parent type the new catalogue lacks keeps its list, empty.
         lists.mono->clear();
         lists.bipo->clear();
-        lists.sub.clear();
+        for (auto &entry : lists.sub)
+            entry.second->clear();
         for (const InstrumentDefinition *definition : definitions) {
             const bool hasParent = !definition->subinstrumentVon.isEmpty();
             if (definition->type.startsWith(QLatin1String("ID")) && !hasParent)

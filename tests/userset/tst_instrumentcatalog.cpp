@@ -7,7 +7,9 @@
 #include "userset/InstrumentDefinition.h"
 #include "userset/ModeCatalog.h"
 
+#include <QPointer>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <cstring>
 
@@ -216,6 +218,45 @@ private slots:
                  0);
         QVERIFY(catalog.isIOSKInstrument(QStringLiteral("IOSK_Sonde")));
         QVERIFY(!catalog.getNonIOSKInstrumentTypes().contains(QStringLiteral("IOSK_Sonde")));
+    }
+
+    // Views and controllers keep the sub-instrument lists they were handed; a reload refills
+    // those lists in place and never frees one.
+    void reloadRefillsHeldSubInstrumentLists()
+    {
+        ModeCatalog &catalog = ModeCatalog::instance();
+        QPointer<StringListModel> held = catalog.getSubInstrumentModel(
+            QStringLiteral("English"), QStringLiteral("Multi_Griff"));
+        QVERIFY(held);
+        QCOMPARE(held->rowCount(), 2);
+        QSignalSpy removed(held.data(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(held.data(), &QAbstractItemModel::rowsInserted);
+
+        const QString path = writeCatalog(QStringLiteral("tips.ini"),
+                                          {{"Multi_Griff/IsParentInstrument", "true"},
+                                           {"Tip/SubinstrumentVon", "Multi_Griff"},
+                                           {"Tip/Name_en", "Tip"},
+                                           {"Hook/SubinstrumentVon", "Other_Griff"}});
+        QVERIFY(InstrumentConfiguration::initializeInstrumentCatalog(path));
+        QVERIFY(held);
+        QCOMPARE(
+            catalog.getSubInstrumentModel(QStringLiteral("English"), QStringLiteral("Multi_Griff")),
+            held.data());
+        QCOMPARE(held->rowCount(), 1);
+        QCOMPARE(held->elementAt(0)->id(), QStringLiteral("Tip"));
+        QVERIFY(removed.count() > 0 && inserted.count() > 0); // views follow the refill
+        QPointer<StringListModel> other = catalog.getSubInstrumentModel(
+            QStringLiteral("English"), QStringLiteral("Other_Griff"));
+        QCOMPARE(other->rowCount(), 1);
+
+        // A parent type the new catalogue lacks keeps its list, emptied.
+        QVERIFY(loadShippedCatalog());
+        QVERIFY(held && other);
+        QCOMPARE(held->rowCount(), 2);
+        QCOMPARE(other->rowCount(), 0);
+        QCOMPARE(
+            catalog.getSubInstrumentModel(QStringLiteral("English"), QStringLiteral("Multi_Griff")),
+            held.data());
     }
 };
 
