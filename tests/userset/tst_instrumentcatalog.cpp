@@ -3,6 +3,7 @@
 #include "ShippedCatalog.h"
 #include "core/SettingsFormat.h"
 #include "core/StringListModel.h"
+#include "userset/InstrumentCatalog.h"
 #include "userset/InstrumentConfiguration.h"
 #include "userset/InstrumentDefinition.h"
 #include "userset/ModeCatalog.h"
@@ -257,6 +258,41 @@ private slots:
         QCOMPARE(
             catalog.getSubInstrumentModel(QStringLiteral("English"), QStringLiteral("Multi_Griff")),
             held.data());
+    }
+
+    // Work on other threads holds the catalogue it started with; a load replaces the one in
+    // use without touching a held one.
+    void heldCatalogueOutlivesLoads()
+    {
+        const std::shared_ptr<const InstrumentCatalog> held = InstrumentConfiguration::current();
+        const InstrumentDefinition *duo = held->findByRecordNumber(QStringLiteral("138"));
+        QVERIFY(duo);
+        const QString type = duo->type;
+        QVERIFY(InstrumentConfiguration::initializeInstrumentCatalog(
+            writeCatalog(QStringLiteral("small.ini"), {{"A/Datensatznummer", "5"}})));
+        QVERIFY(!InstrumentConfiguration::getInstrumentDefinitionByRecordNumber("138"));
+        InstrumentConfiguration::clear();
+        QVERIFY(InstrumentConfiguration::current()->isEmpty());
+        QVERIFY(!InstrumentConfiguration::findDefinition(QStringLiteral("A")));
+        QCOMPARE(held->findByRecordNumber(QStringLiteral("138")), duo);
+        QCOMPARE(held->find(type), duo);
+        QCOMPARE(duo->type, type);
+
+        // A type defined twice leaves no record number pointing at its first definition.
+        InstrumentCatalog catalog;
+        const auto definition = [](const char *type, const char *number) {
+            auto made = std::make_unique<InstrumentDefinition>(QLatin1String(type));
+            made->setPropertyValue(QStringLiteral("Datensatznummer"), QLatin1String(number));
+            return made;
+        };
+        QVERIFY(!catalog.insert(definition("A", "5")).typeRedefined);
+        const InstrumentCatalog::Insertion again = catalog.insert(definition("A", "6"));
+        QVERIFY(again.typeRedefined);
+        QVERIFY(!again.recordNumberRedefined);
+        QVERIFY(!catalog.findByRecordNumber(QStringLiteral("5")));
+        QCOMPARE(catalog.findByRecordNumber(QStringLiteral("6")), catalog.find("A"));
+        QVERIFY(catalog.insert(definition("B", "6")).recordNumberRedefined);
+        QCOMPARE(catalog.findByRecordNumber(QStringLiteral("6"))->type, QStringLiteral("B"));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "TestMain.h"
 
 #include "ShippedCatalog.h"
+#include "TreeBuilder.h"
 #include "userset/Instrument.h"
 #include "userset/InstrumentActivation.h"
 #include "userset/ProgramGroup.h"
@@ -9,7 +10,9 @@
 #include "userset/XmlUserSetSerializer.h"
 
 #include <QDomDocument>
+#include <QSettings>
 #include <QTemporaryDir>
+#include <QtConcurrent>
 
 namespace {
 
@@ -599,6 +602,59 @@ private slots:
         QDomDocument onDisk;
         QVERIFY(onDisk.setContent(fileBytes(path)));
         QCOMPARE(onDisk.elementsByTagName("Instrument").size(), 2 * kept);
+    }
+
+    // Exports write on pool threads while the GUI thread may load a new catalogue. Every
+    // document must come from one catalogue throughout: here the tips' record number is
+    // known to the shipped catalogue and unknown to the other, which makes the writer add
+    // the tips' own type to each of them.
+    void writesRaceCatalogueReloads()
+    {
+        const QString other = m_dir.filePath(QStringLiteral("without_tips.ini"));
+        {
+            QSettings settings(other, SettingsFormat::registerFormat());
+            settings.setValue(QStringLiteral("Multi_Griff/IsParentInstrument"), "true");
+            settings.setValue(QStringLiteral("Monopolar_Handgriff/Datensatznummer"), "101");
+        }
+        UserSet set(UserSetTypeEnum::USER_TEMPLATE);
+        const QString parentType = QStringLiteral("Multi_Griff");
+        UserProgram *program
+            = addProgram(*addGroup(set, QStringLiteral("G")), QStringLiteral("P"), 1,
+                         {parentType, parentType, parentType, parentType, parentType, parentType});
+        const int tipsPerParent = 40;
+        for (const auto &parent : program->levels().front()->instruments()) {
+            for (int i = 0; i < tipsPerParent; ++i)
+                parent->addSubInstrument(
+                    std::make_unique<Instrument>(parent->level(), QStringLiteral("ID_Multi_Spatel"),
+                                                 QStringLiteral("tip"), parent->id()),
+                    0);
+        }
+        const int tips = 6 * tipsPerParent * 2; // written under Coag and under Cut
+
+        QThreadPool pool;
+        pool.setMaxThreadCount(4);
+        QList<QFuture<QByteArray>> writes;
+        for (int i = 0; i < 12; ++i) {
+            writes << QtConcurrent::run(&pool, [&set] {
+                const XmlUserSetSerializer writer(nullptr, QStringLiteral("en"),
+                                                  QStringLiteral("English"));
+                return writer.toBytes(set);
+            });
+        }
+        const auto running = [&writes] {
+            return std::any_of(writes.cbegin(), writes.cend(),
+                               [](const QFuture<QByteArray> &f) { return !f.isFinished(); });
+        };
+        for (int reload = 0; running() && reload < 2000; ++reload)
+            QVERIFY(InstrumentConfiguration::initializeInstrumentCatalog(
+                reload % 2 ? shippedCatalogPath() : other));
+        pool.waitForDone();
+        QVERIFY(loadShippedCatalog());
+
+        for (const QFuture<QByteArray> &write : writes) {
+            const int typed = write.result().count("Typ=\"ID_Multi_Spatel\"");
+            QVERIFY2(typed == 0 || typed == tips, qPrintable(QString::number(typed)));
+        }
     }
 };
 
