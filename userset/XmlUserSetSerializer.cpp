@@ -556,9 +556,20 @@ Instrument *XmlUserSetSerializer::subInstrumentFor(Instrument *parent, const QSt
         return added;
     }
     // A record number the catalogue does not know: the file's own type and name keep it.
-    auto sub = std::make_unique<Instrument>(
-        parent->level(), attributes.value(QLatin1String("Typ")).toString(),
-        attributes.value(QLatin1String("Name")).toString(), parent->id());
+    // A tip of both sides is written under Coag and under Cut; the second of its two
+    // elements finds the tip the first one made, which from then on belongs to both sides.
+    const QString type = attributes.value(QLatin1String("Typ")).toString();
+    const QString name = attributes.value(QLatin1String("Name")).toString();
+    const QString otherSection
+        = section == QLatin1String("Coag") ? QStringLiteral("Cut") : QStringLiteral("Coag");
+    for (const auto &sub : parent->subInstruments()) {
+        if (sub->subInstrumentSection() == otherSection && sub->recordNumber() == recordNumber
+            && sub->type() == type && sub->name() == name) {
+            sub->setSubInstrumentSection(QString());
+            return sub.get();
+        }
+    }
+    auto sub = std::make_unique<Instrument>(parent->level(), type, name, parent->id());
     sub->setSubInstrumentSection(section);
     Instrument *added = sub.get();
     parent->addSubInstrument(std::move(sub), 0);

@@ -526,6 +526,64 @@ private slots:
         QCOMPARE(effect(1), QStringLiteral("50"));
     }
 
+    // A tip the catalogue does not know, created in the editor (no side of its own), is
+    // written under Coag and under Cut; reading pairs the two back into one tip. Tips that
+    // came from one side only stay apart.
+    void unknownSubInstrumentsKeepTheirNumber()
+    {
+        XmlUserSetSerializer serializer(nullptr, QStringLiteral("en"), QStringLiteral("English"));
+        const auto set
+            = serializer.readFromBytes(QByteArray(validDocument), UserSetTypeEnum::USER_TEMPLATE);
+        Instrument *parent = instrumentAt(*set->programGroups().front()->programs().front(), 0, 0);
+        parent->setType(QStringLiteral("Multi_Griff"), 0);
+        const auto addTip = [parent](const QString &name, const QString &section) {
+            auto tip = std::make_unique<Instrument>(parent->level(), QStringLiteral("Fremdspitze"),
+                                                    name, parent->id());
+            tip->setRecordNumber(QStringLiteral("777"), 0);
+            tip->setSubInstrumentSection(section);
+            tip->coag().selectedMode = QStringLiteral("COAG_C");
+            tip->coag().setModeValue(QStringLiteral("COAG_C"), 0, QStringLiteral("45"));
+            tip->cut().selectedMode = QStringLiteral("CUT_G");
+            tip->cut().setModeValue(QStringLiteral("CUT_G"), 0, QStringLiteral("25"));
+            parent->addSubInstrument(std::move(tip), 0);
+        };
+        addTip(QStringLiteral("both sides"), QString());
+        addTip(QStringLiteral("coag only"), QStringLiteral("Coag"));
+        addTip(QStringLiteral("cut only"), QStringLiteral("Cut"));
+
+        const QByteArray written = serializer.toBytes(*set);
+        const auto read = serializer.readFromBytes(written, UserSetTypeEnum::USER_TEMPLATE);
+        QCOMPARE(read->loadState(), 2);
+        const Instrument &readParent = *read->programGroups()
+                                            .front()
+                                            ->programs()
+                                            .front()
+                                            ->levels()
+                                            .front()
+                                            ->instruments()
+                                            .front();
+        QStringList tips;
+        for (const auto &tip : readParent.subInstruments())
+            tips << QStringList{tip->name(), tip->type(), tip->recordNumber(),
+                                tip->subInstrumentSection()}
+                        .join('|');
+        QCOMPARE(tips,
+                 (QStringList{"both sides|Fremdspitze|777|", "coag only|Fremdspitze|777|Coag",
+                              "cut only|Fremdspitze|777|Cut"}));
+        const Instrument &both = *readParent.subInstruments().front();
+        QCOMPARE(both.coag().selectedMode, QStringLiteral("COAG_C"));
+        QCOMPARE(both.coag().findMode(QStringLiteral("COAG_C"))->effect, QStringLiteral("45"));
+        QCOMPARE(both.cut().selectedMode, QStringLiteral("CUT_G"));
+        QCOMPARE(both.cut().findMode(QStringLiteral("CUT_G"))->effect, QStringLiteral("25"));
+        // Two elements per side, again and again: the reader's defaults aside, nothing moves.
+        const QByteArray rewritten = serializer.toBytes(*read);
+        QCOMPARE(written.count("<SubInstrument "), 4);
+        QCOMPARE(rewritten.count("<SubInstrument "), 4);
+        QCOMPARE(serializer.toBytes(
+                     *serializer.readFromBytes(rewritten, UserSetTypeEnum::USER_TEMPLATE)),
+                 rewritten);
+    }
+
     void filesAreRewrittenOnlyWhenRepairedAndOwn()
     {
         const QByteArray varnel = documentWith(
