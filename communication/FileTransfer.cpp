@@ -4,6 +4,8 @@
 
 #include <QDataStream>
 
+#include <algorithm>
+
 FileTransfer::FileTransfer()
     : MessageBase(Protocol::FILE_TRANSFER, 0, false)
 { }
@@ -27,17 +29,36 @@ FileTransfer::FileTransfer(const QByteArray &bytes)
 
 QByteArray FileTransfer::toByteArray() const
 {
+    return Data.isNull() ? toByteArray(nullptr, -1) : toByteArray(Data.constData(), Data.size());
+}
+
+QByteArray FileTransfer::toByteArray(const char *data, int size) const
+{
     QByteArray bytes;
-    bytes.reserve(HeaderSize + 32 + 2 * (Directory.size() + Filename.size()) + Data.size());
+    bytes.reserve(HeaderSize + 32 + 2 * (Directory.size() + Filename.size()) + std::max(size, 0));
     QDataStream out(&bytes, QIODevice::WriteOnly);
     prepare(out);
     writeHeader(out);
-    out << qint32(FileType) << Directory << Filename << qint32(Selector) << Data
-        << qint32(Progress);
+    out << qint32(FileType) << Directory << Filename << qint32(Selector);
+    // Bytes go out as the stream writes a byte array: a null one as length 0xFFFFFFFF alone.
+    if (size < 0)
+        out << quint32(0xFFFFFFFFu);
+    else
+        out.writeBytes(data, uint(size));
+    out << qint32(Progress);
     return bytes;
 }
 
 bool FileTransfer::fromByteArray(const QByteArray &bytes)
+{
+    const bool complete = readSharingData(bytes);
+    // Owned from here on, whole or not; an empty or null Data stays as it is.
+    if (!Data.isEmpty())
+        Data = QByteArray(Data.constData(), Data.size());
+    return complete;
+}
+
+bool FileTransfer::readSharingData(const QByteArray &bytes)
 {
     QDataStream in(bytes);
     prepare(in);
@@ -45,9 +66,28 @@ bool FileTransfer::fromByteArray(const QByteArray &bytes)
     qint32 fileType = 0;
     qint32 selector = 0;
     qint32 progress = 0;
-    in >> fileType >> Directory >> Filename >> selector >> Data >> progress;
+    in >> fileType >> Directory >> Filename >> selector;
     FileType = fileType;
     Selector = selector;
+    // Data as the stream reads a byte array, but without copying the bytes: 0xFFFFFFFF is
+    // null, 0 (also when the length itself is cut short) empty, and a length past the end
+    // gives null, a failed read and nothing more to read.
+    quint32 length = 0;
+    in >> length;
+    Data = QByteArray();
+    if (length != 0xFFFFFFFFu) {
+        const qint64 available = bytes.size() - in.device()->pos();
+        if (length <= available) {
+            Data = length == 0
+                ? QByteArray("")
+                : QByteArray::fromRawData(bytes.constData() + in.device()->pos(), int(length));
+            in.skipRawData(int(length));
+        } else {
+            in.skipRawData(int(available));
+            in.setStatus(QDataStream::ReadPastEnd);
+        }
+    }
+    in >> progress;
     Progress = progress;
     return isComplete(in);
 }

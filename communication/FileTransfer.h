@@ -16,7 +16,15 @@ public:
 
     QByteArray toByteArray() const override;
     bool fromByteArray(const QByteArray &bytes) override;
+    // Reads like fromByteArray, except that Data is not copied but refers into bytes, so it
+    // is valid only while bytes lives unchanged: for a chunk that is written out and dropped
+    // while its message is still at hand.
+    bool readSharingData(const QByteArray &bytes);
     QString toString() const override;
+
+    // The bytes of this record with data in place of Data, which is copied once, straight
+    // into the record.
+    QByteArray toByteArray(const char *data, int size) const;
 
     // Registers "FileTransfer" for queued connections; safe to call more than once.
     static void registerMetaType();

@@ -78,6 +78,8 @@ bool FileUpload::beginTransfer()
                                   Protocol::ChunkStartProgress)
                          .toByteArray());
     startTimeout();
+    m_chunk.reserve(MaxChunkSize);
+    readAhead();
     return true;
 }
 
@@ -113,21 +115,22 @@ void FileUpload::sendNextChunk(const FileTransfer &ack)
         m_chunkStopwatch.restart();
     }
 
-    // The file is opened for each chunk only, so it is not held open between records.
-    QFile file(m_localPath);
-    QByteArray chunk;
-    bool good = file.open(QIODevice::ReadOnly) && file.seek(m_bytesSent);
-    if (good) {
-        chunk = file.read(m_chunkSize);
-        good = chunk.size() == m_chunkSize || qint64(m_bytesSent) + chunk.size() == m_fileSize;
+    // The chunk was normally read ahead while the previous record was on its way; it is read
+    // now when that read failed or may have fallen short of this chunk.
+    const bool readAheadFits
+        = m_readAheadValid && (m_chunk.size() >= m_chunkSize || m_chunk.size() < m_readAheadWanted);
+    if (!readAheadFits && !readChunk(m_chunkSize)) {
+        finish(FileUnreadable);
+        return;
     }
-    file.close();
-    if (!good) {
+    m_readAheadValid = false;
+    const int chunkSize = std::min(m_chunkSize, int(m_chunk.size()));
+    if (chunkSize != m_chunkSize && qint64(m_bytesSent) + chunkSize != m_fileSize) {
         finish(FileUnreadable);
         return;
     }
 
-    m_bytesSent += chunk.size();
+    m_bytesSent += chunkSize;
     setProgress(double(m_bytesSent) / double(m_fileSize) * 100.0);
 
     const qint64 elapsed = m_totalStopwatch.elapsed();
@@ -137,11 +140,33 @@ void FileUpload::sendNextChunk(const FileTransfer &ack)
     FileTransfer record(ack);
     record.MessageId = nextMessageId();
     record.IsAck = false;
-    record.Data = chunk;
     record.Progress = int(progress());
-    emit sendMessage(record.toByteArray());
+    emit sendMessage(record.toByteArray(m_chunk.constData(), chunkSize));
     startTimeout();
     m_chunkStopwatch.start();
+    readAhead();
+}
+
+void FileUpload::readAhead()
+{
+    // The next chunk is at most three times this one (the first one is InitialChunkSize).
+    if (m_bytesSent >= m_fileSize)
+        return;
+    m_readAheadWanted
+        = m_chunkStopwatch.isValid() ? std::min(3 * m_chunkSize, MaxChunkSize) : m_chunkSize;
+    m_readAheadValid = readChunk(m_readAheadWanted);
+}
+
+bool FileUpload::readChunk(int size)
+{
+    // The file is opened for each read only, so it is not held open between records.
+    QFile file(m_localPath);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !file.seek(m_bytesSent))
+        return false;
+    m_chunk.resize(size);
+    const qint64 read = file.read(m_chunk.data(), size);
+    m_chunk.resize(int(std::max<qint64>(read, 0)));
+    return read >= 0;
 }
 
 void FileUpload::setProgress(double progress)
@@ -160,6 +185,8 @@ void FileUpload::cleanUp()
 {
     emit requestTimerStop();
     m_chunkSize = InitialChunkSize;
+    m_readAheadValid = false;
+    m_chunk = QByteArray();
     setActive(false);
     setFileType(0);
     emit isActiveChanged(0);

@@ -58,6 +58,11 @@ private slots:
 private:
     bool beginTransfer();
     void sendNextChunk(const class FileTransfer &ack);
+    // Reads the next chunk while the record before it travels, so that the acknowledgement
+    // finds it at hand.
+    void readAhead();
+    // Reads up to size bytes at the offset of the next chunk into m_chunk.
+    bool readChunk(int size);
     void setProgress(double progress);
     void setEstimatedTime(int milliseconds);
 
@@ -66,6 +71,9 @@ private:
     qint32 m_fileSize = 0;
     qint32 m_bytesSent = 0;
     int m_chunkSize = InitialChunkSize;
+    QByteArray m_chunk;
+    bool m_readAheadValid = false;
+    int m_readAheadWanted = 0;
     QElapsedTimer m_totalStopwatch;
     QElapsedTimer m_chunkStopwatch;
     std::atomic<double> m_progress{0.0};

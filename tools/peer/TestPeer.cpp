@@ -149,6 +149,17 @@ void TestPeer::onNewConnection()
     }
 }
 
+bool TestPeer::setPlainServe(const QString &path, const QVector<int> &sizes)
+{
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly))
+        return false;
+    m_plainServed = std::move(file);
+    m_plainSizes = sizes;
+    m_plainNext = -1;
+    return true;
+}
+
 void TestPeer::push(const QByteArray &record)
 {
     for (auto &entry : m_sessions)
@@ -178,8 +189,22 @@ void TestPeer::onBinaryMessage(QWebSocket *socket, const QByteArray &message)
         return;
     Session &session = *found->second;
     ++session.received;
+    if (m_plainServed) {
+        if (m_plainNext < 0) {
+            ++m_plainNext;
+            socket->sendBinaryMessage(plainReply());
+            return;
+        }
+        if (m_plainNext < m_plainSizes.size()) {
+            socket->sendBinaryMessage(m_plainServed->read(m_plainSizes.at(m_plainNext++)));
+            return;
+        }
+        m_plainServed.reset();
+        socket->sendBinaryMessage(plainReply());
+        return;
+    }
     if (m_plainEcho) {
-        socket->sendBinaryMessage(message.left(MessageBase::HeaderSize));
+        socket->sendBinaryMessage(plainReply());
         return;
     }
     Received received;
@@ -188,7 +213,10 @@ void TestPeer::onBinaryMessage(QWebSocket *socket, const QByteArray &message)
     received.commandType = header.CommandType;
     received.isAck = header.IsAck;
     if (header.CommandType == Protocol::FILE_TRANSFER) {
-        received.file = std::make_shared<const FileTransfer>(message);
+        // A chunk's data is not copied: it refers into the bytes that travel along with it.
+        auto file = std::make_shared<FileTransfer>();
+        file->readSharingData(received.bytes);
+        received.file = std::move(file);
         m_recordLog.append(received.file->toString());
     } else {
         m_recordLog.append(describe(message));
