@@ -3,6 +3,7 @@
 #include "communication/ProtocolTypes.h"
 
 #include <QDataStream>
+#include <QtEndian>
 
 #include <algorithm>
 
@@ -47,6 +48,27 @@ QByteArray FileTransfer::toByteArray(const char *data, int size) const
         out.writeBytes(data, uint(size));
     out << qint32(Progress);
     return bytes;
+}
+
+QByteArray FileTransfer::toByteArrayWithRoom(int roomSize, int *dataOffset) const
+{
+    QByteArray bytes = toByteArray(nullptr, 0);
+    // The record ends with the data's length (0 here) and Progress.
+    *dataOffset = bytes.size() - 4;
+    bytes.resize(*dataOffset + roomSize + 4);
+    return bytes;
+}
+
+void FileTransfer::fillRoom(QByteArray &bytes, int dataOffset, int size) const
+{
+    bytes.resize(dataOffset + size + 4);
+    char *at = bytes.data();
+    qToBigEndian<qint32>(ProtocolVersion, at);
+    qToBigEndian<qint32>(CommandType, at + 4);
+    qToBigEndian<qint32>(MessageId, at + 8);
+    qToBigEndian<qint32>(IsAck ? 1 : 0, at + 12);
+    qToBigEndian<quint32>(quint32(size), at + dataOffset - 4);
+    qToBigEndian<qint32>(Progress, at + dataOffset + size);
 }
 
 bool FileTransfer::fromByteArray(const QByteArray &bytes)

@@ -73,13 +73,12 @@ bool FileUpload::beginTransfer()
     emit requestStartPreventLock();
     m_totalStopwatch.start();
 
-    emit sendMessage(FileTransfer(nextMessageId(), false, fileType(), QStringLiteral(""),
-                                  m_remoteName, Protocol::ChunkedSelector, QByteArray(""),
-                                  Protocol::ChunkStartProgress)
-                         .toByteArray());
+    const FileTransfer start(nextMessageId(), false, fileType(), QStringLiteral(""), m_remoteName,
+                             Protocol::ChunkedSelector, QByteArray(""),
+                             Protocol::ChunkStartProgress);
+    emit sendMessage(start.toByteArray());
     startTimeout();
-    m_chunk.reserve(MaxChunkSize);
-    readAhead();
+    readAhead(start);
     return true;
 }
 
@@ -118,13 +117,12 @@ void FileUpload::sendNextChunk(const FileTransfer &ack)
     // The chunk was normally read ahead while the previous record was on its way; it is read
     // now when that read failed or may have fallen short of this chunk.
     const bool readAheadFits
-        = m_readAheadValid && (m_chunk.size() >= m_chunkSize || m_chunk.size() < m_readAheadWanted);
-    if (!readAheadFits && !readChunk(m_chunkSize)) {
+        = m_nextRead >= 0 && (m_nextRead >= m_chunkSize || m_nextRead < m_nextWanted);
+    if (!readAheadFits && !readChunk(ack, m_chunkSize)) {
         finish(FileUnreadable);
         return;
     }
-    m_readAheadValid = false;
-    const int chunkSize = std::min(m_chunkSize, int(m_chunk.size()));
+    const int chunkSize = std::min(m_chunkSize, m_nextRead);
     if (chunkSize != m_chunkSize && qint64(m_bytesSent) + chunkSize != m_fileSize) {
         finish(FileUnreadable);
         return;
@@ -141,31 +139,52 @@ void FileUpload::sendNextChunk(const FileTransfer &ack)
     record.MessageId = nextMessageId();
     record.IsAck = false;
     record.Progress = int(progress());
-    emit sendMessage(record.toByteArray(m_chunk.constData(), chunkSize));
+    QByteArray bytes;
+    if (sameHead(record, m_nextHead)) {
+        record.fillRoom(m_next, m_nextDataOffset, chunkSize);
+        bytes = std::move(m_next);
+    } else {
+        bytes = record.toByteArray(m_next.constData() + m_nextDataOffset, chunkSize);
+    }
+    m_next = QByteArray();
+    m_nextRead = -1;
+    emit sendMessage(bytes);
     startTimeout();
     m_chunkStopwatch.start();
-    readAhead();
+    readAhead(record);
 }
 
-void FileUpload::readAhead()
+bool FileUpload::sameHead(const FileTransfer &a, const FileTransfer &b)
+{
+    return a.FileType == b.FileType && a.Selector == b.Selector && a.Directory == b.Directory
+        && a.Directory.isNull() == b.Directory.isNull() && a.Filename == b.Filename
+        && a.Filename.isNull() == b.Filename.isNull();
+}
+
+void FileUpload::readAhead(const FileTransfer &head)
 {
     // The next chunk is at most three times this one (the first one is InitialChunkSize).
     if (m_bytesSent >= m_fileSize)
         return;
-    m_readAheadWanted
-        = m_chunkStopwatch.isValid() ? std::min(3 * m_chunkSize, MaxChunkSize) : m_chunkSize;
-    m_readAheadValid = readChunk(m_readAheadWanted);
+    readChunk(head,
+              m_chunkStopwatch.isValid() ? std::min(3 * m_chunkSize, MaxChunkSize) : m_chunkSize);
 }
 
-bool FileUpload::readChunk(int size)
+bool FileUpload::readChunk(const FileTransfer &head, int size)
 {
+    // Straight into the next record, which takes the fields of the record before it, as the
+    // peer normally acknowledges them.
+    m_nextHead = head;
+    m_nextHead.Data = QByteArray();
+    m_next = m_nextHead.toByteArrayWithRoom(size, &m_nextDataOffset);
+    m_nextWanted = size;
+    m_nextRead = -1;
     // The file is opened for each read only, so it is not held open between records.
     QFile file(m_localPath);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !file.seek(m_bytesSent))
         return false;
-    m_chunk.resize(size);
-    const qint64 read = file.read(m_chunk.data(), size);
-    m_chunk.resize(int(std::max<qint64>(read, 0)));
+    const qint64 read = file.read(m_next.data() + m_nextDataOffset, size);
+    m_nextRead = int(read);
     return read >= 0;
 }
 
@@ -185,8 +204,8 @@ void FileUpload::cleanUp()
 {
     emit requestTimerStop();
     m_chunkSize = InitialChunkSize;
-    m_readAheadValid = false;
-    m_chunk = QByteArray();
+    m_next = QByteArray();
+    m_nextRead = -1;
     setActive(false);
     setFileType(0);
     emit isActiveChanged(0);

@@ -17,6 +17,7 @@
 #include <QDataStream>
 #include <QFile>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -99,6 +100,8 @@ private slots:
     void hostileLengthsAreRefusedWithoutAllocating();
     void headerRules();
     void chunkReadsAndWritesWithoutCopies_data();
+    void chunkFilledInPlace_data();
+    void chunkFilledInPlace();
     void chunkReadsAndWritesWithoutCopies();
     void updateInfoLinks_data();
     void updateInfoLinks();
@@ -342,6 +345,41 @@ void TestProtocolRecords::chunkReadsAndWritesWithoutCopies()
     QCOMPARE(copied.toByteArray(data.isNull() ? nullptr : data.constData(),
                                 data.isNull() ? -1 : data.size()),
              copied.toByteArray());
+}
+
+void TestProtocolRecords::chunkFilledInPlace_data()
+{
+    QTest::addColumn<int>("room");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("directory");
+    QTest::newRow("room filled") << 1024 << 1024 << QStringLiteral("");
+    QTest::newRow("room cut short") << 3072 << 1476 << QStringLiteral("dir");
+    QTest::newRow("room cut to nothing") << 100 << 0 << QString();
+    QTest::newRow("no room") << 0 << 0 << QStringLiteral("");
+}
+
+void TestProtocolRecords::chunkFilledInPlace()
+{
+    // A record filled in place is byte for byte the record written with the same data.
+    QFETCH(int, room);
+    QFETCH(int, size);
+    QFETCH(QString, directory);
+    const FileTransfer head(1, true, 3, directory, QStringLiteral("fw.esc"), 2, QByteArray(), 0);
+    int offset = 0;
+    QByteArray bytes = head.toByteArrayWithRoom(room, &offset);
+    QCOMPARE(bytes.size(), offset + room + 4);
+    QByteArray data(room, Qt::Uninitialized);
+    for (int index = 0; index < room; ++index)
+        data[index] = char(index * 7);
+    std::copy(data.cbegin(), data.cend(), bytes.begin() + offset);
+    FileTransfer record(head);
+    record.ProtocolVersion = 5;
+    record.MessageId = 77;
+    record.IsAck = false;
+    record.Progress = 40;
+    record.fillRoom(bytes, offset, size);
+    record.Data = data.left(size);
+    QCOMPARE(bytes.toHex(' '), record.toByteArray().toHex(' '));
 }
 
 void TestProtocolRecords::updateInfoLinks_data()

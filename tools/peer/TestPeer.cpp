@@ -21,6 +21,8 @@
 #include <QWebSocketServer>
 #include <QtDebug>
 
+#include <algorithm>
+
 struct TestPeer::Session
 {
     int received = 0;
@@ -392,14 +394,18 @@ void TestPeer::serveNext(QWebSocket *socket, Session &session)
         emit downloadServed(session.servedName);
         return;
     }
-    const QByteArray chunk = session.served->read(m_downloadChunkSize);
-    session.servedBytes += chunk.size();
-    m_chunkSizes.append(chunk.size());
-    const int progress = int(session.servedBytes * 100 / size);
-    send(socket,
-         FileTransfer(++m_messageCounter, false, session.servedType, QStringLiteral(""),
-                      session.servedName, Protocol::ChunkedSelector, chunk, progress)
-             .toByteArray());
+    // The chunk is read straight into its record, as a peer that streams files would do.
+    const int wanted = int(std::min<qint64>(m_downloadChunkSize, size - session.servedBytes));
+    FileTransfer record(++m_messageCounter, false, session.servedType, QStringLiteral(""),
+                        session.servedName, Protocol::ChunkedSelector, QByteArray(), 0);
+    int offset = 0;
+    QByteArray bytes = record.toByteArrayWithRoom(wanted, &offset);
+    const int read = int(std::max<qint64>(session.served->read(bytes.data() + offset, wanted), 0));
+    session.servedBytes += read;
+    m_chunkSizes.append(read);
+    record.Progress = int(session.servedBytes * 100 / size);
+    record.fillRoom(bytes, offset, read);
+    send(socket, bytes);
 }
 
 void TestPeer::send(QWebSocket *socket, const QByteArray &record)
