@@ -242,14 +242,19 @@ int main(int argc, char *argv[])
         if (!client.isProtocolConnected())
             return 1;
     }
+    // Progress reaches the GUI thread as it reaches an endpoint there.
+    QObject endpoint;
     const auto upload = [&] {
         FileUpload worker(&client, QStringLiteral("bench.bin"), source,
                           Protocol::FILE_DEVICESOFTWARE, kTimeout);
+        QObject::connect(&worker, &FileUpload::progressChanged, &endpoint, [] {});
+        QObject::connect(&worker, &FileUpload::estimatedTimeChanged, &endpoint, [] {});
         return timeWorker(worker);
     };
     const auto download = [&] {
         FileDownload worker(&client, QStringLiteral("bench.bin"), downloads,
                             Protocol::FILE_DEVICESOFTWARE, Protocol::GET_FIRMWARE_FILE, kTimeout);
+        QObject::connect(&worker, &FileDownload::progressChanged, &endpoint, [] {});
         return timeWorker(worker);
     };
     // What a round leaves behind is the peer's log and chunk sizes; the sizes of the worker's

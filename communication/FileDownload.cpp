@@ -121,15 +121,21 @@ void FileDownload::onMessageReceived(const QByteArray &byteArray)
         finish(WriteFailed);
         return;
     }
+    const bool wroteData = record.Progress != Protocol::ChunkStartProgress;
 
     record.Data.clear();
     record.IsAck = true;
     if (!isConnected()) {
+        if (wroteData)
+            emit progressChanged(fileType());
         finish(AckNotSent);
         return;
     }
     emit sendMessage(record.toByteArray());
     startTimeout();
+    // Reported after the acknowledgement, which the peer is waiting for, is on its way.
+    if (wroteData)
+        emit progressChanged(fileType());
 }
 
 bool FileDownload::writeChunk(const FileTransfer &record)
@@ -140,7 +146,6 @@ bool FileDownload::writeChunk(const FileTransfer &record)
     if (m_target->write(record.Data) != record.Data.size())
         return false;
     m_progress = record.Progress;
-    emit progressChanged(fileType());
     return true;
 }
 

@@ -129,16 +129,12 @@ void FileUpload::sendNextChunk(const FileTransfer &ack)
     }
 
     m_bytesSent += chunkSize;
-    setProgress(double(m_bytesSent) / double(m_fileSize) * 100.0);
-
-    const qint64 elapsed = m_totalStopwatch.elapsed();
-    const double remaining = ((100.0 / progress()) * double(elapsed) - double(elapsed)) / 1000.0;
-    setEstimatedTime(QTime(0, 0).addSecs(int(remaining + 0.5)).msecsSinceStartOfDay());
+    const double sentPercent = double(m_bytesSent) / double(m_fileSize) * 100.0;
 
     FileTransfer record(ack);
     record.MessageId = nextMessageId();
     record.IsAck = false;
-    record.Progress = int(progress());
+    record.Progress = int(sentPercent);
     QByteArray bytes;
     if (sameHead(record, m_nextHead)) {
         record.fillRoom(m_next, m_nextDataOffset, chunkSize);
@@ -151,6 +147,12 @@ void FileUpload::sendNextChunk(const FileTransfer &ack)
     emit sendMessage(bytes);
     startTimeout();
     m_chunkStopwatch.start();
+
+    // Reported once the record, which the peer is waiting for, is on its way.
+    setProgress(sentPercent);
+    const qint64 elapsed = m_totalStopwatch.elapsed();
+    const double remaining = ((100.0 / progress()) * double(elapsed) - double(elapsed)) / 1000.0;
+    setEstimatedTime(QTime(0, 0).addSecs(int(remaining + 0.5)).msecsSinceStartOfDay());
     readAhead(record);
 }
 
