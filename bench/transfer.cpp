@@ -172,19 +172,22 @@ struct Direction
         limit << megabytes / limitSeconds;
     }
     double ratio() const { return median(worker) / median(limit); }
-    double pairedRatio() const
+    QVector<double> ratios() const
     {
-        QVector<double> ratios;
+        QVector<double> result;
         for (int run = 0; run < worker.size(); ++run)
-            ratios << worker.at(run) / limit.at(run);
-        return median(ratios);
+            result << worker.at(run) / limit.at(run);
+        std::sort(result.begin(), result.end());
+        return result;
     }
     void print(const char *name) const
     {
+        const QVector<double> perRun = ratios();
         std::printf("%-9s worker %.1f MB/s, stop-and-wait limit %.1f MB/s, ratio %.2f (medians of "
-                    "%d runs; median of the per-run ratios %.2f): target %.2f %s\n",
-                    name, median(worker), median(limit), ratio(), int(worker.size()), pairedRatio(),
-                    kTarget, ratio() >= kTarget ? "met" : "NOT met");
+                    "%d runs; per-run ratios %.2f to %.2f, median %.2f): target %.2f %s\n",
+                    name, median(worker), median(limit), ratio(), int(worker.size()),
+                    perRun.first(), perRun.last(), median(perRun), kTarget,
+                    ratio() >= kTarget ? "met" : "NOT met");
     }
 };
 
@@ -195,7 +198,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const qint64 mebibytes = args.size() > 1 ? std::max(1LL, args.at(1).toLongLong()) : 64;
-    const int runs = args.size() > 2 ? std::max(1, args.at(2).toInt()) : 7;
+    const int runs = args.size() > 2 ? std::max(1, args.at(2).toInt()) : 9;
     const qint64 size = mebibytes << 20;
     const double megabytes = double(size) / 1e6;
 
