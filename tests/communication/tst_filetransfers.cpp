@@ -90,6 +90,8 @@ private slots:
     void downloadTakesAndChecksTheNameFromTheFirstRecord();
     void downloadIgnoresRecordsOfOtherTransfers();
     void uploadAndDownloadShareOneConnection();
+    void timeOutCountsFromTheLastRecord_data();
+    void timeOutCountsFromTheLastRecord();
     void destroyingARunningWorkerCancelsAndWaits();
 
 private:
@@ -557,6 +559,43 @@ void TestFileTransfers::downloadIgnoresRecordsOfOtherTransfers()
     QVERIFY(pushed);
     QCOMPARE(download.exitCode(), int(FileDownload::Finished));
     QCOMPARE(sha256(folder + QLatin1Char('/') + name), sha256(served(name)));
+}
+
+void TestFileTransfers::timeOutCountsFromTheLastRecord_data()
+{
+    QTest::addColumn<bool>("upload");
+    QTest::newRow("upload") << true;
+    QTest::newRow("download") << false;
+}
+
+void TestFileTransfers::timeOutCountsFromTheLastRecord()
+{
+    // Eight records 20 ms apart outlast a time-out of 100 ms, which counts from the last
+    // record alone; then the peer falls silent and the time-out ends the transfer.
+    QFETCH(bool, upload);
+    const int records = 8;
+    writeFile(local(QStringLiteral("set.xml")), 300000, 5);
+    writeFile(served(QStringLiteral("set.xml")), 7 * 1024, 5);
+    m_peer->setDownloadChunkSize(1024);
+    m_peer->setDelay(Protocol::FILE_TRANSFER, 20);
+    m_peer->setDelay(Protocol::GET_REQUEST, 20);
+    int seen = 0;
+    connect(m_peer.get(), &TestPeer::recordReceived, this, [this, &seen] {
+        if (++seen == records)
+            m_peer->setReply(Protocol::FILE_TRANSFER, TestPeer::Reply::Silence);
+    });
+    std::unique_ptr<TransferWorker> worker;
+    if (upload)
+        worker = std::make_unique<FileUpload>(m_client.get(), QStringLiteral("set.xml"),
+                                              local(QStringLiteral("set.xml")), Protocol::USERSET,
+                                              100);
+    else
+        worker = std::make_unique<FileDownload>(m_client.get(), QStringLiteral("set.xml"),
+                                                local(QStringLiteral("in")), Protocol::USERSET,
+                                                Protocol::GET_USERSET, 100);
+    QVERIFY(runToEnd(*worker));
+    QCOMPARE(worker->exitCode(), int(FileUpload::TimedOut));
+    QCOMPARE(seen, records);
 }
 
 void TestFileTransfers::uploadAndDownloadShareOneConnection()
