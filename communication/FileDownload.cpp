@@ -101,6 +101,10 @@ void FileDownload::onMessageReceived(const QByteArray &byteArray)
         finish(WrongFile);
         return;
     }
+    // Neither our type nor our name: a whole file or list the server sends with the same
+    // selector (its templates), not part of this download.
+    if (record.FileType != fileType() && record.Filename != m_remoteName)
+        return;
     if (record.FileType != fileType() || record.Filename != m_remoteName) {
         finish(WrongFile);
         return;
@@ -115,6 +119,11 @@ void FileDownload::onMessageReceived(const QByteArray &byteArray)
         }
         FileSystem::setOwnerOnly(m_targetPath);
     } else if (record.Progress == Protocol::ChunkEndProgress) {
+        // An end without a start wrote nothing: there is no file to report.
+        if (!m_target) {
+            finish(WriteFailed);
+            return;
+        }
         onFileTransferComplete();
         return;
     } else if (!writeChunk(record)) {

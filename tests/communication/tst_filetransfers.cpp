@@ -395,6 +395,7 @@ void TestFileTransfers::downloadExits_data()
     QTest::newRow("data record without data") << "empty data" << int(FileDownload::WriteFailed);
     QTest::newRow("target removed meanwhile") << "remove target" << int(FileDownload::WriteFailed);
     QTest::newRow("no record") << "silence" << int(FileDownload::TimedOut);
+    QTest::newRow("end without start") << "end first" << int(FileDownload::WriteFailed);
 }
 
 void TestFileTransfers::downloadExits()
@@ -429,6 +430,12 @@ void TestFileTransfers::downloadExits()
                     if (FileTransfer(record).IsAck)
                         QFile::remove(folder + QLatin1Char('/') + name);
                 });
+    if (fault == QLatin1String("end first"))
+        m_peer->setHandler(Protocol::GET_REQUEST, [name](const QByteArray &) {
+            return QList<QByteArray>{FileTransfer(9, false, Protocol::USERSET, "", name, 2,
+                                                  QByteArray(""), Protocol::ChunkEndProgress)
+                                         .toByteArray()};
+        });
     if (fault == QLatin1String("gone"))
         m_peer->setReply(Protocol::GET_REQUEST, TestPeer::Reply::Silence);
 
@@ -551,6 +558,13 @@ void TestFileTransfers::downloadIgnoresRecordsOfOtherTransfers()
                                           QStringLiteral(""), 1, "a.xml:1", 0)
                                  .toByteArray());
                 m_peer->push(GetRequest(43, false, 7).toByteArray());
+                // The server's template list and templates travel whole with selector 2.
+                m_peer->push(FileTransfer(44, false, Protocol::LIST_USERSETS, "",
+                                          QStringLiteral(""), 2, "t.xml:1", 0)
+                                 .toByteArray());
+                m_peer->push(FileTransfer(45, false, Protocol::FILE_SERVICECENTER, "",
+                                          QStringLiteral("centres.xml"), 2, "<x/>", 0)
+                                 .toByteArray());
             });
     const QString folder = m_folder->filePath(QStringLiteral("local"));
     FileDownload download(m_client.get(), name, folder, Protocol::USERSET, Protocol::GET_USERSET,
