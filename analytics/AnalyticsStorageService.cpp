@@ -5,6 +5,7 @@
 
 #include <QDomDocument>
 #include <QFile>
+#include <QSaveFile>
 
 namespace {
 
@@ -94,11 +95,19 @@ bool AnalyticsStorageService::writeCurrentStateToXmlFile() const
         }
         root.appendChild(events);
     }
-    if (!FileSystem::saveByteArrayToFile(m_file, document.toByteArray(1))) {
+    QSaveFile file(m_file);
+    if (!file.open(QIODevice::WriteOnly)) {
         Logger::warn(QStringLiteral("AnalyticsStorageService::writeCurrentStateToXmlFile")
-                     + QStringLiteral(" : Unable to open the xml-file ") + m_file);
+                     + QStringLiteral(" : Unable to open the xml-file ") + file.errorString());
         return false;
     }
+    file.write(document.toByteArray(1));
+    if (!file.commit()) {
+        Logger::warn(QStringLiteral("AnalyticsStorageService::writeCurrentStateToXmlFile")
+                     + QStringLiteral(" : Unable to open the xml-file ") + file.errorString());
+        return false;
+    }
+    FileSystem::setOwnerOnly(m_file);
     return true;
 }
 

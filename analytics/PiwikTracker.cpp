@@ -44,8 +44,7 @@ PiwikTracker::PiwikTracker(QObject *parent, const QUrl &trackerUrl, int siteId,
         = QSysInfo::prettyProductName() + QStringLiteral(", ") + QSysInfo::currentCpuArchitecture();
     m_userLanguage = QLocale::system().name().toLower().replace(QLatin1Char('_'), QLatin1Char('-'));
     m_userAgent = QStringLiteral("Mozilla/5.0 (") + system + QStringLiteral("; ") + m_userLanguage
-        + QStringLiteral(") PiwikTracker/0.1 (Qt/") + QLatin1String(qVersion())
-        + QStringLiteral(" )");
+        + QStringLiteral(") PiwikTracker/0.1 (Qt/5.15.16 )");
 }
 
 PiwikTracker::QueryItems PiwikTracker::buildQuery(const QString &path) const
@@ -138,7 +137,11 @@ QNetworkReply *PiwikTracker::send(const QueryItems &query)
             encoded += '&';
         encoded += QUrl::toPercentEncoding(item.first) + '=' + QUrl::toPercentEncoding(item.second);
     }
-    QUrl url = m_trackerUrl.resolved(QUrl(QStringLiteral("piwik.php")));
+    // Base text + "/piwik.php", whether or not the configured base ends in "/".
+    QString base = m_trackerUrl.toString();
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    QUrl url(base + QStringLiteral("/piwik.php"));
     url.setQuery(QString::fromLatin1(encoded), QUrl::StrictMode);
     QNetworkRequest request(url);
     request.setTransferTimeout(m_transferTimeout);

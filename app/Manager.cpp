@@ -11,6 +11,8 @@
 #include "core/Settings.h"
 #include "core/StringListModel.h"
 #include "session/LoginErrorEnum.h"
+#include "userset/InstrumentActivation.h"
+#include "userset/ModeCatalog.h"
 
 #include <QFileInfo>
 #include <QQmlContext>
@@ -49,6 +51,10 @@ void Manager::initialize()
 {
     m_nativeFunctions->operation4();
     m_nativeFunctions->operation5();
+
+    // Set up before any pool task can reach them.
+    ModeCatalog::instance();
+    InstrumentActivation::initialize();
 
     connectQuilo3ServerIndications();
     connectKelvroServerIndications();

@@ -239,10 +239,10 @@ void MessageDispatcher::quilo3ServerMessage(const QByteArray &bytes)
         const Quilo3Server::DeviceData data{information.Name, information.Type,
                                             information.SerialNumber, information.SoftwareVersion,
                                             QStringLiteral("")};
-        Logger::info(kGeneratorMessageOrigin
-                     + QStringLiteral(": Device information received: type=%1 serial=%2 version=%3")
-                           .arg(information.Type, information.SerialNumber,
-                                information.SoftwareVersion));
+        Logger::info(
+            kGeneratorMessageOrigin
+            + QStringLiteral(": Device information received: type=%1 serial=%2 version=%3")
+                  .arg(information.Type, information.SerialNumber, information.SoftwareVersion));
         m_handlers.setDeviceData(data);
         m_handlers.setLastReceivedDeviceData(data);
         m_handlers.onQuilo3DeviceInformation(data);

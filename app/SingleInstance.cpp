@@ -4,8 +4,10 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLocalSocket>
+#include <QStandardPaths>
 #include <QWindow>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -15,12 +17,12 @@ namespace {
 
 const QByteArray kRaiseRequest("raise\n");
 
+// The user's runtime folder; Qt makes and checks a private one (mode 0700) when the
+// session has none, so other local users cannot plant files in it.
 QString defaultFolder()
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QDir(runtime).exists())
-        return runtime;
-    return QDir::tempPath();
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return runtime.isEmpty() ? QDir::tempPath() : runtime;
 }
 
 } // namespace
@@ -51,20 +53,23 @@ QString SingleInstance::socketPath() const
     return m_folder + QStringLiteral("/%1-%2.socket").arg(m_name).arg(::getuid());
 }
 
-bool SingleInstance::tryLock()
+SingleInstance::LockResult SingleInstance::lock()
 {
     if (m_lockFd >= 0)
-        return true;
+        return LockResult::Acquired;
     const QByteArray path = QFile::encodeName(lockFilePath());
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    // O_NOFOLLOW: a link planted under our name must not redirect the lock.
+    const int fd
+        = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
     if (fd < 0)
-        return false;
+        return LockResult::Unavailable;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
         ::close(fd);
-        return false;
+        return error == EWOULDBLOCK ? LockResult::HeldByOther : LockResult::Unavailable;
     }
     m_lockFd = fd;
-    return true;
+    return LockResult::Acquired;
 }
 
 bool SingleInstance::listen()

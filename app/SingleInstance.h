@@ -17,9 +17,13 @@ public:
                             QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    // Takes the lock without waiting; false when another process holds it. Needs no
-    // application object.
-    bool tryLock();
+    enum class LockResult { Acquired, HeldByOther, Unavailable };
+
+    // Takes the lock without waiting. HeldByOther only when another process holds it;
+    // Unavailable when the lock file cannot be used at all (the caller then runs unguarded
+    // rather than not at all). Needs no application object.
+    LockResult lock();
+    bool tryLock() { return lock() == LockResult::Acquired; }
     bool isLocked() const { return m_lockFd >= 0; }
 
     // The first instance listens for raise requests (needs the application object).

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QtWebEngine>
 
+#include <cstdio>
+
 #include <sys/stat.h>
 
 int main(int argc, char *argv[])
@@ -15,10 +17,16 @@ int main(int argc, char *argv[])
     qputenv("QT_HASH_SEED", "0");
 
     SingleInstance singleInstance(QLatin1String(VersionInfo::ProductName));
-    if (!singleInstance.tryLock()) {
+    const SingleInstance::LockResult lock = singleInstance.lock();
+    if (lock == SingleInstance::LockResult::HeldByOther) {
         QCoreApplication probe(argc, argv);
         singleInstance.requestRaise();
         return 0;
+    }
+    if (lock == SingleInstance::LockResult::Unavailable) {
+        std::fprintf(stderr,
+                     "Ostrel: cannot use the single-instance lock %s; starting without it\n",
+                     qPrintable(singleInstance.lockFilePath()));
     }
 
     // Everything this program writes (credentials among it) is the owner's alone.

@@ -1,10 +1,14 @@
 // Chunked transfer throughput over loopback, against the stop-and-wait limit.
 //
-// Uploads and downloads a 64 MiB file through the real FileUpload / FileDownload workers to
-// the in-process test peer, then sends the same bytes as plain binary WebSocket messages,
-// one short echo per message, with the same sequence of chunk sizes. Prints MB/s for each,
-// the ratio worker / limit per direction and the peak resident memory. The peer runs on a
-// thread of its own, as a peer process would. Usage: transfer [MiB] [runs]
+// Uploads and downloads a file (64 MiB unless told otherwise) through the real FileUpload /
+// FileDownload workers to the in-process test peer, which runs on a thread of its own as a
+// peer process would. The limit sends the same bytes over the same client connection to the
+// same peer as plain binary messages, each answered by one short message, in the same
+// chunk sizes, with the same file reads and writes and the same extra round trip at the
+// start: what the two differ in is the workers' own machinery (their threads, records,
+// timers and checks). Worker and limit take turns at going first, and the verdict is taken
+// from medians, so that neither order nor a noisy run decides it.
+// Usage: transfer [MiB] [runs]
 
 #include "communication/FileDownload.h"
 #include "communication/FileUpload.h"
@@ -14,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -21,8 +26,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
-#include <QWebSocket>
-#include <QWebSocketServer>
 
 #include <sys/resource.h>
 
@@ -32,19 +35,14 @@
 
 namespace {
 
-constexpr int kEchoSize = 16;
+constexpr int kTimeout = 20000;
+constexpr double kTarget = 0.8;
 
 long peakResidentKiB()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
-}
-
-void setLowDelay(QObject &socket)
-{
-    for (QAbstractSocket *transport : socket.findChildren<QAbstractSocket *>())
-        transport->setSocketOption(QAbstractSocket::LowDelayOption, 1);
 }
 
 bool writeRandomFile(const QString &path, qint64 size)
@@ -77,116 +75,8 @@ template<typename Function> void runIn(QObject &context, Function function)
     QMetaObject::invokeMethod(&context, function, Qt::BlockingQueuedConnection);
 }
 
-// The plain counterpart of the peer: echoes the first bytes of every message, or streams a
-// file in the given chunk sizes, each chunk after the previous one was echoed.
-class PlainPeer : public QObject
-{
-public:
-    bool listen()
-    {
-        m_server = std::make_unique<QWebSocketServer>(QStringLiteral("plain"),
-                                                      QWebSocketServer::NonSecureMode);
-        connect(m_server.get(), &QWebSocketServer::newConnection, this, [this] {
-            m_socket.reset(m_server->nextPendingConnection());
-            setLowDelay(*m_socket);
-            connect(m_socket.get(), &QWebSocket::binaryMessageReceived, this,
-                    [this](const QByteArray &message) { onMessage(message); });
-        });
-        return m_server->listen(QHostAddress::LocalHost, 0);
-    }
-    quint16 port() const { return m_server->serverPort(); }
-    void stop()
-    {
-        m_socket.reset();
-        m_server.reset();
-    }
-    void serve(const QString &path, const QVector<int> &sizes)
-    {
-        m_file = std::make_unique<QFile>(path);
-        m_file->open(QIODevice::ReadOnly);
-        m_sizes = sizes;
-        m_next = 0;
-    }
-
-private:
-    void onMessage(const QByteArray &message)
-    {
-        if (!m_file) {
-            m_socket->sendBinaryMessage(message.left(kEchoSize));
-            return;
-        }
-        if (m_next < m_sizes.size()) {
-            m_socket->sendBinaryMessage(m_file->read(m_sizes.at(m_next++)));
-            return;
-        }
-        m_file.reset();
-        m_socket->sendBinaryMessage(QByteArray("END"));
-    }
-
-    std::unique_ptr<QWebSocketServer> m_server;
-    std::unique_ptr<QWebSocket> m_socket;
-    std::unique_ptr<QFile> m_file;
-    QVector<int> m_sizes;
-    int m_next = 0;
-};
-
-// Stop-and-wait over a plain socket: returns the seconds taken, or a negative value.
-double plainUpload(quint16 port, const QString &path, const QVector<int> &sizes)
-{
-    QWebSocket socket;
-    QEventLoop loop;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    int next = 0;
-    QElapsedTimer clock;
-    const auto sendNext = [&] {
-        if (next == sizes.size()) {
-            loop.quit();
-            return;
-        }
-        socket.sendBinaryMessage(file.read(sizes.at(next++)));
-    };
-    QObject::connect(&socket, &QWebSocket::connected, &loop, [&] {
-        setLowDelay(socket);
-        clock.start();
-        sendNext();
-    });
-    QObject::connect(&socket, &QWebSocket::binaryMessageReceived, &loop, sendNext);
-    socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port)));
-    loop.exec();
-    return clock.elapsed() / 1000.0;
-}
-
-double plainDownload(quint16 port, const QString &storePath)
-{
-    QFile store(storePath);
-    if (!storePath.isEmpty() && !store.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return -1;
-    QWebSocket socket;
-    QEventLoop loop;
-    QElapsedTimer clock;
-    QObject::connect(&socket, &QWebSocket::connected, &loop, [&] {
-        setLowDelay(socket);
-        clock.start();
-        socket.sendBinaryMessage(QByteArray("GET"));
-    });
-    QObject::connect(&socket, &QWebSocket::binaryMessageReceived, &loop,
-                     [&](const QByteArray &message) {
-                         if (message == "END") {
-                             loop.quit();
-                             return;
-                         }
-                         if (store.isOpen())
-                             store.write(message);
-                         socket.sendBinaryMessage(message.left(kEchoSize));
-                     });
-    socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port)));
-    loop.exec();
-    return clock.elapsed() / 1000.0;
-}
-
-double runWorker(TransferWorker &worker)
+// Seconds from the start of a worker to the end of its thread, or a negative value.
+double timeWorker(TransferWorker &worker)
 {
     QEventLoop loop;
     QObject::connect(&worker, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
@@ -198,18 +88,108 @@ double runWorker(TransferWorker &worker)
     return worker.exitCode() == 0 ? clock.elapsed() / 1000.0 : -1.0;
 }
 
-using Rates = QVector<double>;
-
-double best(const Rates &values)
+// A stop-and-wait exchange over the client's connection: start() sends the first message,
+// every answer goes to onAnswer, which returns false to stop; gives the seconds taken, or a
+// negative value when it failed or timed out.
+template<typename Start, typename OnAnswer>
+double timeExchange(WebSocketClient &client, Start start, OnAnswer onAnswer)
 {
-    return *std::max_element(values.begin(), values.end());
+    QEventLoop loop;
+    bool good = true;
+    QObject::connect(&client, &WebSocketClient::binaryMessageReceived, &loop,
+                     [&](const QByteArray &answer) {
+                         if (!onAnswer(answer, &good) || !good)
+                             loop.quit();
+                     });
+    QTimer::singleShot(kTimeout, &loop, [&] {
+        good = false;
+        loop.quit();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    start();
+    loop.exec();
+    return good ? clock.elapsed() / 1000.0 : -1.0;
 }
 
-double median(Rates values)
+// The upload's limit: a short message in place of the start record, then the file's chunks,
+// each sent when the previous message was answered.
+double limitUpload(WebSocketClient &client, const QString &path, const QVector<int> &sizes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    int next = 0;
+    return timeExchange(
+        client, [&] { client.sendMessage(TestPeer::plainReply()); },
+        [&](const QByteArray &, bool *good) {
+            if (next == sizes.size())
+                return false;
+            const QByteArray chunk = file.read(sizes.at(next++));
+            *good = chunk.size() == sizes.at(next - 1);
+            client.sendMessage(chunk);
+            return true;
+        });
+}
+
+// The download's limit: the peer answers the request with a short message in place of the
+// start record, then with the chunks, each after the previous one was answered, and ends with
+// a short message; the file is created at the start and closed at the end, as the worker does.
+double limitDownload(WebSocketClient &client, const QString &storePath)
+{
+    QFile store(storePath);
+    return timeExchange(
+        client, [&] { client.sendMessage(TestPeer::plainReply()); },
+        [&](const QByteArray &answer, bool *good) {
+            if (!store.isOpen()) {
+                *good = store.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            } else if (answer == TestPeer::plainReply()) {
+                store.close();
+                return false;
+            } else {
+                *good = store.write(answer) == answer.size();
+            }
+            client.sendMessage(TestPeer::plainReply());
+            return true;
+        });
+}
+
+double median(QVector<double> values)
 {
     std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
+    const int middle = values.size() / 2;
+    return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
 }
+
+struct Direction
+{
+    QVector<double> worker;
+    QVector<double> limit;
+
+    void add(double megabytes, double workerSeconds, double limitSeconds)
+    {
+        worker << megabytes / workerSeconds;
+        limit << megabytes / limitSeconds;
+    }
+    double ratio() const { return median(worker) / median(limit); }
+    QVector<double> ratios() const
+    {
+        QVector<double> result;
+        for (int run = 0; run < worker.size(); ++run)
+            result << worker.at(run) / limit.at(run);
+        std::sort(result.begin(), result.end());
+        return result;
+    }
+    void print(const char *name) const
+    {
+        const QVector<double> perRun = ratios();
+        std::printf("%-9s worker %.1f MB/s, stop-and-wait limit %.1f MB/s, ratio %.2f (medians of "
+                    "%d runs; per-run ratios %.2f to %.2f, median %.2f): target %.2f %s\n",
+                    name, median(worker), median(limit), ratio(), int(worker.size()),
+                    perRun.first(), perRun.last(), median(perRun), kTarget,
+                    ratio() >= kTarget ? "met" : "NOT met");
+    }
+};
 
 } // namespace
 
@@ -217,16 +197,19 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const qint64 mebibytes = args.size() > 1 ? args.at(1).toLongLong() : 64;
-    const int runs = args.size() > 2 ? std::max(1, args.at(2).toInt()) : 3;
+    const qint64 mebibytes = args.size() > 1 ? std::max(1LL, args.at(1).toLongLong()) : 64;
+    const int runs = args.size() > 2 ? std::max(1, args.at(2).toInt()) : 9;
     const qint64 size = mebibytes << 20;
     const double megabytes = double(size) / 1e6;
 
     QTemporaryDir folder;
-    const QString source = folder.filePath(QStringLiteral("source/bench.bin"));
+    const QString sourceFolder = folder.filePath(QStringLiteral("source"));
+    const QString source = sourceFolder + QStringLiteral("/bench.bin");
     const QString received = folder.filePath(QStringLiteral("received"));
     const QString downloads = folder.filePath(QStringLiteral("downloads"));
-    QDir().mkpath(folder.filePath(QStringLiteral("source")));
+    const QString workerStore = downloads + QStringLiteral("/bench.bin");
+    const QString limitStore = downloads + QStringLiteral("/limit.bin");
+    QDir().mkpath(sourceFolder);
     QDir().mkpath(received);
     QDir().mkpath(downloads);
     if (!writeRandomFile(source, size)) {
@@ -240,15 +223,13 @@ int main(int argc, char *argv[])
     QObject anchor;
     anchor.moveToThread(&peerThread);
     std::unique_ptr<TestPeer> peer;
-    std::unique_ptr<PlainPeer> plain;
     bool listening = false;
     runIn(anchor, [&] {
         peer = std::make_unique<TestPeer>();
-        peer->setServeFolder(folder.filePath(QStringLiteral("source")));
+        peer->setServeFolder(sourceFolder);
         peer->setReceiveFolder(received);
         peer->setDownloadChunkSize(FileUpload::MaxChunkSize);
-        plain = std::make_unique<PlainPeer>();
-        listening = peer->listen() && plain->listen();
+        listening = peer->listen();
     });
     if (!listening)
         return 1;
@@ -264,76 +245,108 @@ int main(int argc, char *argv[])
         if (!client.isProtocolConnected())
             return 1;
     }
+    // Progress reaches the GUI thread as it reaches an endpoint there.
+    QObject endpoint;
+    const auto upload = [&] {
+        FileUpload worker(&client, QStringLiteral("bench.bin"), source,
+                          Protocol::FILE_DEVICESOFTWARE, kTimeout);
+        QObject::connect(&worker, &FileUpload::progressChanged, &endpoint, [] {});
+        QObject::connect(&worker, &FileUpload::estimatedTimeChanged, &endpoint, [] {});
+        return timeWorker(worker);
+    };
+    const auto download = [&] {
+        FileDownload worker(&client, QStringLiteral("bench.bin"), downloads,
+                            Protocol::FILE_DEVICESOFTWARE, Protocol::GET_FIRMWARE_FILE, kTimeout);
+        QObject::connect(&worker, &FileDownload::progressChanged, &endpoint, [] {});
+        return timeWorker(worker);
+    };
+    // What a round leaves behind is the peer's log and chunk sizes; the sizes of the worker's
+    // last round are what the limit replays.
+    QVector<int> uploadSizes;
+    QVector<int> downloadSizes;
+    const auto takeSizes = [&](QVector<int> *sizes) {
+        runIn(anchor, [&] {
+            *sizes = peer->chunkSizes();
+            peer->clearRecordLog();
+        });
+    };
 
-    std::printf("transfer benchmark: %lld MiB over loopback, %d runs, peak RSS at start %ld KiB\n",
-                mebibytes, runs, peakResidentKiB());
-
-    // One checked round first: the peer keeps the upload, and both copies must be intact.
-    bool intact = false;
-    {
-        FileUpload uploader(&client, QStringLiteral("bench.bin"), source,
-                            Protocol::FILE_DEVICESOFTWARE, 20000);
-        FileDownload downloader(&client, QStringLiteral("bench.bin"), downloads,
-                                Protocol::FILE_DEVICESOFTWARE, Protocol::GET_FIRMWARE_FILE, 10000);
-        intact = runWorker(uploader) > 0 && runWorker(downloader) > 0
-            && sha256(received + QStringLiteral("/bench.bin")) == sourceHash
-            && sha256(downloads + QStringLiteral("/bench.bin")) == sourceHash;
-    }
+    // One checked round first, which also warms the caches: the peer keeps the upload, and
+    // both copies must be intact.
+    const bool intact = upload() > 0 && download() > 0
+        && sha256(received + QStringLiteral("/bench.bin")) == sourceHash
+        && sha256(workerStore) == sourceHash;
+    takeSizes(&downloadSizes);
     // Timed rounds: the peer discards what it receives, so that the application end alone
     // touches files: the upload reads the file, the download stores it.
     runIn(anchor, [&] { peer->setReceiveFolder(QString()); });
+    upload();
+    takeSizes(&uploadSizes);
 
-    Rates upload, uploadLimit, download, downloadLimit, downloadWireLimit;
-    const QString plainStore = folder.filePath(QStringLiteral("downloads/plain.bin"));
+    const long startRss = peakResidentKiB();
+    std::printf("transfer benchmark: %lld MiB over loopback, %d runs, peak RSS %ld KiB\n",
+                mebibytes, runs, startRss);
+
+    const auto limitUp = [&] { return limitUpload(client, source, uploadSizes); };
+    const auto limitDown = [&] {
+        bool served = false;
+        runIn(anchor, [&] { served = peer->setPlainServe(source, downloadSizes); });
+        return served ? limitDownload(client, limitStore) : -1.0;
+    };
+    const auto setPlain = [&](bool on) { runIn(anchor, [&] { peer->setPlainEcho(on); }); };
+
+    Direction up;
+    Direction down;
     for (int run = 0; run < runs; ++run) {
-        FileUpload uploader(&client, QStringLiteral("bench.bin"), source,
-                            Protocol::FILE_DEVICESOFTWARE, 20000);
-        const double up = runWorker(uploader);
-        QVector<int> sizes;
-        runIn(anchor, [&] { sizes = peer->chunkSizes(); });
-        const double upLimit = plainUpload(plain->port(), source, sizes);
+        const bool limitFirst = run % 2 == 1;
+        double workerUp = 0;
+        double limitUpSeconds = 0;
+        if (limitFirst) {
+            setPlain(true);
+            limitUpSeconds = limitUp();
+            setPlain(false);
+        }
+        workerUp = upload();
+        takeSizes(&uploadSizes);
+        if (!limitFirst) {
+            setPlain(true);
+            limitUpSeconds = limitUp();
+            setPlain(false);
+        }
 
-        FileDownload downloader(&client, QStringLiteral("bench.bin"), downloads,
-                                Protocol::FILE_DEVICESOFTWARE, Protocol::GET_FIRMWARE_FILE, 10000);
-        const double down = runWorker(downloader);
-        runIn(anchor, [&] {
-            sizes = peer->chunkSizes();
-            plain->serve(source, sizes);
-        });
-        const double downLimit = plainDownload(plain->port(), plainStore);
-        runIn(anchor, [&] { plain->serve(source, sizes); });
-        const double downWire = plainDownload(plain->port(), QString());
-        if (up <= 0 || down <= 0 || upLimit <= 0 || downLimit <= 0 || downWire <= 0) {
+        // Both stores start from nothing, so that neither pays for removing the last copy.
+        QFile::remove(workerStore);
+        QFile::remove(limitStore);
+        double workerDown = 0;
+        double limitDownSeconds = 0;
+        if (limitFirst)
+            limitDownSeconds = limitDown();
+        workerDown = download();
+        takeSizes(&downloadSizes);
+        if (!limitFirst)
+            limitDownSeconds = limitDown();
+
+        if (workerUp <= 0 || limitUpSeconds <= 0 || workerDown <= 0 || limitDownSeconds <= 0) {
             std::fprintf(stderr, "run %d failed\n", run + 1);
             return 1;
         }
-        upload << megabytes / up;
-        uploadLimit << megabytes / upLimit;
-        download << megabytes / down;
-        downloadLimit << megabytes / downLimit;
-        downloadWireLimit << megabytes / downWire;
-        std::printf("run %d: upload %.1f MB/s (limit %.1f), download %.1f MB/s (limit %.1f, "
-                    "without storing %.1f), %d chunks\n",
-                    run + 1, upload.last(), uploadLimit.last(), download.last(),
-                    downloadLimit.last(), downloadWireLimit.last(), int(sizes.size()));
+        up.add(megabytes, workerUp, limitUpSeconds);
+        down.add(megabytes, workerDown, limitDownSeconds);
+        std::printf("run %d (%s first): upload %.1f MB/s, limit %.1f (%.2f); download %.1f MB/s, "
+                    "limit %.1f (%.2f); %d / %d chunks\n",
+                    run + 1, limitFirst ? "limit" : "worker", up.worker.last(), up.limit.last(),
+                    up.worker.last() / up.limit.last(), down.worker.last(), down.limit.last(),
+                    down.worker.last() / down.limit.last(), int(uploadSizes.size()),
+                    int(downloadSizes.size()));
     }
-    std::printf("upload:   worker %.1f MB/s, stop-and-wait limit %.1f MB/s, ratio %.2f "
-                "(medians; best runs %.1f / %.1f)\n",
-                median(upload), median(uploadLimit), median(upload) / median(uploadLimit),
-                best(upload), best(uploadLimit));
-    std::printf("download: worker %.1f MB/s, stop-and-wait limit %.1f MB/s, ratio %.2f "
-                "(medians; best runs %.1f / %.1f)\n",
-                median(download), median(downloadLimit), median(download) / median(downloadLimit),
-                best(download), best(downloadLimit));
-    std::printf("download against the wire alone (limit without storing the file): %.1f MB/s, "
-                "ratio %.2f\n",
-                median(downloadWireLimit), median(download) / median(downloadWireLimit));
-    std::printf("files intact: %s; peak RSS %ld KiB\n", intact ? "yes" : "NO", peakResidentKiB());
+    up.print("upload:");
+    down.print("download:");
+    const long endRss = peakResidentKiB();
+    std::printf("files intact: %s; peak RSS %ld KiB, %ld KiB more than before the timed runs "
+                "(the file has %lld KiB)\n",
+                intact ? "yes" : "NO", endRss, endRss - startRss, size >> 10);
 
-    runIn(anchor, [&] {
-        peer.reset();
-        plain.reset();
-    });
+    runIn(anchor, [&] { peer.reset(); });
     peerThread.quit();
     peerThread.wait();
     return intact ? 0 : 1;

@@ -14,10 +14,10 @@ FileDownload::FileDownload(WebSocketClient *client, const QString &remoteName,
                            const QString &localDirectory, int fileType, int requestType,
                            int timeout)
     : TransferWorker(client, fileType, timeout, "FileDownload::FileDownload")
-    , m_remoteName(remoteName)
     , m_localDirectory(localDirectory)
     , m_requestType(requestType)
 {
+    setRemoteName(remoteName);
     FileTransfer::registerMetaType();
     connect(client, &WebSocketClient::binaryMessageReceived, this,
             &FileDownload::onMessageReceived);
@@ -28,9 +28,10 @@ FileDownload::~FileDownload()
     stopAndWait();
 }
 
-QString FileDownload::targetPath() const
+void FileDownload::setRemoteName(const QString &name)
 {
-    return QStringLiteral("%1/%2").arg(m_localDirectory, m_remoteName);
+    m_remoteName = name;
+    m_targetPath = QStringLiteral("%1/%2").arg(m_localDirectory, m_remoteName);
 }
 
 void FileDownload::run()
@@ -52,9 +53,9 @@ bool FileDownload::beginTransfer()
         emit errorOccured(fileType());
         return false;
     }
-    if (m_remoteName.isEmpty() || !QFile::exists(targetPath())) {
+    if (m_remoteName.isEmpty() || !QFile::exists(m_targetPath)) {
         QDir().mkpath(m_localDirectory);
-    } else if (!QFile::remove(targetPath())) {
+    } else if (!QFile::remove(m_targetPath)) {
         finish(ConnectionLost);
         return false;
     }
@@ -77,9 +78,9 @@ bool FileDownload::adoptRemoteName(const QString &name)
                       + QStringLiteral(": refused the file name <%1>").arg(name));
         return false;
     }
-    m_remoteName = name;
+    setRemoteName(name);
     // A file left from an earlier download of the same name must not be appended to.
-    return !QFile::exists(targetPath()) || QFile::remove(targetPath());
+    return !QFile::exists(m_targetPath) || QFile::remove(m_targetPath);
 }
 
 void FileDownload::onMessageReceived(const QByteArray &byteArray)
@@ -89,7 +90,9 @@ void FileDownload::onMessageReceived(const QByteArray &byteArray)
     const MessageBase header(byteArray);
     if (header.CommandType != Protocol::FILE_TRANSFER || header.IsAck)
         return;
-    FileTransfer record(byteArray);
+    // The chunk is written straight from the message, which outlives the record.
+    FileTransfer record;
+    record.readSharingData(byteArray);
     // Whole files and list answers share the connection; only chunk records are ours.
     if (record.Selector != Protocol::ChunkedSelector)
         return;
@@ -98,6 +101,10 @@ void FileDownload::onMessageReceived(const QByteArray &byteArray)
         finish(WrongFile);
         return;
     }
+    // Neither our type nor our name: a whole file or list the server sends with the same
+    // selector (its templates), not part of this download.
+    if (record.FileType != fileType() && record.Filename != m_remoteName)
+        return;
     if (record.FileType != fileType() || record.Filename != m_remoteName) {
         finish(WrongFile);
         return;
@@ -105,39 +112,49 @@ void FileDownload::onMessageReceived(const QByteArray &byteArray)
     stopTimeout();
 
     if (record.Progress == Protocol::ChunkStartProgress) {
-        m_target = std::make_unique<QFile>(targetPath());
+        m_target = std::make_unique<QFile>(m_targetPath);
         if (!m_target->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             finish(WriteFailed);
             return;
         }
-        FileSystem::setOwnerOnly(targetPath());
+        FileSystem::setOwnerOnly(m_targetPath);
     } else if (record.Progress == Protocol::ChunkEndProgress) {
+        // An end without a start wrote nothing: there is no file to report.
+        if (!m_target) {
+            finish(WriteFailed);
+            return;
+        }
         onFileTransferComplete();
         return;
     } else if (!writeChunk(record)) {
         finish(WriteFailed);
         return;
     }
+    const bool wroteData = record.Progress != Protocol::ChunkStartProgress;
 
     record.Data.clear();
     record.IsAck = true;
     if (!isConnected()) {
+        if (wroteData)
+            emit progressChanged(fileType());
         finish(AckNotSent);
         return;
     }
     emit sendMessage(record.toByteArray());
     startTimeout();
+    // Reported after the acknowledgement, which the peer is waiting for, is on its way.
+    if (wroteData)
+        emit progressChanged(fileType());
 }
 
 bool FileDownload::writeChunk(const FileTransfer &record)
 {
     // The file stays open from the start record on; it must still be there, under its name.
-    if (!m_target || !m_target->isOpen() || record.Data.isEmpty() || !QFile::exists(targetPath()))
+    if (!m_target || !m_target->isOpen() || record.Data.isEmpty() || !QFile::exists(m_targetPath))
         return false;
     if (m_target->write(record.Data) != record.Data.size())
         return false;
     m_progress = record.Progress;
-    emit progressChanged(fileType());
     return true;
 }
 

@@ -52,10 +52,11 @@ private:
     bool beginTransfer();
     bool adoptRemoteName(const QString &name);
     bool writeChunk(const FileTransfer &record);
-    QString targetPath() const;
+    void setRemoteName(const QString &name);
 
     std::unique_ptr<QFile> m_target;
     QString m_remoteName;
+    QString m_targetPath;
     const QString m_localDirectory;
     const int m_requestType;
     std::atomic<int> m_progress{0};

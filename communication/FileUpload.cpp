@@ -73,11 +73,12 @@ bool FileUpload::beginTransfer()
     emit requestStartPreventLock();
     m_totalStopwatch.start();
 
-    emit sendMessage(FileTransfer(nextMessageId(), false, fileType(), QStringLiteral(""),
-                                  m_remoteName, Protocol::ChunkedSelector, QByteArray(""),
-                                  Protocol::ChunkStartProgress)
-                         .toByteArray());
+    const FileTransfer start(nextMessageId(), false, fileType(), QStringLiteral(""), m_remoteName,
+                             Protocol::ChunkedSelector, QByteArray(""),
+                             Protocol::ChunkStartProgress);
+    emit sendMessage(start.toByteArray());
     startTimeout();
+    readAhead(start);
     return true;
 }
 
@@ -113,35 +114,80 @@ void FileUpload::sendNextChunk(const FileTransfer &ack)
         m_chunkStopwatch.restart();
     }
 
-    // The file is opened for each chunk only, so it is not held open between records.
-    QFile file(m_localPath);
-    QByteArray chunk;
-    bool good = file.open(QIODevice::ReadOnly) && file.seek(m_bytesSent);
-    if (good) {
-        chunk = file.read(m_chunkSize);
-        good = chunk.size() == m_chunkSize || qint64(m_bytesSent) + chunk.size() == m_fileSize;
+    // The chunk was normally read ahead while the previous record was on its way; it is read
+    // now when that read failed or may have fallen short of this chunk.
+    const bool readAheadFits
+        = m_nextRead >= 0 && (m_nextRead >= m_chunkSize || m_nextRead < m_nextWanted);
+    if (!readAheadFits && !readChunk(ack, m_chunkSize)) {
+        finish(FileUnreadable);
+        return;
     }
-    file.close();
-    if (!good) {
+    const int chunkSize = std::min(m_chunkSize, m_nextRead);
+    if (chunkSize != m_chunkSize && qint64(m_bytesSent) + chunkSize != m_fileSize) {
         finish(FileUnreadable);
         return;
     }
 
-    m_bytesSent += chunk.size();
-    setProgress(double(m_bytesSent) / double(m_fileSize) * 100.0);
-
-    const qint64 elapsed = m_totalStopwatch.elapsed();
-    const double remaining = ((100.0 / progress()) * double(elapsed) - double(elapsed)) / 1000.0;
-    setEstimatedTime(QTime(0, 0).addSecs(int(remaining + 0.5)).msecsSinceStartOfDay());
+    m_bytesSent += chunkSize;
+    const double sentPercent = double(m_bytesSent) / double(m_fileSize) * 100.0;
 
     FileTransfer record(ack);
     record.MessageId = nextMessageId();
     record.IsAck = false;
-    record.Data = chunk;
-    record.Progress = int(progress());
-    emit sendMessage(record.toByteArray());
+    record.Progress = int(sentPercent);
+    QByteArray bytes;
+    if (sameHead(record, m_nextHead)) {
+        record.fillRoom(m_next, m_nextDataOffset, chunkSize);
+        bytes = std::move(m_next);
+    } else {
+        bytes = record.toByteArray(m_next.constData() + m_nextDataOffset, chunkSize);
+    }
+    m_next = QByteArray();
+    m_nextRead = -1;
+    emit sendMessage(bytes);
     startTimeout();
     m_chunkStopwatch.start();
+
+    // Reported once the record, which the peer is waiting for, is on its way.
+    setProgress(sentPercent);
+    const qint64 elapsed = m_totalStopwatch.elapsed();
+    const double remaining = ((100.0 / progress()) * double(elapsed) - double(elapsed)) / 1000.0;
+    setEstimatedTime(QTime(0, 0).addSecs(int(remaining + 0.5)).msecsSinceStartOfDay());
+    readAhead(record);
+}
+
+bool FileUpload::sameHead(const FileTransfer &a, const FileTransfer &b)
+{
+    return a.FileType == b.FileType && a.Selector == b.Selector && a.Directory == b.Directory
+        && a.Directory.isNull() == b.Directory.isNull() && a.Filename == b.Filename
+        && a.Filename.isNull() == b.Filename.isNull();
+}
+
+void FileUpload::readAhead(const FileTransfer &head)
+{
+    // The next chunk is at most three times this one (the first one is InitialChunkSize).
+    if (m_bytesSent >= m_fileSize)
+        return;
+    readChunk(head,
+              m_chunkStopwatch.isValid() ? std::min(3 * m_chunkSize, MaxChunkSize) : m_chunkSize);
+}
+
+bool FileUpload::readChunk(const FileTransfer &head, int size)
+{
+    // Straight into the next record, which takes the fields of the record before it, as the
+    // peer normally acknowledges them.
+    m_nextHead = head;
+    m_nextHead.Data = QByteArray();
+    m_next = m_nextHead.toByteArrayWithRoom(size, &m_nextDataOffset);
+    m_nextWanted = size;
+    m_nextRead = -1;
+    // The file is opened for each read only, so it is not held open between records.
+    QFile file(m_localPath);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !file.seek(m_bytesSent))
+        return false;
+    const qint64 read = file.read(m_next.data() + m_nextDataOffset, size);
+    m_nextRead = int(read);
+    return read >= 0;
 }
 
 void FileUpload::setProgress(double progress)
@@ -160,6 +206,8 @@ void FileUpload::cleanUp()
 {
     emit requestTimerStop();
     m_chunkSize = InitialChunkSize;
+    m_next = QByteArray();
+    m_nextRead = -1;
     setActive(false);
     setFileType(0);
     emit isActiveChanged(0);

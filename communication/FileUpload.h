@@ -1,5 +1,6 @@
 #pragma once
 
+#include "communication/FileTransfer.h"
 #include "communication/TransferWorker.h"
 
 #include <QElapsedTimer>
@@ -57,7 +58,14 @@ private slots:
 
 private:
     bool beginTransfer();
-    void sendNextChunk(const class FileTransfer &ack);
+    void sendNextChunk(const FileTransfer &ack);
+    // Reads the next chunk while the record before it travels, so that the acknowledgement
+    // finds it at hand.
+    void readAhead(const FileTransfer &head);
+    // Reads up to size bytes at the offset of the next chunk into m_next, a record with the
+    // fields of head.
+    bool readChunk(const FileTransfer &head, int size);
+    static bool sameHead(const FileTransfer &a, const FileTransfer &b);
     void setProgress(double progress);
     void setEstimatedTime(int milliseconds);
 
@@ -66,6 +74,13 @@ private:
     qint32 m_fileSize = 0;
     qint32 m_bytesSent = 0;
     int m_chunkSize = InitialChunkSize;
+    // The next data record, read ahead: m_nextRead bytes (-1: none) of the m_nextWanted asked
+    // for, at m_nextDataOffset, in a record with the fields of m_nextHead.
+    QByteArray m_next;
+    FileTransfer m_nextHead;
+    int m_nextDataOffset = 0;
+    int m_nextRead = -1;
+    int m_nextWanted = 0;
     QElapsedTimer m_totalStopwatch;
     QElapsedTimer m_chunkStopwatch;
     std::atomic<double> m_progress{0.0};

@@ -1,6 +1,7 @@
 #include "communication/MessageBase.h"
 
 #include <QDataStream>
+#include <QtEndian>
 
 static_assert(QDataStream::Qt_5_2 == MessageBase::StreamVersion,
               "the wire format is data-stream version 15");
@@ -29,10 +30,17 @@ QByteArray MessageBase::toByteArray() const
 
 bool MessageBase::fromByteArray(const QByteArray &bytes)
 {
-    QDataStream in(bytes);
-    prepare(in);
-    readHeader(in);
-    return isComplete(in);
+    // Every received message has its header read at least once on the way: straight from the
+    // bytes, as a data stream would (a field cut short reads as 0), without a stream's device.
+    const auto field = [&bytes](int index) {
+        const int offset = 4 * index;
+        return bytes.size() >= offset + 4 ? qFromBigEndian<qint32>(bytes.constData() + offset) : 0;
+    };
+    ProtocolVersion = field(0);
+    CommandType = field(1);
+    MessageId = field(2);
+    IsAck = field(3) != 0;
+    return bytes.size() >= HeaderSize;
 }
 
 QString MessageBase::toString() const

@@ -11,6 +11,7 @@ TransferWorker::TransferWorker(WebSocketClient *client, int fileType, int timeou
     m_ownerThread = thread();
     m_state = client->connectionState();
     m_fileType = fileType;
+    m_timeout = timeout;
     m_timeoutTimer.setInterval(timeout);
 
     connect(client, &QObject::destroyed, this, &TransferWorker::onClientDestroyed);
@@ -66,8 +67,18 @@ void TransferWorker::onClientDestroyed()
 
 void TransferWorker::onTimeoutTimerTimeout()
 {
-    if (isActive())
-        finish(7);
+    if (!isActive())
+        return;
+    if (m_deadline.isForever()) {
+        m_timeoutTimer.stop();
+        return;
+    }
+    const qint64 remaining = m_deadline.remainingTime();
+    if (remaining > 0) {
+        m_timeoutTimer.start(int(remaining));
+        return;
+    }
+    finish(7);
 }
 
 void TransferWorker::finish(int code)
@@ -103,12 +114,17 @@ int TransferWorker::nextMessageId()
 
 void TransferWorker::startTimeout()
 {
-    m_timeoutTimer.start();
+    // The timer runs on from record to record, and the deadline says when one is late:
+    // re-arming the timer for every record costs more than needed at hundreds of records a
+    // second.
+    m_deadline.setRemainingTime(m_timeout);
+    if (!m_timeoutTimer.isActive())
+        m_timeoutTimer.start(m_timeout);
 }
 
 void TransferWorker::stopTimeout()
 {
-    m_timeoutTimer.stop();
+    m_deadline = QDeadlineTimer(QDeadlineTimer::Forever);
 }
 
 void TransferWorker::returnToOwnerThread()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QThread>
 #include <QTimer>
 
@@ -72,6 +73,8 @@ protected:
     std::shared_ptr<ConnectionState> m_state;
     bool m_clientGone = false;
     QTimer m_timeoutTimer;
+    int m_timeout = 0;
+    QDeadlineTimer m_deadline{QDeadlineTimer::Forever};
 
 private slots:
     void onClientConnectionChanged();

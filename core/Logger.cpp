@@ -28,6 +28,24 @@ QString &logFilePath()
     return path;
 }
 
+// One call, one line: texts from peers must not be able to start lines of their own.
+QString singleLine(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n'))
+            result += QLatin1String("\\n");
+        else if (c == QLatin1Char('\r'))
+            result += QLatin1String("\\r");
+        else if (c.unicode() < 0x20 && c != QLatin1Char('\t'))
+            result += QLatin1Char('?');
+        else
+            result += c;
+    }
+    return result;
+}
+
 } // namespace
 
 void Logger::initialize(const QString &versionText)
@@ -91,7 +109,7 @@ void Logger::write(const QString &tag, const QString &text)
     if (!s_initialized)
         return;
     QMutexLocker locker(&logMutex());
-    const QString line = formatLine(tag, text);
+    const QString line = formatLine(tag, singleLine(text));
     writeToStdout(line);
     appendToFile(line);
 }

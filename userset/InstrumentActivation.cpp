@@ -32,32 +32,49 @@ const BitEntry bitTable[] = {
     {InstrumentActivation::Autostop, "ACTIVATION_AUTOSTOP", "autostop.png"},
 };
 
+// Fixed for the whole run. Built once by the first caller, whichever thread that is: the
+// writer reaches these tables from pool threads.
 struct Tables
 {
+    Tables();
+
     QMap<QString, int> bits;
     QStringList autostartModes;
     QStringList autostopModes;
     QMap<int, QString> white;
     QMap<int, QString> grey;
     QString noActivationImage;
-    QSet<QString> preventAutostart;
-    QSet<QString> hideAutostop;
-    QSet<QString> preventFootswitch;
-    bool initialized = false;
 };
 
-Tables &rawTables()
+Tables::Tables()
+    : autostartModes{"COAG_AUS", "SEAL_A", "COAG_B_BIPOLAR", "COAG_C_BIPOLAR"}
+    , autostopModes{"COAG_AUS", "COAG_B", "COAG_C", "COAG_B_BIPOLAR", "COAG_C_BIPOLAR"}
+    , noActivationImage(WhitePrefix + QStringLiteral("no_activation.png"))
 {
-    static Tables instance;
+    for (const BitEntry &entry : bitTable) {
+        bits.insert(QLatin1String(entry.name), entry.bit);
+        white.insert(entry.bit, WhitePrefix + QLatin1String(entry.image));
+        grey.insert(entry.bit, GreyPrefix + QLatin1String(entry.image));
+    }
+}
+
+const Tables &tables()
+{
+    static const Tables instance;
     return instance;
 }
 
-// The tables, filled on first use when start-up has not done it yet.
-Tables &tables()
+// Rebuilt by each catalogue load; read and written on the GUI thread only.
+struct Restrictions
 {
-    Tables &instance = rawTables();
-    if (!instance.initialized)
-        InstrumentActivation::initialize();
+    QSet<QString> preventAutostart;
+    QSet<QString> hideAutostop;
+    QSet<QString> preventFootswitch;
+};
+
+Restrictions &restrictions()
+{
+    static Restrictions instance;
     return instance;
 }
 
@@ -95,50 +112,38 @@ void clearBits(Instrument &instrument, int bits, int row)
 
 void InstrumentActivation::initialize()
 {
-    Tables &t = rawTables();
-    if (t.initialized)
-        return;
-    t.initialized = true;
-    for (const BitEntry &entry : bitTable) {
-        t.bits.insert(QLatin1String(entry.name), entry.bit);
-        t.white.insert(entry.bit, WhitePrefix + QLatin1String(entry.image));
-        t.grey.insert(entry.bit, GreyPrefix + QLatin1String(entry.image));
-    }
-    t.noActivationImage = WhitePrefix + QStringLiteral("no_activation.png");
-    t.autostartModes = QStringList{"COAG_AUS", "SEAL_A", "COAG_B_BIPOLAR", "COAG_C_BIPOLAR"};
-    t.autostopModes
-        = QStringList{"COAG_AUS", "COAG_B", "COAG_C", "COAG_B_BIPOLAR", "COAG_C_BIPOLAR"};
+    tables();
 }
 
 void InstrumentActivation::setRestrictions(const QVector<const InstrumentDefinition *> &definitions)
 {
-    Tables &t = rawTables();
-    t.preventAutostart.clear();
-    t.hideAutostop.clear();
-    t.preventFootswitch.clear();
+    Restrictions &r = restrictions();
+    r.preventAutostart.clear();
+    r.hideAutostop.clear();
+    r.preventFootswitch.clear();
     for (const InstrumentDefinition *definition : definitions) {
         if (definition->preventsAutostart())
-            t.preventAutostart.insert(definition->type);
+            r.preventAutostart.insert(definition->type);
         if (definition->hidesAutostop())
-            t.hideAutostop.insert(definition->type);
+            r.hideAutostop.insert(definition->type);
         if (definition->preventsFootswitch())
-            t.preventFootswitch.insert(definition->type);
+            r.preventFootswitch.insert(definition->type);
     }
 }
 
 bool InstrumentActivation::isPreventAutostart(const Instrument *instrument)
 {
-    return instrument && rawTables().preventAutostart.contains(instrument->effectiveType());
+    return instrument && restrictions().preventAutostart.contains(instrument->effectiveType());
 }
 
 bool InstrumentActivation::isPreventFootswitch(const Instrument *instrument)
 {
-    return instrument && rawTables().preventFootswitch.contains(instrument->effectiveType());
+    return instrument && restrictions().preventFootswitch.contains(instrument->effectiveType());
 }
 
 bool InstrumentActivation::isHideAutostop(const Instrument *instrument)
 {
-    return instrument && rawTables().hideAutostop.contains(instrument->effectiveType());
+    return instrument && restrictions().hideAutostop.contains(instrument->effectiveType());
 }
 
 QMap<QString, int> InstrumentActivation::getActivationBitMap()

@@ -11,7 +11,9 @@ class StringListModel;
 
 // How an instrument is activated: converts between the file's source texts and the
 // instrument's bitmask, decides which kinds an instrument may offer, keeps them consistent
-// and lets a foot switch serve one instrument per level. GUI thread only.
+// and lets a foot switch serve one instrument per level. GUI thread only, except the
+// conversions the writer uses (sourcesFor, the mode checks, the bit map), which any thread
+// may call.
 class InstrumentActivation
 {
 public:
@@ -35,6 +37,7 @@ public:
 
     InstrumentActivation() = delete;
 
+    // Builds the fixed tables now rather than on first use; safe from any thread.
     static void initialize();
     static void setRestrictions(const QVector<const InstrumentDefinition *> &definitions);
     static bool isPreventAutostart(const Instrument *instrument);

@@ -3,28 +3,30 @@
 #include "core/Logger.h"
 #include "core/SettingsFormat.h"
 #include "userset/InstrumentActivation.h"
+#include "userset/InstrumentCatalog.h"
 #include "userset/InstrumentDefinition.h"
 #include "userset/ModeCatalog.h"
 
 #include <QFileInfo>
-#include <QHash>
 #include <QSettings>
 
-#include <map>
+#include <atomic>
 #include <memory>
 
 namespace {
 
-struct Catalog
+// Published with atomic loads and stores: readers on pool threads take their own reference,
+// so a load never frees a catalogue someone still reads.
+std::shared_ptr<const InstrumentCatalog> &slot()
 {
-    std::map<QString, std::unique_ptr<InstrumentDefinition>> byType;
-    QHash<QString, InstrumentDefinition *> byRecordNumber;
-};
+    static std::shared_ptr<const InstrumentCatalog> catalog
+        = std::make_shared<const InstrumentCatalog>();
+    return catalog;
+}
 
-Catalog &catalog()
+void publish(std::shared_ptr<const InstrumentCatalog> catalog)
 {
-    static Catalog instance;
-    return instance;
+    std::atomic_store(&slot(), std::move(catalog));
 }
 
 } // namespace
@@ -45,7 +47,7 @@ bool InstrumentConfiguration::initializeInstrumentCatalog(const QString &path)
 
     // Built aside and swapped in only when it holds something, so a broken download never
     // leaves the editor without a catalogue.
-    Catalog fresh;
+    auto fresh = std::make_shared<InstrumentCatalog>();
     const QStringList keys = InstrumentDefinition::getPropertyNames();
     for (const QString &group : groups) {
         if (group.toLower() == QLatin1String("dummy"))
@@ -56,71 +58,63 @@ bool InstrumentConfiguration::initializeInstrumentCatalog(const QString &path)
             if (settings.contains(keyPath))
                 definition->setPropertyValue(key, settings.value(keyPath));
         }
-        if (fresh.byType.count(group) != 0)
+        const QString number = definition->datensatzNummer;
+        const InstrumentCatalog::Insertion insertion = fresh->insert(std::move(definition));
+        if (insertion.typeRedefined)
             Logger::warn(
                 QStringLiteral("%1: instrumentType=%2 is beeing redefined").arg(origin, group));
-        const QString number = definition->datensatzNummer;
-        if (!number.isEmpty() && number != QLatin1String("0")) {
-            if (fresh.byRecordNumber.contains(number))
-                Logger::warn(QStringLiteral("%1: instrumentTpe=%2 re-defines datensatzNummer=%3")
-                                 .arg(origin, group, number));
-            fresh.byRecordNumber.insert(number, definition.get());
-        }
-        fresh.byType[group] = std::move(definition);
+        if (insertion.recordNumberRedefined)
+            Logger::warn(QStringLiteral("%1: instrumentTpe=%2 re-defines datensatzNummer=%3")
+                             .arg(origin, group, number));
     }
-    if (fresh.byType.empty()) {
+    if (fresh->isEmpty()) {
         Logger::error(QStringLiteral("%1: no instrument type in %2").arg(origin, path));
         return false;
     }
-    std::swap(catalog(), fresh);
+    publish(fresh);
 
-    const QVector<const InstrumentDefinition *> all = definitions();
+    const QVector<const InstrumentDefinition *> all = fresh->definitions();
     ModeCatalog::instance().setInstrumentDefinitions(all);
     InstrumentActivation::setRestrictions(all);
     return true;
 }
 
-InstrumentDefinition *InstrumentConfiguration::getInstrumentDefinition(const QString &type)
+std::shared_ptr<const InstrumentCatalog> InstrumentConfiguration::current()
+{
+    return std::atomic_load(&slot());
+}
+
+// The GUI thread alone replaces the catalogue, so the one in use outlives each call below.
+const InstrumentDefinition *InstrumentConfiguration::getInstrumentDefinition(const QString &type)
 {
     if (type == QLatin1String("Nothing"))
         return nullptr;
-    const auto it = catalog().byType.find(type);
-    if (it == catalog().byType.end()) {
+    const InstrumentDefinition *definition = current()->find(type);
+    if (!definition)
         Logger::error(
             QStringLiteral(
                 "InstrumentConfiguration::getInstrumentDefinition: unknown instrumentType=%1")
                 .arg(type));
-        return nullptr;
-    }
-    return it->second.get();
+    return definition;
 }
 
-InstrumentDefinition *InstrumentConfiguration::findDefinition(const QString &type)
+const InstrumentDefinition *InstrumentConfiguration::findDefinition(const QString &type)
 {
-    const auto it = catalog().byType.find(type);
-    return it == catalog().byType.end() ? nullptr : it->second.get();
+    return current()->find(type);
 }
 
-InstrumentDefinition *
+const InstrumentDefinition *
 InstrumentConfiguration::getInstrumentDefinitionByRecordNumber(const QString &recordNumber)
 {
-    if (recordNumber == QLatin1String("-1") || recordNumber == QLatin1String("0")
-        || recordNumber == QLatin1String("65535"))
-        return nullptr;
-    return catalog().byRecordNumber.value(recordNumber, nullptr);
+    return current()->findByRecordNumber(recordNumber);
 }
 
 QVector<const InstrumentDefinition *> InstrumentConfiguration::definitions()
 {
-    QVector<const InstrumentDefinition *> result;
-    result.reserve(int(catalog().byType.size()));
-    for (const auto &entry : catalog().byType)
-        result.append(entry.second.get());
-    return result;
+    return current()->definitions();
 }
 
 void InstrumentConfiguration::clear()
 {
-    catalog().byRecordNumber.clear();
-    catalog().byType.clear();
+    publish(std::make_shared<const InstrumentCatalog>());
 }

@@ -59,24 +59,25 @@ void ModeCatalog::buildModeTable()
         m_templates.emplace_back(data);
         return data;
     };
-    // Templates, numbered as the mode table below refers to them.
+    // Templates, numbered as the mode table below refers to them. Their names are the German
+    // source texts of the catalogue; ModeData::displayName shows them translated.
     ModeData *t[17] = {};
-    t[1] = add(new ModeData(QStringLiteral("Flow"), 0.0, 8.0, 0.1, 0.0, 1));
-    t[2] = add(new ModeData(QStringLiteral("Effekt"), 0.1, 10.0, 0.1, 1.0, 1));
-    t[3] = add(new ModeData(QStringLiteral("Effekt"), 1, 10, 1, 1));
-    t[4] = add(new ModeData(QStringLiteral("Effekt"), 1, 4, 1, 1));
-    t[5] = add(new ModeData(QStringLiteral("Effekt"), 1, 1, 1, 1));
-    t[6] = add(new ModeData(QStringLiteral("miC"), false));
-    t[7] = add(new ModeData(QStringLiteral("Dauer"), 1, 4, 1, 1));
-    t[8] = add(new ModeData(QStringLiteral("Intervall"), 1, 10, 1, 1));
-    t[9] = add(new ModeData(QStringLiteral("Flow"), 0.0, 8.0, 0.1, 0.0, 1));
-    t[10] = add(new ModeData(QStringLiteral("Modulation"), 5, 300, 5, 5));
-    t[11] = add(new ModeData(QStringLiteral("Effekt"), 0.1, 10.0, 0.1, 1.0, 1));
-    t[12] = add(new ModeData(QStringLiteral("Effekt"), 1, 10, 1, 1));
-    t[13] = add(new ModeData(QStringLiteral("Effekt"), 1, 4, 1, 1));
-    t[14] = add(new ModeData(QStringLiteral("Effekt"), 1, 2, 1, 1));
-    t[15] = add(new ModeData(QStringLiteral("QuickStart"), false));
-    t[16] = add(new ModeData(QStringLiteral("FAST"), false));
+    t[1] = add(new ModeData(QT_TRANSLATE_NOOP("QObject", "Flow"), 0.0, 8.0, 0.1, 0.0, 1));
+    t[2] = add(new ModeData(QT_TRANSLATE_NOOP("QObject", "Effekt"), 0.1, 10.0, 0.1, 1.0, 1));
+    t[3] = add(new ModeData(QT_TRANSLATE_NOOP("QObject", "Effekt"), 1, 10, 1, 1));
+    t[4] = add(new ModeData(QT_TRANSLATE_NOOP("QObject", "Effekt"), 1, 4, 1, 1));
+    t[5] = add(new ModeData(QT_TRANSLATE_NOOP("QObject", "Effekt"), 1, 1, 1, 1));
+    t[6] = add(new ModeData(QT_TRANSLATE_NOOP("QObject", "miC"), false));
+    t[7] = add(new ModeData(QT_TRANSLATE_NOOP("QObject", "Dauer"), 1, 4, 1, 1));
+    t[8] = add(new ModeData(QT_TRANSLATE_NOOP("QObject", "Intervall"), 1, 10, 1, 1));
+    t[9] = add(new ModeData(QT_TRANSLATE_NOOP("QObject", "Flow"), 0.0, 8.0, 0.1, 0.0, 1));
+    t[10] = add(new ModeData(QT_TRANSLATE_NOOP("QObject", "Modulation"), 5, 300, 5, 5));
+    t[11] = add(new ModeData(QT_TRANSLATE_NOOP("QObject", "Effekt"), 0.1, 10.0, 0.1, 1.0, 1));
+    t[12] = add(new ModeData(QT_TRANSLATE_NOOP("QObject", "Effekt"), 1, 10, 1, 1));
+    t[13] = add(new ModeData(QT_TRANSLATE_NOOP("QObject", "Effekt"), 1, 4, 1, 1));
+    t[14] = add(new ModeData(QT_TRANSLATE_NOOP("QObject", "Effekt"), 1, 2, 1, 1));
+    t[15] = add(new ModeData(QT_TRANSLATE_NOOP("QObject", "QuickStart"), false));
+    t[16] = add(new ModeData(QT_TRANSLATE_NOOP("QObject", "FAST"), false));
 
     const auto mode = [this, &t](const char *key, std::initializer_list<int> numbers, bool cut) {
         QVector<ModeData *> list;
@@ -268,9 +269,12 @@ void ModeCatalog::setModeDefaults(ModeType &mode, const QString &instrumentType)
 void ModeCatalog::setInstrumentDefinitions(const QVector<const InstrumentDefinition *> &definitions)
 {
     const auto fill = [&definitions](ChoiceLists &lists, const QString &language) {
+        // Views and controllers may hold any of these lists: they are refilled in place, and
+        // a parent type the new catalogue lacks keeps its list, empty.
         lists.mono->clear();
         lists.bipo->clear();
-        lists.sub.clear();
+        for (auto &entry : lists.sub)
+            entry.second->clear();
         for (const InstrumentDefinition *definition : definitions) {
             const bool hasParent = !definition->subinstrumentVon.isEmpty();
             if (definition->type.startsWith(QLatin1String("ID")) && !hasParent)

@@ -38,6 +38,7 @@ public:
     QString getModeValuesSummary(const ModeType &mode) const;
     void setModeDefaults(ModeType &mode, const QString &instrumentType) const;
 
+    // Refills the choice lists in place: the lists handed out below live for the whole run.
     void setInstrumentDefinitions(const QVector<const InstrumentDefinition *> &definitions);
     StringListModel *getMonoInstrumentModel(const QString &language) const;
     StringListModel *getBipoInstrumentModel(const QString &language) const;

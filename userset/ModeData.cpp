@@ -1,5 +1,6 @@
 #include "userset/ModeData.h"
 
+#include <QCoreApplication>
 #include <QtMath>
 
 ModeData::ModeData(const QString &name, bool value)
@@ -30,6 +31,11 @@ ModeData::ModeData(const QString &name, double min, double max, double step, dou
     , m_step(step)
     , m_value(value)
 { }
+
+QString ModeData::displayName() const
+{
+    return QCoreApplication::translate("QObject", m_name.toUtf8().constData());
+}
 
 QVariant ModeData::asVariant(double stored) const
 {

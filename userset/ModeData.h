@@ -15,7 +15,9 @@ public:
     ModeData(const QString &name, int min, int max, int step, int value);
     ModeData(const QString &name, double min, double max, double step, double value, int decimals);
 
+    // The German source text; displayName is what the user reads.
     QString name() const { return m_name; }
+    QString displayName() const;
     int type() const { return m_valueType; }
     int decimals() const { return m_decimals; }
     QVariant min() const { return asVariant(m_min); }

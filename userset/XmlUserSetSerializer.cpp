@@ -6,6 +6,7 @@
 #include "core/StringListModel.h"
 #include "userset/Instrument.h"
 #include "userset/InstrumentActivation.h"
+#include "userset/InstrumentCatalog.h"
 #include "userset/InstrumentConfiguration.h"
 #include "userset/InstrumentDefinition.h"
 #include "userset/ModeCatalog.h"
@@ -555,9 +556,20 @@ Instrument *XmlUserSetSerializer::subInstrumentFor(Instrument *parent, const QSt
         return added;
     }
     // A record number the catalogue does not know: the file's own type and name keep it.
-    auto sub = std::make_unique<Instrument>(
-        parent->level(), attributes.value(QLatin1String("Typ")).toString(),
-        attributes.value(QLatin1String("Name")).toString(), parent->id());
+    // A tip of both sides is written under Coag and under Cut; the second of its two
+    // elements finds the tip the first one made, which from then on belongs to both sides.
+    const QString type = attributes.value(QLatin1String("Typ")).toString();
+    const QString name = attributes.value(QLatin1String("Name")).toString();
+    const QString otherSection
+        = section == QLatin1String("Coag") ? QStringLiteral("Cut") : QStringLiteral("Coag");
+    for (const auto &sub : parent->subInstruments()) {
+        if (sub->subInstrumentSection() == otherSection && sub->recordNumber() == recordNumber
+            && sub->type() == type && sub->name() == name) {
+            sub->setSubInstrumentSection(QString());
+            return sub.get();
+        }
+    }
+    auto sub = std::make_unique<Instrument>(parent->level(), type, name, parent->id());
     sub->setSubInstrumentSection(section);
     Instrument *added = sub.get();
     parent->addSubInstrument(std::move(sub), 0);
@@ -757,9 +769,10 @@ void writeModes(QDomDocument &document, QDomElement &parent, const CutCoag &side
 
 // Sub-instruments whose record number the catalogue lacks carry their own type and name, so
 // nothing about them is lost between a write and a read.
-void writeUnknownIdentity(QDomElement &element, const Instrument &sub)
+void writeUnknownIdentity(QDomElement &element, const Instrument &sub,
+                          const InstrumentCatalog &catalog)
 {
-    if (InstrumentConfiguration::getInstrumentDefinitionByRecordNumber(sub.recordNumber()))
+    if (catalog.findByRecordNumber(sub.recordNumber()))
         return;
     element.setAttribute(QStringLiteral("Typ"), sub.type());
     element.setAttribute(QStringLiteral("Name"), sub.name());
@@ -769,6 +782,9 @@ void writeUnknownIdentity(QDomElement &element, const Instrument &sub)
 
 void XmlUserSetSerializer::writeUserSet(QDomDocument &document, const UserSet &set) const
 {
+    // Writes run on pool threads too: one catalogue, held for the whole document, so a load
+    // on the GUI thread neither frees it under us nor mixes two catalogues in one file.
+    const std::shared_ptr<const InstrumentCatalog> catalog = InstrumentConfiguration::current();
     document.appendChild(document.createProcessingInstruction(
         QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"utf-8\"")));
     QDomElement root = document.createElement(QStringLiteral("AnwenderSet"));
@@ -800,7 +816,7 @@ void XmlUserSetSerializer::writeUserSet(QDomDocument &document, const UserSet &s
                 QDomElement levelElement = document.createElement(QStringLiteral("Ebene"));
                 levelElement.setAttribute(QStringLiteral("Name"), level->name());
                 for (const auto &instrument : level->instruments())
-                    writeInstrument(document, levelElement, *instrument);
+                    writeInstrument(document, levelElement, *instrument, *catalog);
                 programElement.appendChild(levelElement);
             }
             groupElement.appendChild(programElement);
@@ -839,7 +855,8 @@ void XmlUserSetSerializer::writeUserSet(QDomDocument &document, const UserSet &s
 }
 
 void XmlUserSetSerializer::writeInstrument(QDomDocument &document, QDomElement &parent,
-                                           const Instrument &instrument) const
+                                           const Instrument &instrument,
+                                           const InstrumentCatalog &catalog) const
 {
     // The legacy forms exist only in the output; the set itself is never touched, so a
     // write from a pool thread cannot race the GUI thread.
@@ -891,7 +908,7 @@ void XmlUserSetSerializer::writeInstrument(QDomDocument &document, QDomElement &
         subElement.setAttribute(QStringLiteral("SelektierterMode"), sub->coag().selectedMode);
         subElement.setAttribute(QStringLiteral("Autostop"), autostopOf(sub));
         subElement.setAttribute(QStringLiteral("Datensatznummer"), sub->recordNumber());
-        writeUnknownIdentity(subElement, *sub);
+        writeUnknownIdentity(subElement, *sub, catalog);
         writeFlow(subElement, sub->coag().flow);
         writeModes(document, subElement, sub->coag());
         coag.appendChild(subElement);
@@ -911,7 +928,7 @@ void XmlUserSetSerializer::writeInstrument(QDomDocument &document, QDomElement &
         QDomElement subElement = document.createElement(QStringLiteral("SubInstrument"));
         subElement.setAttribute(QStringLiteral("SelektierterMode"), sub->cut().selectedMode);
         subElement.setAttribute(QStringLiteral("Datensatznummer"), sub->recordNumber());
-        writeUnknownIdentity(subElement, *sub);
+        writeUnknownIdentity(subElement, *sub, catalog);
         writeFlow(subElement, sub->cut().flow);
         writeModes(document, subElement, sub->cut());
         cut.appendChild(subElement);

@@ -9,6 +9,7 @@
 
 class CutCoag;
 class Instrument;
+class InstrumentCatalog;
 class ProgramGroup;
 class ProgramLevel;
 class QDomDocument;
@@ -75,8 +76,8 @@ private:
     void applyProtectedName(QString &name, const QString &type) const;
     void createSubInstruments(Instrument *parent) const;
 
-    void writeInstrument(QDomDocument &document, QDomElement &parent,
-                         const Instrument &instrument) const;
+    void writeInstrument(QDomDocument &document, QDomElement &parent, const Instrument &instrument,
+                         const InstrumentCatalog &catalog) const;
 
     QString m_languageCode;
     QString m_languageName;

@@ -237,6 +237,69 @@
     </message>
 </context>
 <context>
+    <name>QObject</name>
+    <message>
+        <source>Flow</source>
+        <translation>Flow</translation>
+    </message>
+    <message>
+        <source>Effekt</source>
+        <translation>Effekt</translation>
+    </message>
+    <message>
+        <source>miC</source>
+        <translation>miC</translation>
+    </message>
+    <message>
+        <source>Dauer</source>
+        <translation>Dauer</translation>
+    </message>
+    <message>
+        <source>Intervall</source>
+        <translation>Intervall</translation>
+    </message>
+    <message>
+        <source>Modulation</source>
+        <translation>Modulation</translation>
+    </message>
+    <message>
+        <source>QuickStart</source>
+        <translation>QuickStart</translation>
+    </message>
+    <message>
+        <source>FAST</source>
+        <translation>FAST</translation>
+    </message>
+    <message>
+        <source>CUT aus</source>
+        <translation>CUT aus</translation>
+    </message>
+    <message>
+        <source>COAG aus</source>
+        <translation>COAG aus</translation>
+    </message>
+    <message>
+        <source>ein</source>
+        <translation>ein</translation>
+    </message>
+    <message>
+        <source>aus</source>
+        <translation>aus</translation>
+    </message>
+    <message>
+        <source>Neues Programm</source>
+        <translation>Neues Programm</translation>
+    </message>
+    <message>
+        <source>Neues Subprogramm</source>
+        <translation>Neues Subprogramm</translation>
+    </message>
+    <message>
+        <source>Neues Instrument</source>
+        <translation>Neues Instrument</translation>
+    </message>
+</context>
+<context>
     <name>ReloginPromptDialog</name>
     <message>
         <source>Anmeldung erforderlich</source>
@@ -287,6 +350,13 @@
     <message>
         <source>Abmelden</source>
         <translation>Abmelden</translation>
+    </message>
+</context>
+<context>
+    <name>UserSet</name>
+    <message>
+        <source>Neue Programmgruppe</source>
+        <translation>Neue Programmgruppe</translation>
     </message>
 </context>
 <context>

@@ -237,6 +237,69 @@
     </message>
 </context>
 <context>
+    <name>QObject</name>
+    <message>
+        <source>Flow</source>
+        <translation>Flow</translation>
+    </message>
+    <message>
+        <source>Effekt</source>
+        <translation>Effect</translation>
+    </message>
+    <message>
+        <source>miC</source>
+        <translation>miC</translation>
+    </message>
+    <message>
+        <source>Dauer</source>
+        <translation>Duration</translation>
+    </message>
+    <message>
+        <source>Intervall</source>
+        <translation>Interval</translation>
+    </message>
+    <message>
+        <source>Modulation</source>
+        <translation>Modulation</translation>
+    </message>
+    <message>
+        <source>QuickStart</source>
+        <translation>QuickStart</translation>
+    </message>
+    <message>
+        <source>FAST</source>
+        <translation>FAST</translation>
+    </message>
+    <message>
+        <source>CUT aus</source>
+        <translation>CUT off</translation>
+    </message>
+    <message>
+        <source>COAG aus</source>
+        <translation>COAG off</translation>
+    </message>
+    <message>
+        <source>ein</source>
+        <translation>on</translation>
+    </message>
+    <message>
+        <source>aus</source>
+        <translation>off</translation>
+    </message>
+    <message>
+        <source>Neues Programm</source>
+        <translation>New program</translation>
+    </message>
+    <message>
+        <source>Neues Subprogramm</source>
+        <translation>New subprogram</translation>
+    </message>
+    <message>
+        <source>Neues Instrument</source>
+        <translation>New instrument</translation>
+    </message>
+</context>
+<context>
     <name>ReloginPromptDialog</name>
     <message>
         <source>Anmeldung erforderlich</source>
@@ -287,6 +350,13 @@
     <message>
         <source>Abmelden</source>
         <translation>Log out</translation>
+    </message>
+</context>
+<context>
+    <name>UserSet</name>
+    <message>
+        <source>Neue Programmgruppe</source>
+        <translation>New program group</translation>
     </message>
 </context>
 <context>

@@ -67,7 +67,28 @@ private slots:
         const PiwikTracker second(nullptr, m_responder.baseUrl(), 14, QString());
         QCOMPARE(second.getClientId(), first.getClientId());
         QVERIFY(first.userAgent().startsWith(QLatin1String("Mozilla/5.0 (")));
-        QVERIFY(first.userAgent().contains(QLatin1String(") PiwikTracker/0.1 (Qt/")));
+        QVERIFY(first.userAgent().endsWith(QLatin1String(") PiwikTracker/0.1 (Qt/5.15.16 )")));
+    }
+
+    void addressKeepsTheBasePath_data()
+    {
+        QTest::addColumn<QString>("basePath");
+        QTest::newRow("root with slash") << "/";
+        QTest::newRow("path without slash") << "/matomo";
+        QTest::newRow("path with slash") << "/matomo/";
+    }
+
+    void addressKeepsTheBasePath()
+    {
+        QFETCH(QString, basePath);
+        QUrl base = m_responder.baseUrl();
+        base.setPath(basePath);
+        PiwikTracker tracker(nullptr, base, 14, QString());
+        const QUrl url = sendAndWait(tracker.sendVisit("Copy", "", "", "", ""));
+        QString expectedPath = basePath;
+        while (expectedPath.endsWith(QLatin1Char('/')))
+            expectedPath.chop(1);
+        QCOMPARE(url.path(), expectedPath + QStringLiteral("/piwik.php"));
     }
 
     void visitQuery_data()

@@ -11,6 +11,7 @@ class TestSingleInstance : public QObject
 
 private slots:
     void lockIsExclusiveUntilReleased();
+    void unusableLockFileIsNotAnotherInstance();
     void raiseRequestReachesTheFirstInstance();
     void secondProcessExitsAtOnceAndRaisesTheFirst();
 };
@@ -23,12 +24,27 @@ void TestSingleInstance::lockIsExclusiveUntilReleased()
         QVERIFY(first.tryLock());
         QCOMPARE(TestEnvironment::modeOf(first.lockFilePath()), 0600);
         SingleInstance second(QStringLiteral("Probe"), folder);
-        QVERIFY(!second.tryLock());
+        QCOMPARE(second.lock(), SingleInstance::LockResult::HeldByOther);
         SingleInstance otherName(QStringLiteral("Other"), folder);
         QVERIFY(otherName.tryLock());
     }
     SingleInstance afterRelease(QStringLiteral("Probe"), folder);
     QVERIFY(afterRelease.tryLock());
+}
+
+void TestSingleInstance::unusableLockFileIsNotAnotherInstance()
+{
+    const QString folder = TestEnvironment::documents() + QStringLiteral("/planted");
+    QVERIFY(QDir().mkpath(folder));
+    SingleInstance guard(QStringLiteral("Probe"), folder);
+    // A link planted under the lock file's name is refused, and reported as unusable rather
+    // than as a running instance (which would make the start exit quietly).
+    QVERIFY(QFile::link(folder + QStringLiteral("/elsewhere"), guard.lockFilePath()));
+    QCOMPARE(guard.lock(), SingleInstance::LockResult::Unavailable);
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/elsewhere")));
+
+    SingleInstance missingFolder(QStringLiteral("Probe"), folder + QStringLiteral("/missing"));
+    QCOMPARE(missingFolder.lock(), SingleInstance::LockResult::Unavailable);
 }
 
 void TestSingleInstance::raiseRequestReachesTheFirstInstance()

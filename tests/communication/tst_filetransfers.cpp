@@ -90,6 +90,8 @@ private slots:
     void downloadTakesAndChecksTheNameFromTheFirstRecord();
     void downloadIgnoresRecordsOfOtherTransfers();
     void uploadAndDownloadShareOneConnection();
+    void timeOutCountsFromTheLastRecord_data();
+    void timeOutCountsFromTheLastRecord();
     void destroyingARunningWorkerCancelsAndWaits();
 
 private:
@@ -393,6 +395,7 @@ void TestFileTransfers::downloadExits_data()
     QTest::newRow("data record without data") << "empty data" << int(FileDownload::WriteFailed);
     QTest::newRow("target removed meanwhile") << "remove target" << int(FileDownload::WriteFailed);
     QTest::newRow("no record") << "silence" << int(FileDownload::TimedOut);
+    QTest::newRow("end without start") << "end first" << int(FileDownload::WriteFailed);
 }
 
 void TestFileTransfers::downloadExits()
@@ -427,6 +430,12 @@ void TestFileTransfers::downloadExits()
                     if (FileTransfer(record).IsAck)
                         QFile::remove(folder + QLatin1Char('/') + name);
                 });
+    if (fault == QLatin1String("end first"))
+        m_peer->setHandler(Protocol::GET_REQUEST, [name](const QByteArray &) {
+            return QList<QByteArray>{FileTransfer(9, false, Protocol::USERSET, "", name, 2,
+                                                  QByteArray(""), Protocol::ChunkEndProgress)
+                                         .toByteArray()};
+        });
     if (fault == QLatin1String("gone"))
         m_peer->setReply(Protocol::GET_REQUEST, TestPeer::Reply::Silence);
 
@@ -549,6 +558,13 @@ void TestFileTransfers::downloadIgnoresRecordsOfOtherTransfers()
                                           QStringLiteral(""), 1, "a.xml:1", 0)
                                  .toByteArray());
                 m_peer->push(GetRequest(43, false, 7).toByteArray());
+                // The server's template list and templates travel whole with selector 2.
+                m_peer->push(FileTransfer(44, false, Protocol::LIST_USERSETS, "",
+                                          QStringLiteral(""), 2, "t.xml:1", 0)
+                                 .toByteArray());
+                m_peer->push(FileTransfer(45, false, Protocol::FILE_SERVICECENTER, "",
+                                          QStringLiteral("centres.xml"), 2, "<x/>", 0)
+                                 .toByteArray());
             });
     const QString folder = m_folder->filePath(QStringLiteral("local"));
     FileDownload download(m_client.get(), name, folder, Protocol::USERSET, Protocol::GET_USERSET,
@@ -557,6 +573,43 @@ void TestFileTransfers::downloadIgnoresRecordsOfOtherTransfers()
     QVERIFY(pushed);
     QCOMPARE(download.exitCode(), int(FileDownload::Finished));
     QCOMPARE(sha256(folder + QLatin1Char('/') + name), sha256(served(name)));
+}
+
+void TestFileTransfers::timeOutCountsFromTheLastRecord_data()
+{
+    QTest::addColumn<bool>("upload");
+    QTest::newRow("upload") << true;
+    QTest::newRow("download") << false;
+}
+
+void TestFileTransfers::timeOutCountsFromTheLastRecord()
+{
+    // Eight records 20 ms apart outlast a time-out of 100 ms, which counts from the last
+    // record alone; then the peer falls silent and the time-out ends the transfer.
+    QFETCH(bool, upload);
+    const int records = 8;
+    writeFile(local(QStringLiteral("set.xml")), 300000, 5);
+    writeFile(served(QStringLiteral("set.xml")), 7 * 1024, 5);
+    m_peer->setDownloadChunkSize(1024);
+    m_peer->setDelay(Protocol::FILE_TRANSFER, 20);
+    m_peer->setDelay(Protocol::GET_REQUEST, 20);
+    int seen = 0;
+    connect(m_peer.get(), &TestPeer::recordReceived, this, [this, &seen] {
+        if (++seen == records)
+            m_peer->setReply(Protocol::FILE_TRANSFER, TestPeer::Reply::Silence);
+    });
+    std::unique_ptr<TransferWorker> worker;
+    if (upload)
+        worker = std::make_unique<FileUpload>(m_client.get(), QStringLiteral("set.xml"),
+                                              local(QStringLiteral("set.xml")), Protocol::USERSET,
+                                              100);
+    else
+        worker = std::make_unique<FileDownload>(m_client.get(), QStringLiteral("set.xml"),
+                                                local(QStringLiteral("in")), Protocol::USERSET,
+                                                Protocol::GET_USERSET, 100);
+    QVERIFY(runToEnd(*worker));
+    QCOMPARE(worker->exitCode(), int(FileUpload::TimedOut));
+    QCOMPARE(seen, records);
 }
 
 void TestFileTransfers::uploadAndDownloadShareOneConnection()

@@ -14,8 +14,10 @@
 #include "core/FileSystem.h"
 #include "core/Logger.h"
 
+#include <QDataStream>
 #include <QFile>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -97,6 +99,10 @@ private slots:
     void hostileLengthsAreRefusedWithoutAllocating_data();
     void hostileLengthsAreRefusedWithoutAllocating();
     void headerRules();
+    void chunkReadsAndWritesWithoutCopies_data();
+    void chunkFilledInPlace_data();
+    void chunkFilledInPlace();
+    void chunkReadsAndWritesWithoutCopies();
     void updateInfoLinks_data();
     void updateInfoLinks();
     void textForms_data();
@@ -274,6 +280,106 @@ void TestProtocolRecords::headerRules()
                 .Data.isEmpty());
     QVERIFY(FileTransfer(FileTransfer(0, false, 1, "", "", 0, QByteArray(""), 0).toByteArray())
                 .Data.isEmpty());
+}
+
+void TestProtocolRecords::chunkReadsAndWritesWithoutCopies_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const FileTransfer chunk(4, false, 3, QStringLiteral("d"), QStringLiteral("f.esc"), 2,
+                             QByteArray(300, 'z'), 60);
+    const QByteArray whole = chunk.toByteArray();
+    // Every cut of a chunk record, the header's own cuts included.
+    for (int length = 0; length <= whole.size(); ++length)
+        QTest::addRow("chunk cut to %d bytes", length) << whole.left(length);
+    QTest::newRow("null data")
+        << FileTransfer(1, true, 3, QString(), QString(), 2, QByteArray(), 7).toByteArray();
+    QTest::newRow("empty data")
+        << FileTransfer(1, true, 3, "", "", 2, QByteArray(""), 7).toByteArray();
+    const QByteArray head = hex("00000006 00000002 00000001 00000000 00000001");
+    QTest::newRow("data longer than the message") << head
+            + hex("00000000 00000000 00000002 "
+                  "00000010 0102030405");
+    QTest::newRow("odd text length") << head + hex("00000003 004100 00000002 00000001 41");
+}
+
+void TestProtocolRecords::chunkReadsAndWritesWithoutCopies()
+{
+    // Both readers agree with a plain data-stream read of the fields (values, null or empty
+    // data, completeness); the sharing one refers into the message instead of copying, and
+    // writing from a separate buffer gives the same bytes.
+    QFETCH(QByteArray, bytes);
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_5_2);
+    qint32 version = 0, command = 0, id = 0, ack = 0, type = 0, selector = 0, progress = 0;
+    QString directory, name;
+    QByteArray data;
+    in >> version >> command >> id >> ack >> type >> directory >> name >> selector >> data
+        >> progress;
+    const bool complete = in.status() == QDataStream::Ok;
+
+    FileTransfer copied;
+    FileTransfer shared;
+    QCOMPARE(copied.fromByteArray(bytes), complete);
+    QCOMPARE(shared.readSharingData(bytes), complete);
+    for (const FileTransfer *record : {&copied, &shared}) {
+        QCOMPARE(record->ProtocolVersion, version);
+        QCOMPARE(record->CommandType, command);
+        QCOMPARE(record->MessageId, id);
+        QCOMPARE(record->IsAck, ack != 0);
+        QCOMPARE(record->FileType, type);
+        QCOMPARE(record->Directory, directory);
+        QCOMPARE(record->Directory.isNull(), directory.isNull());
+        QCOMPARE(record->Filename, name);
+        QCOMPARE(record->Selector, selector);
+        QCOMPARE(record->Data, data);
+        QCOMPARE(record->Data.isNull(), data.isNull());
+        QCOMPARE(record->Progress, progress);
+    }
+    if (!data.isEmpty()) {
+        QVERIFY(shared.Data.constData() > bytes.constData());
+        QVERIFY(shared.Data.constData() < bytes.constData() + bytes.size());
+        QVERIFY(copied.Data.constData() < bytes.constData()
+                || copied.Data.constData() >= bytes.constData() + bytes.size());
+    }
+    QCOMPARE(shared.toByteArray(), copied.toByteArray());
+    QCOMPARE(copied.toByteArray(data.isNull() ? nullptr : data.constData(),
+                                data.isNull() ? -1 : data.size()),
+             copied.toByteArray());
+}
+
+void TestProtocolRecords::chunkFilledInPlace_data()
+{
+    QTest::addColumn<int>("room");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("directory");
+    QTest::newRow("room filled") << 1024 << 1024 << QStringLiteral("");
+    QTest::newRow("room cut short") << 3072 << 1476 << QStringLiteral("dir");
+    QTest::newRow("room cut to nothing") << 100 << 0 << QString();
+    QTest::newRow("no room") << 0 << 0 << QStringLiteral("");
+}
+
+void TestProtocolRecords::chunkFilledInPlace()
+{
+    // A record filled in place is byte for byte the record written with the same data.
+    QFETCH(int, room);
+    QFETCH(int, size);
+    QFETCH(QString, directory);
+    const FileTransfer head(1, true, 3, directory, QStringLiteral("fw.esc"), 2, QByteArray(), 0);
+    int offset = 0;
+    QByteArray bytes = head.toByteArrayWithRoom(room, &offset);
+    QCOMPARE(bytes.size(), offset + room + 4);
+    QByteArray data(room, Qt::Uninitialized);
+    for (int index = 0; index < room; ++index)
+        data[index] = char(index * 7);
+    std::copy(data.cbegin(), data.cend(), bytes.begin() + offset);
+    FileTransfer record(head);
+    record.ProtocolVersion = 5;
+    record.MessageId = 77;
+    record.IsAck = false;
+    record.Progress = 40;
+    record.fillRoom(bytes, offset, size);
+    record.Data = data.left(size);
+    QCOMPARE(bytes.toHex(' '), record.toByteArray().toHex(' '));
 }
 
 void TestProtocolRecords::updateInfoLinks_data()

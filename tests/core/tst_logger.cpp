@@ -20,6 +20,7 @@ private slots:
     void initializeTruncatesAndWritesFirstLine();
     void lineFormat_data();
     void lineFormat();
+    void peerTextCannotForgeLines();
     void qtMessagesAreRoutedUnformatted();
     void dnsConfigMessagesAreDropped();
     void concurrentLinesStayWhole();
@@ -80,6 +81,18 @@ void TestLogger::lineFormat()
         QStringLiteral(R"(^\d{4}\.\d{2}\.\d{2} \d{2}:\d{2}:\d{2}\.\d{3}: )"));
     QVERIFY2(pattern.match(lines.first()).hasMatch(), qPrintable(lines.first()));
     QCOMPARE(lines.first().mid(25), tag + QLatin1Char(' ') + text);
+}
+
+void TestLogger::peerTextCannotForgeLines()
+{
+    TestLog::clear();
+    Logger::info(
+        QStringLiteral("Dispatch::x: name=a\r\n2026.01.01 00:00:00.000: ERROR forged\x01"));
+    const QStringList lines = TestLog::lines();
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(
+        lines.first().mid(25),
+        QStringLiteral("INFO  Dispatch::x: name=a\\r\\n2026.01.01 00:00:00.000: ERROR forged?"));
 }
 
 void TestLogger::qtMessagesAreRoutedUnformatted()

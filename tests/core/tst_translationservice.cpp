@@ -3,7 +3,10 @@
 
 #include <QDomDocument>
 #include <QFile>
+#include <QMap>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 class TestTranslationService : public QObject
 {
@@ -106,25 +109,111 @@ private slots:
     // Every text of the user interface has its English translation, finished.
     void englishCatalogueIsComplete()
     {
-        QFile file(QStringLiteral(OSTREL_SOURCE_DIR "/Resources/Translations/Ostrel_en.ts"));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QDomDocument document;
-        QVERIFY(document.setContent(&file));
-        const QDomNodeList messages = document.elementsByTagName(QStringLiteral("message"));
-        QVERIFY(messages.count() > 0);
-        QStringList faults;
-        for (int i = 0; i < messages.count(); ++i) {
-            const QDomElement message = messages.at(i).toElement();
-            const QString source = message.firstChildElement(QStringLiteral("source")).text();
-            const QDomElement translation
-                = message.firstChildElement(QStringLiteral("translation"));
-            const QString type = translation.attribute(QStringLiteral("type"));
-            if (translation.isNull() || translation.text().trimmed().isEmpty()
-                || type == QLatin1String("unfinished") || type == QLatin1String("obsolete")
-                || type == QLatin1String("vanished"))
-                faults << source;
-        }
+        const auto messages = messagesOf(sourceCatalogue("Ostrel_en.ts"));
+        QVERIFY(messages.size() > 0);
+        const QStringList faults = unfinished(messages);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
+    }
+
+    // Collecting the texts of the sources afresh, with the same script a developer runs,
+    // finds nothing that the catalogues lack and nothing they keep in vain.
+    void cataloguesCoverEverySourceText()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QStringList names{QStringLiteral("Ostrel_de.ts"), QStringLiteral("Ostrel_en.ts")};
+        for (const QString &name : names)
+            QVERIFY(QFile::copy(sourceCatalogue(name), dir.filePath(name)));
+
+        QProcess update;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LUPDATE"), QStringLiteral(OSTREL_LUPDATE));
+        update.setProcessEnvironment(environment);
+        update.start(
+            QStringLiteral("bash"),
+            {QStringLiteral(OSTREL_SOURCE_DIR "/scripts/update-translations.sh"), dir.path()});
+        QVERIFY(update.waitForFinished(60000));
+        QVERIFY2(update.exitStatus() == QProcess::NormalExit && update.exitCode() == 0,
+                 update.readAllStandardError().constData());
+
+        for (const QString &name : names) {
+            const auto kept = messagesOf(sourceCatalogue(name));
+            const auto collected = messagesOf(dir.filePath(name));
+            QStringList missing;
+            QStringList stale;
+            for (auto it = collected.constBegin(); it != collected.constEnd(); ++it) {
+                if (!kept.contains(it.key()))
+                    missing << it.key();
+            }
+            for (auto it = kept.constBegin(); it != kept.constEnd(); ++it) {
+                if (!collected.contains(it.key()))
+                    stale << it.key();
+            }
+            QVERIFY2(missing.isEmpty(),
+                     qPrintable(name + QStringLiteral(" lacks: ") + missing.join(", ")));
+            QVERIFY2(stale.isEmpty(),
+                     qPrintable(name + QStringLiteral(" keeps unused: ") + stale.join(", ")));
+            const QStringList faults = unfinished(kept);
+            QVERIFY2(faults.isEmpty(),
+                     qPrintable(name + QStringLiteral(" unfinished: ") + faults.join(", ")));
+        }
+    }
+
+private:
+    struct Entry
+    {
+        QString translation;
+        QString type;
+    };
+
+    static QString sourceCatalogue(const QString &name)
+    {
+        return QStringLiteral(OSTREL_SOURCE_DIR "/Resources/Translations/") + name;
+    }
+
+    // Entries by context, source text and disambiguation ("context/source (comment)").
+    static QMap<QString, Entry> messagesOf(const QString &path)
+    {
+        QMap<QString, Entry> result;
+        QFile file(path);
+        QDomDocument document;
+        if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file))
+            return result;
+        const QDomNodeList contexts = document.elementsByTagName(QStringLiteral("context"));
+        for (int c = 0; c < contexts.count(); ++c) {
+            const QDomElement context = contexts.at(c).toElement();
+            const QString contextName = context.firstChildElement(QStringLiteral("name")).text();
+            for (QDomElement message = context.firstChildElement(QStringLiteral("message"));
+                 !message.isNull();
+                 message = message.nextSiblingElement(QStringLiteral("message"))) {
+                const QDomElement translation
+                    = message.firstChildElement(QStringLiteral("translation"));
+                QString key = contextName + QLatin1Char('/')
+                    + message.firstChildElement(QStringLiteral("source")).text();
+                const QString comment = message.firstChildElement(QStringLiteral("comment")).text();
+                if (!comment.isEmpty())
+                    key += QStringLiteral(" (") + comment + QLatin1Char(')');
+                result.insert(key,
+                              {translation.isNull() ? QString() : translation.text(),
+                               translation.isNull()
+                                   ? QStringLiteral("missing")
+                                   : translation.attribute(QStringLiteral("type"))});
+            }
+        }
+        return result;
+    }
+
+    static QStringList unfinished(const QMap<QString, Entry> &messages)
+    {
+        QStringList faults;
+        for (auto it = messages.constBegin(); it != messages.constEnd(); ++it) {
+            const QString &type = it.value().type;
+            if (it.value().translation.trimmed().isEmpty() || type == QLatin1String("unfinished")
+                || type == QLatin1String("obsolete") || type == QLatin1String("vanished")
+                || type == QLatin1String("missing"))
+                faults << it.key();
+        }
+        return faults;
     }
 };
 

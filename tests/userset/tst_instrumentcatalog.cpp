@@ -3,11 +3,14 @@
 #include "ShippedCatalog.h"
 #include "core/SettingsFormat.h"
 #include "core/StringListModel.h"
+#include "userset/InstrumentCatalog.h"
 #include "userset/InstrumentConfiguration.h"
 #include "userset/InstrumentDefinition.h"
 #include "userset/ModeCatalog.h"
 
+#include <QPointer>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <cstring>
 
@@ -216,6 +219,80 @@ private slots:
                  0);
         QVERIFY(catalog.isIOSKInstrument(QStringLiteral("IOSK_Sonde")));
         QVERIFY(!catalog.getNonIOSKInstrumentTypes().contains(QStringLiteral("IOSK_Sonde")));
+    }
+
+    // Views and controllers keep the sub-instrument lists they were handed; a reload refills
+    // those lists in place and never frees one.
+    void reloadRefillsHeldSubInstrumentLists()
+    {
+        ModeCatalog &catalog = ModeCatalog::instance();
+        QPointer<StringListModel> held = catalog.getSubInstrumentModel(
+            QStringLiteral("English"), QStringLiteral("Multi_Griff"));
+        QVERIFY(held);
+        QCOMPARE(held->rowCount(), 2);
+        QSignalSpy removed(held.data(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(held.data(), &QAbstractItemModel::rowsInserted);
+
+        const QString path = writeCatalog(QStringLiteral("tips.ini"),
+                                          {{"Multi_Griff/IsParentInstrument", "true"},
+                                           {"Tip/SubinstrumentVon", "Multi_Griff"},
+                                           {"Tip/Name_en", "Tip"},
+                                           {"Hook/SubinstrumentVon", "Other_Griff"}});
+        QVERIFY(InstrumentConfiguration::initializeInstrumentCatalog(path));
+        QVERIFY(held);
+        QCOMPARE(
+            catalog.getSubInstrumentModel(QStringLiteral("English"), QStringLiteral("Multi_Griff")),
+            held.data());
+        QCOMPARE(held->rowCount(), 1);
+        QCOMPARE(held->elementAt(0)->id(), QStringLiteral("Tip"));
+        QVERIFY(removed.count() > 0 && inserted.count() > 0); // views follow the refill
+        QPointer<StringListModel> other = catalog.getSubInstrumentModel(
+            QStringLiteral("English"), QStringLiteral("Other_Griff"));
+        QCOMPARE(other->rowCount(), 1);
+
+        // A parent type the new catalogue lacks keeps its list, emptied.
+        QVERIFY(loadShippedCatalog());
+        QVERIFY(held && other);
+        QCOMPARE(held->rowCount(), 2);
+        QCOMPARE(other->rowCount(), 0);
+        QCOMPARE(
+            catalog.getSubInstrumentModel(QStringLiteral("English"), QStringLiteral("Multi_Griff")),
+            held.data());
+    }
+
+    // Work on other threads holds the catalogue it started with; a load replaces the one in
+    // use without touching a held one.
+    void heldCatalogueOutlivesLoads()
+    {
+        const std::shared_ptr<const InstrumentCatalog> held = InstrumentConfiguration::current();
+        const InstrumentDefinition *duo = held->findByRecordNumber(QStringLiteral("138"));
+        QVERIFY(duo);
+        const QString type = duo->type;
+        QVERIFY(InstrumentConfiguration::initializeInstrumentCatalog(
+            writeCatalog(QStringLiteral("small.ini"), {{"A/Datensatznummer", "5"}})));
+        QVERIFY(!InstrumentConfiguration::getInstrumentDefinitionByRecordNumber("138"));
+        InstrumentConfiguration::clear();
+        QVERIFY(InstrumentConfiguration::current()->isEmpty());
+        QVERIFY(!InstrumentConfiguration::findDefinition(QStringLiteral("A")));
+        QCOMPARE(held->findByRecordNumber(QStringLiteral("138")), duo);
+        QCOMPARE(held->find(type), duo);
+        QCOMPARE(duo->type, type);
+
+        // A type defined twice leaves no record number pointing at its first definition.
+        InstrumentCatalog catalog;
+        const auto definition = [](const char *type, const char *number) {
+            auto made = std::make_unique<InstrumentDefinition>(QLatin1String(type));
+            made->setPropertyValue(QStringLiteral("Datensatznummer"), QLatin1String(number));
+            return made;
+        };
+        QVERIFY(!catalog.insert(definition("A", "5")).typeRedefined);
+        const InstrumentCatalog::Insertion again = catalog.insert(definition("A", "6"));
+        QVERIFY(again.typeRedefined);
+        QVERIFY(!again.recordNumberRedefined);
+        QVERIFY(!catalog.findByRecordNumber(QStringLiteral("5")));
+        QCOMPARE(catalog.findByRecordNumber(QStringLiteral("6")), catalog.find("A"));
+        QVERIFY(catalog.insert(definition("B", "6")).recordNumberRedefined);
+        QCOMPARE(catalog.findByRecordNumber(QStringLiteral("6"))->type, QStringLiteral("B"));
     }
 };
 

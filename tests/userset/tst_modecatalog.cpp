@@ -1,6 +1,8 @@
 #include "TestMain.h"
 
 #include "ShippedCatalog.h"
+#include "TreeBuilder.h"
+#include "core/TranslationService.h"
 #include "userset/CutCoag.h"
 #include "userset/ModeCatalog.h"
 #include "userset/ModeData.h"
@@ -230,6 +232,47 @@ private slots:
         QCOMPARE(side.flow, setsFlow ? QStringLiteral("2.0") : QStringLiteral("1.0"));
         // The same value again reports no change for a parameter.
         QCOMPARE(side.setModeValue(mode, index, QStringLiteral("2.0")), setsFlow);
+    }
+
+    // With the English catalogue installed, the user-set texts read in English.
+    void englishTexts()
+    {
+        TranslationService translation;
+        QVERIFY(translation.switchLanguage(QStringLiteral("English")));
+        QCOMPARE(translation.currentLanguage(), QStringLiteral("English"));
+
+        QCOMPARE(ModeCatalog::getModeDisplayName("CUT_AUS", false), QStringLiteral("CUT off"));
+        QCOMPARE(ModeCatalog::getModeDisplayName("COAG_AUS", true), QStringLiteral("COAG off"));
+        ModeType coagB(QStringLiteral("COAG_B"));
+        coagB.effect = QStringLiteral("35");
+        coagB.app = QStringLiteral("EIN");
+        QCOMPARE(ModeCatalog::instance().getModeValuesSummary(coagB), QStringLiteral("3.5/on"));
+        coagB.app = QStringLiteral("AUS");
+        QCOMPARE(ModeCatalog::instance().getModeValuesSummary(coagB), QStringLiteral("3.5/off"));
+
+        QStringList names;
+        for (const ModeData *data : ModeCatalog::instance().templatesOf("CUT_D1"))
+            names << data->displayName();
+        QCOMPARE(names, (QStringList{"Effect", "Duration", "Interval", "Flow"}));
+        QCOMPARE(ModeCatalog::instance().templatesOf("CUT_D1").first()->name(),
+                 QStringLiteral("Effekt"));
+
+        UserSet set(UserSetTypeEnum::USER_TEMPLATE);
+        ProgramGroup *group = addGroup(set, QStringLiteral("G"));
+        UserProgram *program = addProgram(*group, QStringLiteral("P"), 1, {});
+        QCOMPARE(set.uniqueProgramGroupName(nullptr, QString(), false, false),
+                 QStringLiteral("New program group2"));
+        QCOMPARE(group->uniqueProgramName(nullptr, QString(), false, false),
+                 QStringLiteral("New program2"));
+        QCOMPARE(program->uniqueLevelName(QString(), QString(), false),
+                 QStringLiteral("New subprogram2"));
+        QCOMPARE(program->uniqueInstrumentName(QString(), QString(), false, 0),
+                 QStringLiteral("New instrument1"));
+
+        QVERIFY(translation.switchLanguage(QStringLiteral("Deutsch")));
+        QCOMPARE(ModeCatalog::getModeDisplayName("CUT_AUS", false), QStringLiteral("CUT aus"));
+        QCOMPARE(ModeCatalog::instance().templatesOf("CUT_D1").first()->displayName(),
+                 QStringLiteral("Effekt"));
     }
 };
 

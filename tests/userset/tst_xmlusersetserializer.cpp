@@ -1,6 +1,7 @@
 #include "TestMain.h"
 
 #include "ShippedCatalog.h"
+#include "TreeBuilder.h"
 #include "userset/Instrument.h"
 #include "userset/InstrumentActivation.h"
 #include "userset/ProgramGroup.h"
@@ -9,7 +10,9 @@
 #include "userset/XmlUserSetSerializer.h"
 
 #include <QDomDocument>
+#include <QSettings>
 #include <QTemporaryDir>
+#include <QtConcurrent>
 
 namespace {
 
@@ -523,6 +526,64 @@ private slots:
         QCOMPARE(effect(1), QStringLiteral("50"));
     }
 
+    // A tip the catalogue does not know, created in the editor (no side of its own), is
+    // written under Coag and under Cut; reading pairs the two back into one tip. Tips that
+    // came from one side only stay apart.
+    void unknownSubInstrumentsKeepTheirNumber()
+    {
+        XmlUserSetSerializer serializer(nullptr, QStringLiteral("en"), QStringLiteral("English"));
+        const auto set
+            = serializer.readFromBytes(QByteArray(validDocument), UserSetTypeEnum::USER_TEMPLATE);
+        Instrument *parent = instrumentAt(*set->programGroups().front()->programs().front(), 0, 0);
+        parent->setType(QStringLiteral("Multi_Griff"), 0);
+        const auto addTip = [parent](const QString &name, const QString &section) {
+            auto tip = std::make_unique<Instrument>(parent->level(), QStringLiteral("Fremdspitze"),
+                                                    name, parent->id());
+            tip->setRecordNumber(QStringLiteral("777"), 0);
+            tip->setSubInstrumentSection(section);
+            tip->coag().selectedMode = QStringLiteral("COAG_C");
+            tip->coag().setModeValue(QStringLiteral("COAG_C"), 0, QStringLiteral("45"));
+            tip->cut().selectedMode = QStringLiteral("CUT_G");
+            tip->cut().setModeValue(QStringLiteral("CUT_G"), 0, QStringLiteral("25"));
+            parent->addSubInstrument(std::move(tip), 0);
+        };
+        addTip(QStringLiteral("both sides"), QString());
+        addTip(QStringLiteral("coag only"), QStringLiteral("Coag"));
+        addTip(QStringLiteral("cut only"), QStringLiteral("Cut"));
+
+        const QByteArray written = serializer.toBytes(*set);
+        const auto read = serializer.readFromBytes(written, UserSetTypeEnum::USER_TEMPLATE);
+        QCOMPARE(read->loadState(), 2);
+        const Instrument &readParent = *read->programGroups()
+                                            .front()
+                                            ->programs()
+                                            .front()
+                                            ->levels()
+                                            .front()
+                                            ->instruments()
+                                            .front();
+        QStringList tips;
+        for (const auto &tip : readParent.subInstruments())
+            tips << QStringList{tip->name(), tip->type(), tip->recordNumber(),
+                                tip->subInstrumentSection()}
+                        .join('|');
+        QCOMPARE(tips,
+                 (QStringList{"both sides|Fremdspitze|777|", "coag only|Fremdspitze|777|Coag",
+                              "cut only|Fremdspitze|777|Cut"}));
+        const Instrument &both = *readParent.subInstruments().front();
+        QCOMPARE(both.coag().selectedMode, QStringLiteral("COAG_C"));
+        QCOMPARE(both.coag().findMode(QStringLiteral("COAG_C"))->effect, QStringLiteral("45"));
+        QCOMPARE(both.cut().selectedMode, QStringLiteral("CUT_G"));
+        QCOMPARE(both.cut().findMode(QStringLiteral("CUT_G"))->effect, QStringLiteral("25"));
+        // Two elements per side, again and again: the reader's defaults aside, nothing moves.
+        const QByteArray rewritten = serializer.toBytes(*read);
+        QCOMPARE(written.count("<SubInstrument "), 4);
+        QCOMPARE(rewritten.count("<SubInstrument "), 4);
+        QCOMPARE(serializer.toBytes(
+                     *serializer.readFromBytes(rewritten, UserSetTypeEnum::USER_TEMPLATE)),
+                 rewritten);
+    }
+
     void filesAreRewrittenOnlyWhenRepairedAndOwn()
     {
         const QByteArray varnel = documentWith(
@@ -599,6 +660,59 @@ private slots:
         QDomDocument onDisk;
         QVERIFY(onDisk.setContent(fileBytes(path)));
         QCOMPARE(onDisk.elementsByTagName("Instrument").size(), 2 * kept);
+    }
+
+    // Exports write on pool threads while the GUI thread may load a new catalogue. Every
+    // document must come from one catalogue throughout: here the tips' record number is
+    // known to the shipped catalogue and unknown to the other, which makes the writer add
+    // the tips' own type to each of them.
+    void writesRaceCatalogueReloads()
+    {
+        const QString other = m_dir.filePath(QStringLiteral("without_tips.ini"));
+        {
+            QSettings settings(other, SettingsFormat::registerFormat());
+            settings.setValue(QStringLiteral("Multi_Griff/IsParentInstrument"), "true");
+            settings.setValue(QStringLiteral("Monopolar_Handgriff/Datensatznummer"), "101");
+        }
+        UserSet set(UserSetTypeEnum::USER_TEMPLATE);
+        const QString parentType = QStringLiteral("Multi_Griff");
+        UserProgram *program
+            = addProgram(*addGroup(set, QStringLiteral("G")), QStringLiteral("P"), 1,
+                         {parentType, parentType, parentType, parentType, parentType, parentType});
+        const int tipsPerParent = 40;
+        for (const auto &parent : program->levels().front()->instruments()) {
+            for (int i = 0; i < tipsPerParent; ++i)
+                parent->addSubInstrument(
+                    std::make_unique<Instrument>(parent->level(), QStringLiteral("ID_Multi_Spatel"),
+                                                 QStringLiteral("tip"), parent->id()),
+                    0);
+        }
+        const int tips = 6 * tipsPerParent * 2; // written under Coag and under Cut
+
+        QThreadPool pool;
+        pool.setMaxThreadCount(4);
+        QList<QFuture<QByteArray>> writes;
+        for (int i = 0; i < 12; ++i) {
+            writes << QtConcurrent::run(&pool, [&set] {
+                const XmlUserSetSerializer writer(nullptr, QStringLiteral("en"),
+                                                  QStringLiteral("English"));
+                return writer.toBytes(set);
+            });
+        }
+        const auto running = [&writes] {
+            return std::any_of(writes.cbegin(), writes.cend(),
+                               [](const QFuture<QByteArray> &f) { return !f.isFinished(); });
+        };
+        for (int reload = 0; running() && reload < 2000; ++reload)
+            QVERIFY(InstrumentConfiguration::initializeInstrumentCatalog(
+                reload % 2 ? shippedCatalogPath() : other));
+        pool.waitForDone();
+        QVERIFY(loadShippedCatalog());
+
+        for (const QFuture<QByteArray> &write : writes) {
+            const int typed = write.result().count("Typ=\"ID_Multi_Spatel\"");
+            QVERIFY2(typed == 0 || typed == tips, qPrintable(QString::number(typed)));
+        }
     }
 };
 

@@ -21,6 +21,8 @@
 #include <QWebSocketServer>
 #include <QtDebug>
 
+#include <algorithm>
+
 struct TestPeer::Session
 {
     int received = 0;
@@ -149,6 +151,17 @@ void TestPeer::onNewConnection()
     }
 }
 
+bool TestPeer::setPlainServe(const QString &path, const QVector<int> &sizes)
+{
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly))
+        return false;
+    m_plainServed = std::move(file);
+    m_plainSizes = sizes;
+    m_plainNext = -1;
+    return true;
+}
+
 void TestPeer::push(const QByteArray &record)
 {
     for (auto &entry : m_sessions)
@@ -178,8 +191,22 @@ void TestPeer::onBinaryMessage(QWebSocket *socket, const QByteArray &message)
         return;
     Session &session = *found->second;
     ++session.received;
+    if (m_plainServed) {
+        if (m_plainNext < 0) {
+            ++m_plainNext;
+            socket->sendBinaryMessage(plainReply());
+            return;
+        }
+        if (m_plainNext < m_plainSizes.size()) {
+            socket->sendBinaryMessage(m_plainServed->read(m_plainSizes.at(m_plainNext++)));
+            return;
+        }
+        m_plainServed.reset();
+        socket->sendBinaryMessage(plainReply());
+        return;
+    }
     if (m_plainEcho) {
-        socket->sendBinaryMessage(message.left(MessageBase::HeaderSize));
+        socket->sendBinaryMessage(plainReply());
         return;
     }
     Received received;
@@ -188,7 +215,10 @@ void TestPeer::onBinaryMessage(QWebSocket *socket, const QByteArray &message)
     received.commandType = header.CommandType;
     received.isAck = header.IsAck;
     if (header.CommandType == Protocol::FILE_TRANSFER) {
-        received.file = std::make_shared<const FileTransfer>(message);
+        // A chunk's data is not copied: it refers into the bytes that travel along with it.
+        auto file = std::make_shared<FileTransfer>();
+        file->readSharingData(received.bytes);
+        received.file = std::move(file);
         m_recordLog.append(received.file->toString());
     } else {
         m_recordLog.append(describe(message));
@@ -364,14 +394,18 @@ void TestPeer::serveNext(QWebSocket *socket, Session &session)
         emit downloadServed(session.servedName);
         return;
     }
-    const QByteArray chunk = session.served->read(m_downloadChunkSize);
-    session.servedBytes += chunk.size();
-    m_chunkSizes.append(chunk.size());
-    const int progress = int(session.servedBytes * 100 / size);
-    send(socket,
-         FileTransfer(++m_messageCounter, false, session.servedType, QStringLiteral(""),
-                      session.servedName, Protocol::ChunkedSelector, chunk, progress)
-             .toByteArray());
+    // The chunk is read straight into its record, as a peer that streams files would do.
+    const int wanted = int(std::min<qint64>(m_downloadChunkSize, size - session.servedBytes));
+    FileTransfer record(++m_messageCounter, false, session.servedType, QStringLiteral(""),
+                        session.servedName, Protocol::ChunkedSelector, QByteArray(), 0);
+    int offset = 0;
+    QByteArray bytes = record.toByteArrayWithRoom(wanted, &offset);
+    const int read = int(std::max<qint64>(session.served->read(bytes.data() + offset, wanted), 0));
+    session.servedBytes += read;
+    m_chunkSizes.append(read);
+    record.Progress = int(session.servedBytes * 100 / size);
+    record.fillRoom(bytes, offset, read);
+    send(socket, bytes);
 }
 
 void TestPeer::send(QWebSocket *socket, const QByteArray &record)

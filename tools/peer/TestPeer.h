@@ -15,6 +15,7 @@
 #include <memory>
 
 class FileTransfer;
+class QFile;
 class QWebSocket;
 class QWebSocketServer;
 
@@ -79,9 +80,15 @@ public:
     void setFileNameOverride(const QString &name) { m_fileNameOverride = name; }
     // Aborts a connection once it has delivered this many records; 0 never.
     void setDropAfter(int records) { m_dropAfter = records; }
-    // Answers every binary message with its first 16 bytes and does nothing else: the
-    // plain stop-and-wait echo the benchmark compares with.
+    // Plain stop-and-wait, which the benchmark compares the chunked transfers with: every
+    // binary message is answered with PlainReply and nothing else.
     void setPlainEcho(bool on) { m_plainEcho = on; }
+    // Streams a file as plain binary messages, one answer per received message: PlainReply
+    // first, in place of a start record, then the file's chunks in the given sizes, then
+    // PlainReply again; then the peer goes back to what it did before. False when the file
+    // cannot be opened.
+    bool setPlainServe(const QString &path, const QVector<int> &sizes);
+    static QByteArray plainReply() { return QByteArray(16, '\0'); }
 
     void push(const QByteArray &record);
     void sendHeartbeat();
@@ -148,6 +155,9 @@ private:
     QString m_fileNameOverride;
     int m_dropAfter = 0;
     bool m_plainEcho = false;
+    std::unique_ptr<QFile> m_plainServed;
+    QVector<int> m_plainSizes;
+    int m_plainNext = -1;
     int m_messageCounter = 0;
     QStringList m_recordLog;
     QVector<int> m_chunkSizes;
