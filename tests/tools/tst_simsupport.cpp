@@ -312,13 +312,15 @@ void TestSimSupport::programSeedsListensAndStopsOnSignals()
     sim.start(QStringLiteral(OSTREL_SIM_EXECUTABLE),
               {QStringLiteral("--generator-port"), QStringLiteral("0"),
                QStringLiteral("--server-port"), QStringLiteral("0"),
-               QStringLiteral("--analytics-port"), QStringLiteral("0"), QStringLiteral("--data"),
-               data, QStringLiteral("--generator-protocol"), QStringLiteral("4"),
+               QStringLiteral("--analytics-port"), QStringLiteral("0"),
+               QStringLiteral("--idp-port"), QStringLiteral("0"), QStringLiteral("--data"), data,
+               QStringLiteral("--generator-protocol"), QStringLiteral("4"),
                QStringLiteral("--fault"), QStringLiteral("server:refuse-login")});
     QVERIFY(sim.waitForStarted(5000));
     QByteArray output;
     QTRY_VERIFY_WITH_TIMEOUT((output += sim.readAll()).contains("analytics !! listening"), 5000);
     QVERIFY(output.contains("generator !! listening on ws://127.0.0.1:"));
+    QVERIFY(output.contains("idp !! listening on 127.0.0.1:"));
     QVERIFY(QFile::exists(data + QStringLiteral("/server/users.ini")));
     QCOMPARE(::kill(pid_t(sim.processId()), signalNumber), 0);
     QVERIFY(sim.waitForFinished(5000));
