@@ -616,7 +616,12 @@ void LoginViewController::onAuthorizationMatrixReceived(const AuthorizationMatri
 {
     m_matrix.NumberOfRoles = matrix.NumberOfRoles;
     m_matrix.Masks = matrix.Masks;
-    m_matrix.save(FileSystem::getAuthorizationMatrixPath());
+    const QString path = FileSystem::getAuthorizationMatrixPath();
+    if (m_matrix.save(path)) {
+        Logger::info(QStringLiteral("LoginViewController::onAuthorizationMatrixReceived")
+                     + QStringLiteral(": authorization matrix of %1 roles stored")
+                           .arg(m_matrix.NumberOfRoles));
+    }
     emitRightsSignals();
 }
 
