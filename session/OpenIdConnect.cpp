@@ -391,11 +391,10 @@ bool OpenIdConnect::checkClaims(const QJsonObject &header, const QJsonObject &pa
         return false;
     }
 
-    // A sign-in's token must carry the nonce sent with it; a refreshed one may omit it.
-    const QJsonValue nonce = payload.value(QLatin1String("nonce"));
-    const bool nonceOk = m_tokensFromGrant
-        ? (!m_nonce.isEmpty() && nonce.toString() == m_nonce)
-        : (nonce.isUndefined() || (!m_nonce.isEmpty() && nonce.toString() == m_nonce));
+    // A sign-in's token must carry the nonce sent with it. A refreshed one answers no
+    // request of ours: it may omit the nonce or repeat one sent before a restart.
+    const bool nonceOk = !m_tokensFromGrant
+        || (!m_nonce.isEmpty() && payload.value(QLatin1String("nonce")).toString() == m_nonce);
     if (!nonceOk) {
         Logger::info(origin + QStringLiteral(": The nonce of the JWT does not match."));
         return false;

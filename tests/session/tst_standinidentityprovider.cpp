@@ -97,6 +97,8 @@ private slots:
     void init();
     void cleanup();
     void signInRunOverLoopback();
+    void refreshAfterARestart_data();
+    void refreshAfterARestart();
     void authorizationRequests_data();
     void authorizationRequests();
     void unknownSignInNameStaysOnThePage();
@@ -109,6 +111,7 @@ private slots:
     void startFailsWhenThePortIsTaken();
 
 private:
+    OpenIdConnect::Configuration clientConfiguration() const;
     QUrl authorizeUrl(const QList<QPair<QString, QString>> &changes = {}) const;
     // Signs in as the user and returns the code of the redirect.
     QString signIn(const QString &user);
@@ -174,7 +177,7 @@ QString TestStandInIdentityProvider::signIn(const QString &user)
     return redirect.locationQuery().queryItemValue("code");
 }
 
-void TestStandInIdentityProvider::signInRunOverLoopback()
+OpenIdConnect::Configuration TestStandInIdentityProvider::clientConfiguration() const
 {
     OpenIdConnect::Configuration configuration;
     configuration.authorizationEndpoint = m_provider->authorizationEndpoint();
@@ -184,7 +187,12 @@ void TestStandInIdentityProvider::signInRunOverLoopback()
     configuration.redirectUrl = m_redirect;
     configuration.clientId = m_provider->clientId();
     configuration.issuer = m_provider->issuer();
-    OpenIdConnect oidc(configuration);
+    return configuration;
+}
+
+void TestStandInIdentityProvider::signInRunOverLoopback()
+{
+    OpenIdConnect oidc(clientConfiguration());
     QSignalSpy starts(&oidc, &OpenIdConnect::startAuthorization);
     QSignalSpy logins(&oidc, &OpenIdConnect::successfulLogin);
     QSignalSpy errors(&oidc, &OpenIdConnect::errorOccurred);
@@ -234,6 +242,45 @@ void TestStandInIdentityProvider::signInRunOverLoopback()
     QTRY_VERIFY(!m_provider->userForAccessToken(oidc.token()));
     QVERIFY(!m_provider->userForAccessToken(firstAccessToken));
     QCOMPARE(errors.count(), 0);
+}
+
+void TestStandInIdentityProvider::refreshAfterARestart_data()
+{
+    QTest::addColumn<bool>("repeatNonce");
+    QTest::newRow("refreshed tokens without nonce") << false;
+    QTest::newRow("refreshed tokens repeat the sign-in's nonce") << true;
+}
+
+// The stored refresh token must log in again after a restart, which forgot the sign-in's nonce.
+void TestStandInIdentityProvider::refreshAfterARestart()
+{
+    QFETCH(bool, repeatNonce);
+    m_provider->setRepeatNonceOnRefresh(repeatNonce);
+
+    QString storedRefreshToken;
+    {
+        OpenIdConnect first(clientConfiguration());
+        QSignalSpy starts(&first, &OpenIdConnect::startAuthorization);
+        QSignalSpy logins(&first, &OpenIdConnect::successfulLogin);
+        first.grant();
+        QCOMPARE(starts.count(), 1);
+        const Answer page = m_agent.get(starts.at(0).at(0).toUrl());
+        const Answer redirect
+            = m_agent.post(m_provider->authorizationEndpoint(),
+                           form({{"tx", hiddenTransaction(page.body)}, {"signInName", Nurse}}));
+        QVERIFY(first.handleRedirect(QUrl::fromEncoded(redirect.location)));
+        QTRY_COMPARE_WITH_TIMEOUT(logins.count(), 1, 5000);
+        storedRefreshToken = first.refreshToken();
+    }
+
+    OpenIdConnect restarted(clientConfiguration());
+    QSignalSpy logins(&restarted, &OpenIdConnect::successfulLogin);
+    QSignalSpy errors(&restarted, &OpenIdConnect::errorOccurred);
+    restarted.setRefreshToken(storedRefreshToken);
+    restarted.refresh();
+    QTRY_COMPARE_WITH_TIMEOUT(logins.count() + errors.count(), 1, 5000);
+    QCOMPARE(logins.count(), 1);
+    QCOMPARE(logins.at(0).at(0).value<UserLoginReply>().UserName, Nurse);
 }
 
 void TestStandInIdentityProvider::authorizationRequests_data()

@@ -354,7 +354,8 @@ HttpResponse StandInIdentityProvider::handleTokenRequest(const HttpRequestReader
             || !m_sessions.contains(grant.sessionId) || !findUser(grant.email)) {
             return oauthError(400, "invalid_grant");
         }
-        return issueTokens(grant.email, grant.sessionId, QString());
+        return issueTokens(grant.email, grant.sessionId,
+                           m_repeatNonceOnRefresh ? grant.nonce : QString());
     }
     return oauthError(400, "unsupported_grant_type");
 }
@@ -368,10 +369,12 @@ HttpResponse StandInIdentityProvider::issueTokens(const QString &email, const QS
     const QDateTime issuedAt = now();
     const QString accessToken = SecureRandom::urlSafeToken();
     const QString refreshToken = SecureRandom::urlSafeToken();
-    m_accessTokens.insert(accessToken,
-                          Grant{user->email, sessionId, issuedAt.addSecs(m_tokenLifetimeSeconds)});
-    m_refreshTokens.insert(refreshToken,
-                           Grant{user->email, sessionId, issuedAt.addSecs(RefreshLifetimeSeconds)});
+    m_accessTokens.insert(
+        accessToken,
+        Grant{user->email, sessionId, issuedAt.addSecs(m_tokenLifetimeSeconds), QString()});
+    m_refreshTokens.insert(
+        refreshToken,
+        Grant{user->email, sessionId, issuedAt.addSecs(RefreshLifetimeSeconds), nonce});
 
     const qint64 iat = issuedAt.toSecsSinceEpoch();
     QJsonObject claims{

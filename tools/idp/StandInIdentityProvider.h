@@ -57,6 +57,8 @@ public:
     // Redirect URIs are compared in full, never by prefix.
     void setRedirectUris(const QList<QUrl> &redirectUris);
     void setTokenLifetime(int seconds) { m_tokenLifetimeSeconds = seconds; }
+    // Some providers repeat the sign-in's nonce in every refreshed identity token.
+    void setRepeatNonceOnRefresh(bool repeat) { m_repeatNonceOnRefresh = repeat; }
     void setClock(std::function<QDateTime()> clock);
 
     // Listens on 127.0.0.1; port 0 picks a free one. False when the port is taken or the key
@@ -104,6 +106,7 @@ private:
         QString email;
         QString sessionId;
         QDateTime expiresAt;
+        QString nonce;
     };
 
     void onNewConnection();
@@ -131,6 +134,7 @@ private:
     QString m_clientId;
     QList<QUrl> m_redirectUris;
     int m_tokenLifetimeSeconds = 3600;
+    bool m_repeatNonceOnRefresh = false;
     std::function<QDateTime()> m_clock;
 
     QHash<QString, Transaction> m_transactions;
