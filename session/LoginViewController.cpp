@@ -76,11 +76,11 @@ LoginViewController::LoginViewController(ILoginPeers *peers, SettingsService *se
     connect(&m_openIdConnect, &OpenIdConnect::startAuthorization, this,
             &LoginViewController::showAuthenticationPage);
     connect(&m_openIdConnect, &OpenIdConnect::successfulLogin, this,
-            &LoginViewController::azureADLoginResultReceived);
+            &LoginViewController::onIdentityProviderLogin);
     connect(&m_openIdConnect, &OpenIdConnect::errorOccurred, this,
-            &LoginViewController::userLoginReply);
+            &LoginViewController::onIdentityProviderError);
     connect(&m_openIdConnect, &OpenIdConnect::refreshTokenRecievedSignal, this,
-            &LoginViewController::refreshTokenRecieved);
+            &LoginViewController::onIdentityProviderRefreshToken);
     connect(this, &LoginViewController::userLoginReply, this,
             &LoginViewController::kelvroM2MConnectionStatusChanged);
 
@@ -247,6 +247,12 @@ bool LoginViewController::isQuilo3Connected() const
     return m_peers && m_peers->isQuilo3Connected();
 }
 
+void LoginViewController::refreshSession()
+{
+    m_loginWanted = true;
+    m_openIdConnect.refresh();
+}
+
 void LoginViewController::sendLoginRequest()
 {
     m_loginRequestPending = true;
@@ -257,6 +263,7 @@ void LoginViewController::sendLoginRequest()
 
 void LoginViewController::loginUser()
 {
+    m_loginWanted = true;
     const QString defaultUser = settingValue(DefaultLoginUserNameKey, QString());
     if (!defaultUser.isEmpty()) {
         m_credentials = readLocalUserCredentials(defaultUser);
@@ -273,6 +280,26 @@ void LoginViewController::loginUser()
     } else {
         m_openIdConnect.grant();
     }
+}
+
+// A result that comes after the logout belongs to no login: acting on it would log the user
+// back in and store a token the logout has just forgotten.
+void LoginViewController::onIdentityProviderLogin(const UserLoginReply &reply)
+{
+    if (m_loginWanted)
+        azureADLoginResultReceived(reply);
+}
+
+void LoginViewController::onIdentityProviderError(bool isAuthenticated, LoginErrorEnum::Error cause)
+{
+    if (m_loginWanted)
+        emit userLoginReply(isAuthenticated, cause);
+}
+
+void LoginViewController::onIdentityProviderRefreshToken(const QString &refreshToken)
+{
+    if (m_loginWanted)
+        refreshTokenRecieved(refreshToken);
 }
 
 void LoginViewController::azureADLoginResultReceived(const UserLoginReply &succesfulLoggedIn)
@@ -362,7 +389,7 @@ void LoginViewController::userLoginReplyReceived(const UserLoginReply &reply)
         emit userLoginReply(false, LoginErrorEnum::Authentication_Error);
         if (!m_refreshTried) {
             Logger::info(QStringLiteral("Trying to refresh the access token."));
-            m_openIdConnect.refresh();
+            refreshSession();
             m_refreshTried = true;
         }
     }
@@ -486,14 +513,16 @@ void LoginViewController::logoutUser(bool removeLastUsername)
 {
     if (isKelvroServerConnected())
         m_peers->sendUserLogoutRequest();
+    m_loginWanted = false;
     m_refreshGraceTimer.stop();
     m_loginTimer.stop();
     m_loginRequestPending = false;
-    // Forgets the token here and in the user's credentials line.
-    m_openIdConnect.setRefreshToken(QString());
+    m_openIdConnect.logout();
+    // Stops a sign-in or refresh under way and forgets the tokens here and in the user's
+    // credentials line.
+    m_openIdConnect.cancel();
     if (!m_credentials.refreshToken.isEmpty())
         refreshTokenRecieved(QString());
-    m_openIdConnect.logout();
     if (m_loggingService) {
         m_loggingService->logout(m_credentials.userName, UserRoleEnum::keyOf(m_credentials.role));
         m_loggingService->stopLoggingToFile();

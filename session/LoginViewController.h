@@ -180,6 +180,9 @@ public slots:
 
 private slots:
     void onLoginTimerTimeout();
+    void onIdentityProviderLogin(const UserLoginReply &reply);
+    void onIdentityProviderError(bool isAuthenticated, LoginErrorEnum::Error cause);
+    void onIdentityProviderRefreshToken(const QString &refreshToken);
     void onFinishedUserDataCopy();
     void onResetMigrationFinished();
     void kelvroM2MConnectionStatusChanged(bool isAuthenticated, LoginErrorEnum::Error cause);
@@ -188,6 +191,7 @@ private:
     bool isKelvroServerConnected() const;
     bool isQuilo3Connected() const;
     void sendLoginRequest();
+    void refreshSession();
     void finishLogin();
     void reportLoginResult(bool ok, const QString &userName, LoginErrorEnum::Error cause);
     void emitRightsSignals();
@@ -215,6 +219,9 @@ private:
     bool m_loginTimedOut = false;
     bool m_loginRequestPending = false;
     bool m_refreshTried = false;
+    // On from a login (or a refresh of the session) until the logout: the identity provider's
+    // results count only while it is on.
+    bool m_loginWanted = false;
     bool m_isKelvroM2MConnected = false;
     bool m_isLoginDialogActive = false;
     bool m_isLoginBlocked = false;

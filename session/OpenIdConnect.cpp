@@ -244,6 +244,19 @@ void OpenIdConnect::logout()
     });
 }
 
+void OpenIdConnect::cancel()
+{
+    resetAttempt();
+    m_stage = Stage::Idle;
+    m_tokensFromGrant = false;
+    m_flow.abandonTokenRequest();
+    m_flow.setToken(QString());
+    m_flow.setRefreshToken(QString());
+    m_idToken.clear();
+    m_nonce.clear();
+    m_codeVerifier.clear();
+}
+
 bool OpenIdConnect::isRedirectUrl(const QUrl &url) const
 {
     return m_replyHandler.matchesRedirect(url);
@@ -308,7 +321,9 @@ void OpenIdConnect::onTokensReceived(const QVariantMap &tokens)
         Logger::info(originOf("receivedIdToken")
                      + QStringLiteral(": Tokens came after the sign-in had ended; they are "
                                       "discarded."));
+        // The flow is about to store them; the refresh token held now is put back then.
         m_discardGrant = true;
+        m_refreshTokenBeforeLateTokens = m_flow.refreshToken();
         return;
     }
     receivedIdToken(tokens);
@@ -472,7 +487,10 @@ void OpenIdConnect::onGranted()
     // The flow has stored tokens whose identity token failed, or that came too late: they
     // must not be used.
     if (m_discardGrant || (!m_verified && m_stage != Stage::FetchingKeys)) {
+        if (m_discardGrant)
+            m_flow.setRefreshToken(m_refreshTokenBeforeLateTokens);
         m_discardGrant = false;
+        m_refreshTokenBeforeLateTokens.clear();
         m_flow.setToken(QString());
         return;
     }
@@ -541,6 +559,7 @@ void OpenIdConnect::resetAttempt()
     m_verified = false;
     m_reported = false;
     m_discardGrant = false;
+    m_refreshTokenBeforeLateTokens.clear();
     m_hasPendingRefreshToken = false;
     m_pendingRefreshToken.clear();
 }

@@ -62,6 +62,9 @@ public:
     // The access token; empty unless the identity token that came with it passed every check.
     QString token() const;
     void logout();
+    // Ends whatever sign-in or refresh is under way without a report, and forgets the tokens:
+    // a token response still on its way is discarded when it comes.
+    void cancel();
 
     // Hands a redirect's query items to the flow, as if its listener had received them.
     void authorizationCallback(const QVariantMap &data);
@@ -122,6 +125,7 @@ private:
     bool m_reported = false;
     bool m_tokensFromGrant = false;
     bool m_discardGrant = false;
+    QString m_refreshTokenBeforeLateTokens;
     bool m_ownerSetsRefreshToken = false;
     bool m_hasPendingRefreshToken = false;
     QString m_pendingRefreshToken;

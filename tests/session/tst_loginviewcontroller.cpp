@@ -1,3 +1,4 @@
+#include "RsaSigningKey.h"
 #include "ScriptedHttpServer.h"
 #include "SettingsFiles.h"
 #include "TestLog.h"
@@ -13,6 +14,9 @@
 #include "session/LoginViewController.h"
 #include "session/UserRoleEnum.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -84,6 +88,7 @@ private slots:
     void replyWithoutRequestIsIgnored();
     void reconnectWhileLoggedIn();
     void anotherUserInheritsNothing();
+    void logoutDuringARefresh();
     void offlineLogin_data();
     void offlineLogin();
     void logout_data();
@@ -195,6 +200,7 @@ QString TestLoginViewController::preference(const QString &key) const
 
 void TestLoginViewController::loginOnline(const QString &userName, int role)
 {
+    m_controller->loginUser();
     emit m_controller->openIdConnect().successfulLogin(reply(userName, role, true));
     m_controller->userLoginReplyReceived(reply(userName, role, true, QStringLiteral("Clinic")));
     QVERIFY(m_controller->isLoggedIn());
@@ -250,6 +256,7 @@ void TestLoginViewController::serverReplies()
     QSignalSpy userChanged(m_controller.get(), &LoginViewController::loginUserChanged);
     QSignalSpy rights(m_controller.get(), &LoginViewController::isContactMailPageAllowedChanged);
 
+    m_controller->loginUser();
     emit m_controller->openIdConnect().successfulLogin(reply(Nurse, role, true));
     QCOMPARE(m_peers.calls, (QStringList{"deviceInformation", "login"}));
     QVERIFY(storedLine(Nurse).startsWith("nele.nachtweg@demo.test||"));
@@ -285,6 +292,7 @@ void TestLoginViewController::replyAfterTheTimeoutIsIgnored()
 {
     m_controller->setLoginTimeout(20);
     QSignalSpy replies(m_controller.get(), &LoginViewController::userLoginReply);
+    m_controller->loginUser();
     emit m_controller->openIdConnect().successfulLogin(reply(Nurse, 9, true));
     QTRY_COMPARE_WITH_TIMEOUT(reports(replies),
                               (QList<Report>{{false, LoginErrorEnum::No_Reply_Server}}), 2000);
@@ -300,6 +308,7 @@ void TestLoginViewController::replyAfterTheTimeoutIsIgnored()
 
 void TestLoginViewController::replyWhileTheSignInPageIsOpenStartsTheSignInAgain()
 {
+    m_controller->loginUser();
     QSignalSpy replies(m_controller.get(), &LoginViewController::userLoginReply);
     QSignalSpy page(m_controller.get(), &LoginViewController::showAuthenticationPage);
     emit m_controller->openIdConnect().successfulLogin(reply(Nurse, 9, true));
@@ -376,6 +385,58 @@ void TestLoginViewController::anotherUserInheritsNothing()
 }
 
 // ---- Offline login and logout ---------------------------------------------------------------
+
+// The refresh's answer comes after the logout: it must neither log the user back in nor bring
+// the forgotten refresh token back.
+void TestLoginViewController::logoutDuringARefresh()
+{
+    const RsaSigningKey key;
+    QVERIFY(key.isValid());
+    ScriptedHttpServer provider;
+    QVERIFY(provider.start());
+    const QString issuer = provider.url(QString()).toString();
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const QJsonObject claims{{"iss", issuer}, {"aud", "ostrel-test"}, {"iat", now},
+                             {"nbf", now},    {"exp", now + 3600},    {"email", Nurse},
+                             {"ul_role", "9"}};
+    ScriptedHttpServer::Reply tokens;
+    tokens.body = QJsonDocument(
+                      QJsonObject{{"access_token", "access-new"},
+                                  {"refresh_token", "refresh-new"},
+                                  {"token_type", "Bearer"},
+                                  {"id_token",
+                                   QString::fromLatin1(key.signCompact(
+                                       {{"alg", "RS256"}, {"typ", "JWT"}, {"kid", "k"}}, claims))}})
+                      .toJson(QJsonDocument::Compact);
+    provider.setReply("/token", tokens);
+    ScriptedHttpServer::Reply keys;
+    keys.body = QJsonDocument(QJsonObject{{"keys", QJsonArray{key.publicJwk("k")}}})
+                    .toJson(QJsonDocument::Compact);
+    provider.setReply("/keys", keys);
+    m_settings->setValue("Preferences/TokenEndpoint", provider.url("/token").toString());
+    m_settings->setValue("Preferences/JwksUrl", provider.url("/keys").toString());
+    m_settings->setValue("Preferences/Issuer", issuer);
+    makeController();
+
+    writeCredentials(Nurse, line("nele.nachtweg@demo.test", "MEDIC_NURSE", "Clinic", "tok-old"));
+    m_settings->setValue(QStringLiteral("Preferences/DefaultLoginUserName"), Nurse);
+    QSignalSpy replies(m_controller.get(), &LoginViewController::userLoginReply);
+    m_controller->loginUser(); // the stored token is refreshed
+    m_controller->logoutUser();
+    QVERIFY(storedLine(Nurse).endsWith("|"));
+
+    // Until the token answer has been dealt with, one way or the other.
+    QTRY_VERIFY_WITH_TIMEOUT(TestLog::contains("they are discarded")
+                                 || m_peers.calls.contains("login") || !replies.isEmpty(),
+                             5000);
+    QCOMPARE(m_peers.calls, QStringList{"logout"});
+    QVERIFY(replies.isEmpty());
+    QVERIFY(!m_controller->isLoggedIn());
+    QVERIFY(storedLine(Nurse).endsWith("|"));
+    QVERIFY(m_controller->openIdConnect().token().isEmpty());
+    QVERIFY(m_controller->openIdConnect().refreshToken().isEmpty());
+    QVERIFY(provider.requests("/keys").isEmpty());
+}
 
 void TestLoginViewController::offlineLogin_data()
 {
