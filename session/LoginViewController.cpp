@@ -79,8 +79,8 @@ LoginViewController::LoginViewController(ILoginPeers *peers, SettingsService *se
             &LoginViewController::onIdentityProviderLogin);
     connect(&m_openIdConnect, &OpenIdConnect::errorOccurred, this,
             &LoginViewController::onIdentityProviderError);
-    connect(&m_openIdConnect, &OpenIdConnect::refreshTokenRecievedSignal, this,
-            &LoginViewController::onIdentityProviderRefreshToken);
+    // The refresh token is taken from the flow once a login is accepted; one reported for a
+    // refused result would land under the wrong user.
     connect(this, &LoginViewController::userLoginReply, this,
             &LoginViewController::kelvroM2MConnectionStatusChanged);
 
@@ -296,12 +296,6 @@ void LoginViewController::onIdentityProviderError(bool isAuthenticated, LoginErr
         emit userLoginReply(isAuthenticated, cause);
 }
 
-void LoginViewController::onIdentityProviderRefreshToken(const QString &refreshToken)
-{
-    if (m_loginWanted)
-        refreshTokenRecieved(refreshToken);
-}
-
 void LoginViewController::azureADLoginResultReceived(const UserLoginReply &succesfulLoggedIn)
 {
     const UserLoginReply &reply = succesfulLoggedIn;
@@ -309,6 +303,7 @@ void LoginViewController::azureADLoginResultReceived(const UserLoginReply &succe
     // An empty or odd name would make the users folder, or a folder outside it, the user's.
     if (reply.UserName.isEmpty() || !isUsableFolderName(folderName)) {
         Logger::info(QStringLiteral("The identity provider named no usable user."));
+        m_openIdConnect.discardTokens();
         emit userLoginReply(false, LoginErrorEnum::Authentication_Error);
         return;
     }
@@ -317,24 +312,24 @@ void LoginViewController::azureADLoginResultReceived(const UserLoginReply &succe
     if (m_loggedIn && !sameUser) {
         Logger::info(QStringLiteral("The identity provider named another user than the one "
                                     "logged in."));
+        // Its tokens must not stand for this session on a later reconnect.
+        m_openIdConnect.discardTokens();
         emit userLoginReply(false, LoginErrorEnum::Authentication_Error);
         return;
     }
     m_refreshGraceTimer.stop();
 
-    if (sameUser) {
-        // The flow holds the refresh token that came with this identity token, or this
-        // user's earlier one.
-        m_credentials.refreshToken = m_openIdConnect.refreshToken();
-    } else {
+    if (!sameUser) {
         // Another user than the one whose line was read keeps nothing of it: not the company,
-        // the institutions or the refresh token. The new user's own token is reported next.
+        // the institutions or the refresh token.
         const std::optional<UserCredentials> stored = storedCredentials(reply.UserName);
         m_credentials = stored ? *stored : UserCredentials();
         m_credentials.institution1.clear();
         m_credentials.institution2.clear();
-        m_credentials.refreshToken.clear();
     }
+    // The flow holds the refresh token that came with this identity token, or this user's
+    // earlier one.
+    m_credentials.refreshToken = m_openIdConnect.refreshToken();
     m_credentials.userName = reply.UserName;
     m_credentials.folderName = folderName;
     m_credentials.role = reply.Role;

@@ -182,7 +182,6 @@ private slots:
     void onLoginTimerTimeout();
     void onIdentityProviderLogin(const UserLoginReply &reply);
     void onIdentityProviderError(bool isAuthenticated, LoginErrorEnum::Error cause);
-    void onIdentityProviderRefreshToken(const QString &refreshToken);
     void onFinishedUserDataCopy();
     void onResetMigrationFinished();
     void kelvroM2MConnectionStatusChanged(bool isAuthenticated, LoginErrorEnum::Error cause);

@@ -189,6 +189,8 @@ void OpenIdConnect::grant()
     m_nonce = SecureRandom::urlSafeToken();
     m_codeVerifier = SecureRandom::urlSafeToken();
     m_flow.setState(SecureRandom::urlSafeToken());
+    // The user who signs in may be another one; only their own refresh token may follow.
+    m_flow.setRefreshToken(QString());
     // Qt overwrites the scope with the one a token response names.
     m_flow.setScope(scope());
     m_flow.grant();
@@ -250,11 +252,18 @@ void OpenIdConnect::cancel()
     m_stage = Stage::Idle;
     m_tokensFromGrant = false;
     m_flow.abandonTokenRequest();
-    m_flow.setToken(QString());
-    m_flow.setRefreshToken(QString());
+    discardTokens();
     m_idToken.clear();
     m_nonce.clear();
     m_codeVerifier.clear();
+}
+
+void OpenIdConnect::discardTokens()
+{
+    m_flow.setToken(QString());
+    m_flow.setRefreshToken(QString());
+    m_hasPendingRefreshToken = false;
+    m_pendingRefreshToken.clear();
 }
 
 bool OpenIdConnect::isRedirectUrl(const QUrl &url) const

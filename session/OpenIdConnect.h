@@ -65,6 +65,8 @@ public:
     // Ends whatever sign-in or refresh is under way without a report, and forgets the tokens:
     // a token response still on its way is discarded when it comes.
     void cancel();
+    // Forgets the access and refresh tokens, as for a result the owner refused.
+    void discardTokens();
 
     // Hands a redirect's query items to the flow, as if its listener had received them.
     void authorizationCallback(const QVariantMap &data);

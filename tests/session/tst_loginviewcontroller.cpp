@@ -89,6 +89,7 @@ private slots:
     void reconnectWhileLoggedIn();
     void anotherUserInheritsNothing();
     void logoutDuringARefresh();
+    void anotherUsersResultLeavesNoTokenBehind();
     void offlineLogin_data();
     void offlineLogin();
     void logout_data();
@@ -375,8 +376,8 @@ void TestLoginViewController::anotherUserInheritsNothing()
     QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 1, 5000);
 
     // Someone else signs in instead.
+    m_controller->openIdConnect().setRefreshToken(QStringLiteral("tok-B"));
     emit m_controller->openIdConnect().successfulLogin(reply(Nurse, 9, true));
-    emit m_controller->openIdConnect().refreshTokenRecievedSignal(QStringLiteral("tok-B"));
     QCOMPARE(storedLine(dealer), line("dora@dealer.test", "SERVICE_DEALER", "Dealer Ltd", "tok-A"));
     QVERIFY(storedLine(Nurse).endsWith("|tok-B"));
     QVERIFY(!storedLine(Nurse).contains("Dealer Ltd"));
@@ -385,6 +386,27 @@ void TestLoginViewController::anotherUserInheritsNothing()
 }
 
 // ---- Offline login and logout ---------------------------------------------------------------
+
+void TestLoginViewController::anotherUsersResultLeavesNoTokenBehind()
+{
+    loginOnline();
+    QVERIFY(storedLine(Nurse).endsWith("|"));
+    OpenIdConnect &oidc = m_controller->openIdConnect();
+
+    // A refresh answered for someone else, as the flow reports it: the result, then the token.
+    oidc.setRefreshToken(QStringLiteral("tok-mallory"));
+    emit oidc.successfulLogin(reply("mallory@demo.test", 3, true));
+    emit oidc.refreshTokenRecievedSignal(QStringLiteral("tok-mallory"));
+
+    QCOMPARE(m_controller->credentials().userName, Nurse);
+    QVERIFY(m_controller->isLoggedIn());
+    QVERIFY(!storedLine(Nurse).contains("tok-mallory"));
+    QVERIFY(m_controller->credentials().refreshToken.isEmpty());
+    QCOMPARE(storedLine("mallory@demo.test"), QStringLiteral("<missing>"));
+    // A later reconnect or refresh cannot use the other user's tokens.
+    QVERIFY(oidc.refreshToken().isEmpty());
+    QVERIFY(oidc.token().isEmpty());
+}
 
 // The refresh's answer comes after the logout: it must neither log the user back in nor bring
 // the forgotten refresh token back.
