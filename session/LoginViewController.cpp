@@ -677,6 +677,11 @@ bool LoginViewController::isRedirectUrl(const QString &url) const
     return m_openIdConnect.isRedirectUrl(QUrl(url, QUrl::StrictMode));
 }
 
+bool LoginViewController::isSignInPage(const QString &url) const
+{
+    return m_openIdConnect.isAuthorizationOrigin(QUrl(url, QUrl::StrictMode));
+}
+
 bool LoginViewController::redirectAccessCode(const QString &url)
 {
     const bool handled = m_openIdConnect.handleRedirect(QUrl(url, QUrl::StrictMode));

@@ -118,6 +118,9 @@ public:
     Q_INVOKABLE bool isRedirectUrl(const QString &url) const;
     // Hands the redirect's query to the sign-in; a URL other than the redirect URL is refused.
     Q_INVOKABLE bool redirectAccessCode(const QString &url);
+    // True when url is a page of the identity provider's sign-in (the authorization
+    // endpoint's scheme, host and port): only there may the sign-in form be filled in.
+    Q_INVOKABLE bool isSignInPage(const QString &url) const;
     Q_INVOKABLE bool isKelvroM2MConnected() const { return m_isKelvroM2MConnected; }
     Q_INVOKABLE QString getStartModule() const;
     Q_INVOKABLE void setIsLoginDialogActive(bool active) { m_isLoginDialogActive = active; }

@@ -271,6 +271,19 @@ bool OpenIdConnect::isRedirectUrl(const QUrl &url) const
     return m_replyHandler.matchesRedirect(url);
 }
 
+bool OpenIdConnect::isAuthorizationOrigin(const QUrl &url) const
+{
+    const QUrl &endpoint = m_configuration.authorizationEndpoint;
+    const auto defaultPort = [](const QUrl &address) {
+        return address.scheme() == QLatin1String("https") ? 443
+            : address.scheme() == QLatin1String("http")   ? 80
+                                                          : -1;
+    };
+    return url.isValid() && endpoint.isValid() && !endpoint.host().isEmpty()
+        && url.scheme() == endpoint.scheme() && url.host() == endpoint.host()
+        && url.port(defaultPort(url)) == endpoint.port(defaultPort(endpoint));
+}
+
 bool OpenIdConnect::handleRedirect(const QUrl &url)
 {
     if (!isRedirectUrl(url))

@@ -74,6 +74,8 @@ public:
     // happens, unless the URL is the configured redirect URL itself.
     bool handleRedirect(const QUrl &url);
     bool isRedirectUrl(const QUrl &url) const;
+    // True when url lies on the authorization endpoint's origin (scheme, host and port).
+    bool isAuthorizationOrigin(const QUrl &url) const;
 
     const Configuration &configuration() const { return m_configuration; }
 

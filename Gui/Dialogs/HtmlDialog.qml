@@ -133,7 +133,10 @@ DialogBase {
             }
             if (loadRequest.errorString && loadRequest.errorString !== "")
                 console.log("HtmlDialog: load error " + loadRequest.errorString)
-            if (dialog.isLogin && !dialog.view.loading && HtmlService.getDefaultLoginUserName() !== "")
+            // The user's address goes only to the identity provider's own pages, not to
+            // wherever a link or a redirect has led the view.
+            if (dialog.isLogin && !dialog.view.loading && HtmlService.getDefaultLoginUserName() !== ""
+                    && dialog.login.isSignInPage(String(dialog.view.url)))
                 dialog.view.runJavaScript(SignInScript.fillUserNameScript(HtmlService.getDefaultLoginUserName()))
         }
     }

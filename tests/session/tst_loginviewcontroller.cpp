@@ -103,6 +103,8 @@ private slots:
     void matrixFailsClosedAndReceivedMatrixIsKept();
     void updateNotice();
     void redirectIsRecognisedExactly();
+    void signInPageIsTheAuthorizationOrigin_data();
+    void signInPageIsTheAuthorizationOrigin();
 
 private:
     void makeController();
@@ -794,6 +796,38 @@ void TestLoginViewController::redirectIsRecognisedExactly()
     otherPort.setPort(redirect.port() + 1);
     QVERIFY(!m_controller->isRedirectUrl(otherPort.toString()));
     QVERIFY(!m_controller->redirectAccessCode("http://evil.example/cb?code=1"));
+}
+
+void TestLoginViewController::signInPageIsTheAuthorizationOrigin_data()
+{
+    QTest::addColumn<QString>("endpoint");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<bool>("signIn");
+
+    const QString local = QStringLiteral("http://127.0.0.1:8083/authorize");
+    QTest::newRow("the endpoint") << local << "http://127.0.0.1:8083/authorize?tx=1" << true;
+    QTest::newRow("another path, same origin") << local << "http://127.0.0.1:8083/signin" << true;
+    QTest::newRow("other port") << local << "http://127.0.0.1:8084/authorize" << false;
+    QTest::newRow("no port") << local << "http://127.0.0.1/authorize" << false;
+    QTest::newRow("other host") << local << "http://evil.example:8083/authorize" << false;
+    QTest::newRow("other scheme") << local << "https://127.0.0.1:8083/authorize" << false;
+    QTest::newRow("host as prefix") << local << "http://127.0.0.1.evil.example:8083/" << false;
+    QTest::newRow("user info") << local << "http://127.0.0.1:8083@evil.example/" << false;
+    QTest::newRow("not a URL") << local << "" << false;
+    QTest::newRow("default port written out") << "https://login.example/authorize"
+                                              << "https://login.example:443/x" << true;
+    QTest::newRow("no endpoint") << ""
+                                 << "http://127.0.0.1:8083/authorize" << false;
+}
+
+void TestLoginViewController::signInPageIsTheAuthorizationOrigin()
+{
+    QFETCH(QString, endpoint);
+    QFETCH(QString, page);
+    QFETCH(bool, signIn);
+    m_settings->setValue(QStringLiteral("Preferences/AuthorizationEndpoint"), endpoint);
+    makeController();
+    QCOMPARE(m_controller->isSignInPage(page), signIn);
 }
 
 OSTREL_TEST_MAIN(TestLoginViewController)
