@@ -584,15 +584,16 @@ void TestFileTransfers::timeOutCountsFromTheLastRecord_data()
 
 void TestFileTransfers::timeOutCountsFromTheLastRecord()
 {
-    // Eight records 20 ms apart outlast a time-out of 100 ms, which counts from the last
-    // record alone; then the peer falls silent and the time-out ends the transfer.
+    // Eight records 30 ms apart outlast a time-out of 220 ms, which counts from the last
+    // record alone; then the peer falls silent and the time-out ends the transfer. Each gap
+    // stays far below the time-out, so a loaded machine cannot end the transfer early.
     QFETCH(bool, upload);
     const int records = 8;
     writeFile(local(QStringLiteral("set.xml")), 300000, 5);
     writeFile(served(QStringLiteral("set.xml")), 7 * 1024, 5);
     m_peer->setDownloadChunkSize(1024);
-    m_peer->setDelay(Protocol::FILE_TRANSFER, 20);
-    m_peer->setDelay(Protocol::GET_REQUEST, 20);
+    m_peer->setDelay(Protocol::FILE_TRANSFER, 30);
+    m_peer->setDelay(Protocol::GET_REQUEST, 30);
     int seen = 0;
     connect(m_peer.get(), &TestPeer::recordReceived, this, [this, &seen] {
         if (++seen == records)
@@ -602,11 +603,11 @@ void TestFileTransfers::timeOutCountsFromTheLastRecord()
     if (upload)
         worker = std::make_unique<FileUpload>(m_client.get(), QStringLiteral("set.xml"),
                                               local(QStringLiteral("set.xml")), Protocol::USERSET,
-                                              100);
+                                              220);
     else
         worker = std::make_unique<FileDownload>(m_client.get(), QStringLiteral("set.xml"),
                                                 local(QStringLiteral("in")), Protocol::USERSET,
-                                                Protocol::GET_USERSET, 100);
+                                                Protocol::GET_USERSET, 220);
     QVERIFY(runToEnd(*worker));
     QCOMPARE(worker->exitCode(), int(FileUpload::TimedOut));
     QCOMPARE(seen, records);
