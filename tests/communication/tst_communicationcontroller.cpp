@@ -101,9 +101,11 @@ void TestCommunicationController::autoConnectOpensAtOnceAndReconnects()
 
     QSignalSpy reconnected(m_generator.get(), &TestPeer::clientConnected);
     m_generator->dropConnections();
-    QTRY_VERIFY_WITH_TIMEOUT(!controller.isQuilo3Connected(), 2000);
+    // The drop and the reconnect can both fall between two polls: wait for the peer to see
+    // the new connection, then for the controller to call it up again.
+    QTRY_COMPARE_WITH_TIMEOUT(reconnected.count(), 1, 2000);
     QTRY_VERIFY_WITH_TIMEOUT(controller.isQuilo3Connected(), 2000);
-    QCOMPARE(reconnected.count(), 1);
+    QVERIFY(generatorChanged.count() >= 3);
     QVERIFY(controller.isKelvroServerConnected());
 }
 
