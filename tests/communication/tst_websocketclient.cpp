@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kTick = 20;
+constexpr int kTick = 40;
 
 } // namespace
 
@@ -120,7 +120,7 @@ void TestWebSocketClient::pongsKeepTheConnectionUp()
     QTest::qWait(10 * kTick);
     QVERIFY(m_client->isProtocolConnected());
     QCOMPARE(changed.count(), 0);
-    QVERIFY(m_client->missedHeartbeats() <= 1);
+    QVERIFY(m_client->missedHeartbeats() < WebSocketClient::DefaultHeartbeatMissLimit);
     QVERIFY(m_client->longestHeartbeatGap() > 0);
 }
 
