@@ -74,8 +74,8 @@ private slots:
     {
         QTest::addColumn<QString>("basePath");
         QTest::newRow("root with slash") << "/";
-        QTest::newRow("path without slash") << "/matomo";
-        QTest::newRow("path with slash") << "/matomo/";
+        QTest::newRow("path without slash") << "/tracker";
+        QTest::newRow("path with slash") << "/tracker/";
     }
 
     void addressKeepsTheBasePath()

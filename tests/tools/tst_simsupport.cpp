@@ -262,7 +262,7 @@ void TestSimSupport::analyticsAnswersAndRecordsTracking_data()
     QTest::newRow("tracking") << "GET"
                               << "piwik.php?idsite=1&action_name=Start" << 200 << true;
     QTest::newRow("other path") << "GET"
-                                << "matomo.js" << 404 << false;
+                                << "tracker.js" << 404 << false;
     QTest::newRow("post") << "POST"
                           << "piwik.php" << 405 << false;
 }
