@@ -1,6 +1,7 @@
 #include "HttpResponder.h"
 
-#include <QTcpSocket>
+#include "session/HttpConnection.h"
+#include "session/HttpResponse.h"
 
 HttpResponder::HttpResponder(QObject *parent)
     : QObject(parent)
@@ -17,27 +18,19 @@ QUrl HttpResponder::baseUrl() const
 void HttpResponder::onNewConnection()
 {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-        socket->setParent(this);
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        auto *connection = new HttpConnection(socket, 60000, this);
+        connect(connection, &HttpConnection::requestReceived, this, &HttpResponder::onRequest);
     }
 }
 
-void HttpResponder::onReadyRead(QTcpSocket *socket)
+void HttpResponder::onRequest(HttpConnection *connection)
 {
-    const QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
-    socket->setProperty("buffer", buffer);
-    if (!buffer.contains("\r\n\r\n"))
-        return;
-    socket->setProperty("buffer", QByteArray());
-    const QList<QByteArray> requestLine = buffer.left(buffer.indexOf("\r\n")).split(' ');
-    const QUrl url = baseUrl().resolved(QUrl::fromEncoded(requestLine.value(1), QUrl::StrictMode));
+    const QUrl url
+        = baseUrl().resolved(QUrl::fromEncoded(connection->request().target(), QUrl::StrictMode));
     m_requests.append(url);
     emit requestReceived(url);
     if (m_mode == Mode::Silent)
         return;
     const int status = m_queued.isEmpty() ? m_status : m_queued.takeFirst();
-    socket->write(QByteArrayLiteral("HTTP/1.1 ") + QByteArray::number(status)
-                  + QByteArrayLiteral(" X\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"));
-    socket->disconnectFromHost();
+    connection->respond(HttpResponse(status));
 }

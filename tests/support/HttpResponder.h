@@ -5,10 +5,10 @@
 #include <QTcpServer>
 #include <QUrl>
 
-class QTcpSocket;
+class HttpConnection;
 
 // A small HTTP server on 127.0.0.1 with an ephemeral port for tests: records every request
-// and answers as told (a status code, or not at all).
+// and answers every path alike, with a status code (in turn from a queue) or not at all.
 class HttpResponder : public QObject
 {
     Q_OBJECT
@@ -32,7 +32,7 @@ signals:
 
 private:
     void onNewConnection();
-    void onReadyRead(QTcpSocket *socket);
+    void onRequest(HttpConnection *connection);
 
     QTcpServer m_server;
     int m_status = 200;
