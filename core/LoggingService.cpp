@@ -7,12 +7,57 @@
 
 namespace {
 
+// Where a value stands: inside an attribute, or as the text of an element.
+enum class Place { Attribute, Text };
+
 // Values come from peers and users (device names, file names): they must never be able to
-// end an attribute or open an element of their own.
-QString escaped(const QString &value)
+// end an attribute or open an element of their own. XML 1.0 cannot carry most control
+// characters, lone surrogates or U+FFFE and U+FFFF at all, not even as references: each
+// becomes "?", as in the application log, so the entry keeps its shape and the file stays
+// well formed. Tab, line feed and carriage return are characters XML carries; inside an
+// attribute they are written as references, else reading would turn them into blanks.
+QString escaped(const QString &value, Place place = Place::Attribute)
 {
-    QString result = value.toHtmlEscaped();
-    result.replace(QLatin1Char('\''), QLatin1String("&apos;"));
+    QString result;
+    result.reserve(value.size());
+    for (int i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        switch (c.unicode()) {
+        case '<':
+            result += QLatin1String("&lt;");
+            break;
+        case '>':
+            result += QLatin1String("&gt;");
+            break;
+        case '&':
+            result += QLatin1String("&amp;");
+            break;
+        case '"':
+            result += QLatin1String("&quot;");
+            break;
+        case '\'':
+            result += QLatin1String("&apos;");
+            break;
+        case '\t':
+        case '\n':
+        case '\r':
+            if (place == Place::Attribute)
+                result += QStringLiteral("&#%1;").arg(c.unicode());
+            else
+                result += c;
+            break;
+        default:
+            if (c.isHighSurrogate() && i + 1 < value.size() && value.at(i + 1).isLowSurrogate()) {
+                result += c;
+                result += value.at(++i);
+            } else if (c.unicode() < 0x20 || c.isSurrogate() || c.unicode() >= 0xFFFE) {
+                result += QLatin1Char('?');
+            } else {
+                result += c;
+            }
+            break;
+        }
+    }
     return result;
 }
 
@@ -168,7 +213,7 @@ void LoggingService::error(const QString &message)
 {
     Logger::info(origin("error") + QStringLiteral(": errorMessage=%1").arg(message));
     append(QStringLiteral("<Error      Datetime=\"%1\" > \n%2\n</Error>")
-               .arg(now(), escaped(message)));
+               .arg(now(), escaped(message, Place::Text)));
 }
 
 void LoggingService::quilo3DeviceInfo(const QString &serialNumber, const QString &name,

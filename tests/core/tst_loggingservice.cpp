@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -65,6 +66,78 @@ private slots:
         QCOMPARE(QFile::permissions(path) & 0x0077, QFileDevice::Permissions());
         QVERIFY(service.entries().isEmpty());
         QVERIFY(service.logFilePath().isEmpty());
+    }
+
+    // Device texts reach the log from the generator as they are; whatever they hold, the file
+    // must stay XML a reader accepts, and what XML can carry must read back unchanged.
+    void deviceTextsKeepTheFileWellFormed_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("inAttribute");
+        QTest::addColumn<QString>("inText");
+
+        QTest::newRow("NUL") << QString("SN") + QChar(0) + "42"
+                             << "SN?42"
+                             << "SN?42";
+        QTest::newRow("escape") << QString("A") + QChar(0x1b) + "[0m"
+                                << "A?[0m"
+                                << "A?[0m";
+        const QString controls = QString(QChar(0x01)) + QChar(0x08) + QChar(0x0b) + QChar(0x0c)
+            + QChar(0x0e) + QChar(0x1f);
+        QTest::newRow("other controls") << controls << "??????"
+                                        << "??????";
+        QTest::newRow("tab, line feed, carriage return") << "a\tb\nc\rd"
+                                                         << "a\tb\nc\rd"
+                                                         << "a\tb\nc\nd";
+        QTest::newRow("lone surrogates and non-characters")
+            << QString(QChar(0xd800)) + "x" + QChar(0xdc00) + QChar(0xfffe) + QChar(0xffff)
+            << "?x???"
+            << "?x???";
+        QTest::newRow("markup") << "<a & \"b\" 'c'>"
+                                << "<a & \"b\" 'c'>"
+                                << "<a & \"b\" 'c'>";
+    }
+
+    void deviceTextsKeepTheFileWellFormed()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, inAttribute);
+        QFETCH(QString, inText);
+
+        LoggingService service;
+        useFixedClock(service);
+        service.login(QStringLiteral("jdoe"), kFolder, QStringLiteral("ADMIN"), "English",
+                      "CopyPage", "1.5.0");
+        service.quilo3DeviceInfo(text, text, text, text);
+        service.download(QStringLiteral("USERSET"), QStringLiteral("QUILO3"), text);
+        service.connectQuilo3Server(text, QStringLiteral("8080"), false);
+        service.error(text);
+        const QString path = service.logFilePath();
+        service.logout(QStringLiteral("jdoe"), QStringLiteral("ADMIN"));
+
+        QXmlStreamReader reader(readFile(path));
+        QStringList attributes;
+        QString errorText;
+        while (!reader.atEnd()) {
+            reader.readNext();
+            if (!reader.isStartElement())
+                continue;
+            if (reader.name() == QLatin1String("DeviceInfo")) {
+                for (const char *name : {"SerialNumber", "Name", "SoftwareVersion", "Type"})
+                    attributes << reader.attributes().value(QLatin1String(name)).toString();
+            } else if (reader.name() == QLatin1String("Download")) {
+                attributes << reader.attributes().value(QLatin1String("Filename")).toString();
+            } else if (reader.name() == QLatin1String("Connect")) {
+                attributes << reader.attributes().value(QLatin1String("Host")).toString();
+            } else if (reader.name() == QLatin1String("Error")) {
+                errorText = reader.readElementText();
+            }
+        }
+        QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+        QCOMPARE(attributes,
+                 (QStringList{inAttribute, inAttribute, inAttribute, inAttribute, inAttribute,
+                              inAttribute}));
+        QCOMPARE(errorText, QStringLiteral(" \n") + inText + QStringLiteral("\n"));
     }
 
     void fileLoggingRewritesOnEveryEntry()
