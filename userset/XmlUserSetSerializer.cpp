@@ -137,16 +137,14 @@ bool XmlUserSetSerializer::readFromFile(const QString &path, UserSet *set, Rewri
     const QFileInfo info(path);
     set->setFileName(info.fileName(), false);
     if (!info.exists()) {
-        Logger::error(origin("readFromFile")
-                      + QStringLiteral(": File %1 does not exist").arg(info.absoluteFilePath()));
+        Logger::error(QStringLiteral("File %1 does not exist").arg(info.absoluteFilePath()));
         return false;
     }
     QFile file(path);
     // Read-only: reading never needs, or risks, write access.
     if (!file.open(QIODevice::ReadOnly)) {
         Logger::error(
-            origin("readFromFile")
-            + QStringLiteral(": Cannot open file %1 for reading").arg(info.absoluteFilePath()));
+            QStringLiteral("Cannot open file %1 for reading").arg(info.absoluteFilePath()));
         return false;
     }
     QXmlStreamReader reader(&file);

@@ -1,3 +1,4 @@
+#include "TestLog.h"
 #include "TestMain.h"
 
 #include "ShippedCatalog.h"
@@ -220,7 +221,11 @@ private:
     }
 
 private slots:
-    void initTestCase() { QVERIFY(loadShippedCatalog()); }
+    void initTestCase()
+    {
+        TestLog::initialize();
+        QVERIFY(loadShippedCatalog());
+    }
 
     void reader_data()
     {
@@ -623,6 +628,25 @@ private slots:
         UserSet missing(UserSetTypeEnum::USER_TEMPLATE);
         QVERIFY(!serializer.readFromFile(m_dir.filePath(QStringLiteral("x_y.xml")), &missing));
         QCOMPARE(missing.fileName(), QStringLiteral("x_y.xml"));
+    }
+
+    void unreadableFilesLogTheirLines()
+    {
+        TestLog::clear();
+        XmlUserSetSerializer serializer(nullptr, QStringLiteral("en"), QStringLiteral("English"));
+        const QString missing = m_dir.filePath(QStringLiteral("missing_a.xml"));
+        UserSet missingSet(UserSetTypeEnum::USER_TEMPLATE);
+        QVERIFY(!serializer.readFromFile(missing, &missingSet));
+        // A folder exists but never opens as a file, whoever runs the test.
+        const QString folder = m_dir.filePath(QStringLiteral("folder_b.xml"));
+        QVERIFY(QDir().mkpath(folder));
+        UserSet folderSet(UserSetTypeEnum::USER_TEMPLATE);
+        QVERIFY(!serializer.readFromFile(folder, &folderSet));
+        QCOMPARE(
+            TestLog::entries(),
+            (QStringList{"ERROR File " + QFileInfo(missing).absoluteFilePath() + " does not exist",
+                         "ERROR Cannot open file " + QFileInfo(folder).absoluteFilePath()
+                             + " for reading"}));
     }
 
     void surplusInstrumentsAreDropped_data()
