@@ -15,12 +15,13 @@ namespace {
 const QLatin1String kResourceRoot(":/Resources/Html");
 const QLatin1String kFolderName("/KelvroOstrel_Html");
 
-// A folder only this user can enter: the runtime folder, else the cache folder. Never the
-// shared temporary folder, where another user could plant pages under a predictable name.
+// A folder only this user can enter, never one where another user could plant pages under a
+// predictable name: the runtime folder as Qt checks it (ours, mode 0700; when the session's
+// is not safe, Qt makes a private one of its own or gives none), else the cache folder.
 QString defaultRoot()
 {
-    QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (base.isEmpty() || !QFileInfo(base).isDir())
+    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (base.isEmpty())
         base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
             + QStringLiteral("/Ostrel");
     return base + kFolderName;

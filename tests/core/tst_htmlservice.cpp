@@ -4,7 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QUrl>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestHtmlService : public QObject
 {
@@ -36,6 +40,47 @@ private slots:
         QCOMPARE(QFile::permissions(root + pages.first()) & 0x0077, QFileDevice::Permissions());
         QVERIFY(service.getHtmlFromFile(root + pages.first()).contains(QLatin1String("<h1>")));
         QCOMPARE(service.getHtmlFromFile(root + QStringLiteral("/missing.html")), QString());
+    }
+
+    // The session's runtime folder is taken only as Qt checks it: owned by us, mode 0700.
+    void unsafeRuntimeFolderIsNotUsed_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("foreignOwner");
+        QTest::newRow("open to all") << 0777 << false;
+        QTest::newRow("open to the group") << 0770 << false;
+        QTest::newRow("owned by another user") << 0700 << true;
+    }
+
+    void unsafeRuntimeFolderIsNotUsed()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, foreignOwner);
+        const QByteArray sessionRuntime = qgetenv("XDG_RUNTIME_DIR");
+        const QString unsafe = QDir::homePath() + QStringLiteral("/unsafe-runtime");
+        QDir(unsafe).removeRecursively();
+        QVERIFY(QDir().mkpath(unsafe));
+        const QByteArray path = QFile::encodeName(unsafe);
+        QCOMPARE(::chmod(path.constData(), mode_t(mode)), 0);
+        if (foreignOwner && ::chown(path.constData(), 65534, 65534) != 0)
+            QSKIP("only root can give a folder to another user");
+        qputenv("XDG_RUNTIME_DIR", path);
+
+        const QString root = HtmlService().rootFolder();
+        const QString checked = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        const QString expected = checked.isEmpty()
+            ? QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+                + QStringLiteral("/Ostrel")
+            : checked;
+        qputenv("XDG_RUNTIME_DIR", sessionRuntime);
+
+        QVERIFY2(!root.startsWith(unsafe), qPrintable(root));
+        QCOMPARE(root, expected + QStringLiteral("/KelvroOstrel_Html"));
+        QCOMPARE(TestEnvironment::modeOf(unsafe), mode);
+        if (!checked.isEmpty()) {
+            QCOMPARE(TestEnvironment::modeOf(checked), 0700);
+            QCOMPARE(QFileInfo(checked).ownerId(), uint(::geteuid()));
+        }
     }
 
     void addresses_data()
