@@ -10,6 +10,10 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QLatin1String kResourceRoot(":/Resources/Html");
@@ -25,6 +29,28 @@ QString defaultRoot()
         base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
             + QStringLiteral("/Ostrel");
     return base + kFolderName;
+}
+
+// The copy is made anew at every start and thrown away at the next, so it is written without
+// the sync to disk that a lasting file gets. Owner-only from its creation; O_EXCL and
+// O_NOFOLLOW, as the tree was just removed and nothing may stand in for a page.
+bool copyPage(const QString &source, const QString &target)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = in.readAll();
+    const int fd = ::open(QFile::encodeName(target).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return false;
+    bool written = false;
+    {
+        QFile out;
+        if (out.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+            written = out.write(bytes) == bytes.size() && out.flush();
+    }
+    return ::close(fd) == 0 && written;
 }
 
 bool isOneName(const QString &part)
@@ -115,7 +141,7 @@ bool HtmlService::copyHtmlResources()
             complete = FileSystem::createDirectory(target) && complete;
         } else {
             FileSystem::createDirectory(QFileInfo(target).path());
-            complete = FileSystem::copyFile(source, target) && complete;
+            complete = copyPage(source, target) && complete;
         }
     }
     return complete;

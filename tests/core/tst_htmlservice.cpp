@@ -2,6 +2,7 @@
 #include "core/HtmlService.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -36,8 +37,28 @@ private slots:
                                    "/fonts/OpenSans-Regular.ttf"};
         for (const QString &page : pages)
             QVERIFY2(QFileInfo(root + page).size() > 0, qPrintable(page));
-        QCOMPARE(QFile::permissions(root) & 0x0077, QFileDevice::Permissions());
-        QCOMPARE(QFile::permissions(root + pages.first()) & 0x0077, QFileDevice::Permissions());
+        QCOMPARE(TestEnvironment::modeOf(root), 0700);
+        // Every page, picture and font as compiled in, owner-only.
+        int files = 0;
+        QDirIterator it(QStringLiteral(":/Resources/Html"),
+                        QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString source = it.next();
+            const QString target = root + source.mid(16);
+            if (it.fileInfo().isDir()) {
+                QCOMPARE(TestEnvironment::modeOf(target), 0700);
+                continue;
+            }
+            ++files;
+            QFile resource(source);
+            QFile copy(target);
+            QVERIFY(resource.open(QIODevice::ReadOnly));
+            QVERIFY2(copy.open(QIODevice::ReadOnly), qPrintable(target));
+            QCOMPARE(copy.readAll(), resource.readAll());
+            QCOMPARE(TestEnvironment::modeOf(target), 0600);
+        }
+        QVERIFY(files >= pages.size());
         QVERIFY(service.getHtmlFromFile(root + pages.first()).contains(QLatin1String("<h1>")));
         QCOMPARE(service.getHtmlFromFile(root + QStringLiteral("/missing.html")), QString());
     }
