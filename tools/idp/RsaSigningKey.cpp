@@ -7,6 +7,7 @@
 #include <openssl/bn.h>
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
+#include <openssl/rsa.h>
 
 namespace {
 
@@ -15,6 +16,14 @@ struct MdCtxDeleter
     void operator()(EVP_MD_CTX *context) const { EVP_MD_CTX_free(context); }
 };
 using MdContext = std::unique_ptr<EVP_MD_CTX, MdCtxDeleter>;
+struct PkeyCtxDeleter
+{
+    void operator()(EVP_PKEY_CTX *context) const { EVP_PKEY_CTX_free(context); }
+};
+struct BnDeleter
+{
+    void operator()(BIGNUM *number) const { BN_free(number); }
+};
 
 } // namespace
 
@@ -23,9 +32,20 @@ void RsaSigningKey::KeyDeleter::operator()(evp_pkey_st *key) const
     EVP_PKEY_free(key);
 }
 
-RsaSigningKey::RsaSigningKey(int bits)
-    : m_key(EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", size_t(bits)))
-{ }
+RsaSigningKey::RsaSigningKey(int bits, unsigned long publicExponent)
+{
+    const std::unique_ptr<EVP_PKEY_CTX, PkeyCtxDeleter> context(
+        EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr));
+    const std::unique_ptr<BIGNUM, BnDeleter> exponent(BN_new());
+    EVP_PKEY *key = nullptr;
+    if (context && exponent && BN_set_word(exponent.get(), publicExponent) == 1
+        && EVP_PKEY_keygen_init(context.get()) == 1
+        && EVP_PKEY_CTX_set_rsa_keygen_bits(context.get(), bits) == 1
+        && EVP_PKEY_CTX_set1_rsa_keygen_pubexp(context.get(), exponent.get()) == 1
+        && EVP_PKEY_generate(context.get(), &key) == 1) {
+        m_key.reset(key);
+    }
+}
 
 RsaSigningKey::~RsaSigningKey() = default;
 RsaSigningKey::RsaSigningKey(RsaSigningKey &&other) noexcept = default;

@@ -14,8 +14,10 @@ class RsaSigningKey
 {
 public:
     static constexpr int DefaultBits = 2048;
+    static constexpr unsigned long DefaultPublicExponent = 65537;
 
-    explicit RsaSigningKey(int bits = DefaultBits);
+    explicit RsaSigningKey(int bits = DefaultBits,
+                           unsigned long publicExponent = DefaultPublicExponent);
     ~RsaSigningKey();
     RsaSigningKey(RsaSigningKey &&other) noexcept;
     RsaSigningKey &operator=(RsaSigningKey &&other) noexcept;
