@@ -116,10 +116,6 @@ OpenIdConnect::OpenIdConnect(const Configuration &configuration, QObject *parent
     qRegisterMetaType<UserLoginReply>();
     qRegisterMetaType<LoginErrorEnum::Error>();
 
-    // The flow makes its own only on its first request; the key set and the end-session
-    // request may come first.
-    if (!m_flow.networkAccessManager())
-        m_flow.setNetworkAccessManager(new QNetworkAccessManager(&m_flow));
     m_timer.setSingleShot(true);
     m_timer.setInterval(DefaultTimeoutMs);
     m_flow.setScope(scope());
@@ -170,6 +166,16 @@ OpenIdConnect::~OpenIdConnect()
 QString OpenIdConnect::scope() const
 {
     return QStringLiteral("openid ") + QLatin1String(ApiScope) + QStringLiteral(" offline_access");
+}
+
+QNetworkAccessManager *OpenIdConnect::network()
+{
+    // Built on first use, not at start, where it took a noticeable share of the start-up.
+    // The flow makes its own on its first request; the key set and the end-session request
+    // may come before that.
+    if (!m_flow.networkAccessManager())
+        m_flow.setNetworkAccessManager(new QNetworkAccessManager(&m_flow));
+    return m_flow.networkAccessManager();
 }
 
 void OpenIdConnect::setTimeout(int milliseconds)
@@ -247,7 +253,7 @@ void OpenIdConnect::logout()
     // A plain request: the end-session endpoint needs no access token.
     QNetworkRequest request(url);
     request.setTransferTimeout(m_timer.interval());
-    QNetworkReply *reply = m_flow.networkAccessManager()->get(request);
+    QNetworkReply *reply = network()->get(request);
     connect(reply, &QNetworkReply::finished, this, [reply] {
         reply->deleteLater();
         if (reply->error() != QNetworkReply::NoError) {
@@ -398,7 +404,7 @@ void OpenIdConnect::receivedIdToken(const QVariantMap &map)
     m_idToken = compact;
     m_stage = Stage::FetchingKeys;
     // A plain request: the key set is public and the access token is never sent to it.
-    m_keysReply = m_flow.networkAccessManager()->get(QNetworkRequest(m_configuration.jwksUrl));
+    m_keysReply = network()->get(QNetworkRequest(m_configuration.jwksUrl));
     connect(m_keysReply, &QNetworkReply::finished, this, &OpenIdConnect::onKeysReplyFinished);
     m_timer.start();
 }

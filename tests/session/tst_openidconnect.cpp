@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMessageAuthenticationCode>
+#include <QNetworkAccessManager>
 #include <QTcpSocket>
 #include <QUrlQuery>
 
@@ -155,6 +156,7 @@ private slots:
     void refreshWorksAgainAfterAFailedRefresh();
     void refreshWithoutTokenDoesNothing();
     void logoutSendsHintWithoutAccessToken();
+    void networkAccessIsBuiltOnFirstUse();
     void shippedConfigurationPointsAtTheStandIn();
 
 private:
@@ -771,6 +773,21 @@ void TestOpenIdConnect::logoutSendsHintWithoutAccessToken()
     QCOMPARE(query->value("post_logout_redirect_uri"), configuration.redirectUrl.toString());
     // The script has no answer for it: the failure is logged.
     QTRY_VERIFY(TestLog::contains("OpenIdConnect::logout: Could not logout. Error "));
+}
+
+void TestOpenIdConnect::networkAccessIsBuiltOnFirstUse()
+{
+    ScriptedHttpServer server;
+    QVERIFY(server.start());
+    OpenIdConnect oidc(configurationFor(server));
+    QVERIFY(oidc.findChildren<QNetworkAccessManager *>().isEmpty());
+
+    oidc.logout();
+    QCOMPARE(oidc.findChildren<QNetworkAccessManager *>().size(), 1);
+    QTRY_COMPARE(server.requests("/logout").size(), 1);
+    oidc.logout();
+    QTRY_COMPARE(server.requests("/logout").size(), 2);
+    QCOMPARE(oidc.findChildren<QNetworkAccessManager *>().size(), 1);
 }
 
 void TestOpenIdConnect::shippedConfigurationPointsAtTheStandIn()
