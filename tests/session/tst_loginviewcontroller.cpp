@@ -362,14 +362,17 @@ void TestLoginViewController::refusedUserStillReachesTheSignInPage()
     QVERIFY(storedLine(Nurse).startsWith("nele.nachtweg@demo.test||"));
     QVERIFY(storedLine(Nurse).endsWith("|refresh-new"));
 
-    // The next "Sign in/up", after a restart.
+    // The next "Sign in/up", after a restart: the stored token signs the refused user in again.
     makeController();
-    m_controller->setRefreshGraceInterval(100);
     QSignalSpy pages(m_controller.get(), &LoginViewController::showAuthenticationPage);
     m_peers.calls.clear();
     m_controller->loginUser();
     QTRY_VERIFY_WITH_TIMEOUT(m_peers.calls.contains("login"), 5000);
     m_controller->userLoginReplyReceived(reply(Nurse, role, result));
+    QVERIFY(pages.isEmpty());
+    // The rest of the grace time, made short (a running timer restarts with the new interval):
+    // the page follows.
+    m_controller->setRefreshGraceInterval(100);
     QTRY_COMPARE_WITH_TIMEOUT(pages.count(), 1, 5000);
     QVERIFY(pages.first().first().toUrl().toString().startsWith(
         m_settings->getValue("Preferences/AuthorizationEndpoint", QString())));
