@@ -38,13 +38,16 @@ HttpRequestReader::State HttpRequestReader::feed(const QByteArray &bytes)
     m_buffer.append(bytes);
 
     if (m_headEnd < 0) {
+        // The limit counts the head with its closing blank line. Without that line in the
+        // buffer yet, the head is longer than all bytes buffered, so the verdict is the same
+        // however the bytes are split into reads.
         const int end = m_buffer.indexOf("\r\n\r\n");
         if (end < 0) {
-            if (m_buffer.size() > MaxHeadBytes)
+            if (m_buffer.size() >= MaxHeadBytes)
                 m_state = State::TooLarge;
             return m_state;
         }
-        if (end > MaxHeadBytes)
+        if (end + 4 > MaxHeadBytes)
             return m_state = State::TooLarge;
         m_headEnd = end + 4;
         m_state = parseHead(end);

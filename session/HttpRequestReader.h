@@ -16,6 +16,7 @@ class HttpRequestReader
 public:
     enum class State { Incomplete, Complete, Invalid, TooLarge };
 
+    // The request line and headers with the closing blank line.
     static constexpr int MaxHeadBytes = 16 * 1024;
     static constexpr int MaxBodyBytes = 256 * 1024;
 

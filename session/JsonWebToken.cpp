@@ -8,7 +8,8 @@ JsonWebToken JsonWebToken::parse(const QByteArray &compact)
     JsonWebToken token;
     const QList<QByteArray> parts = compact.split('.');
     token.m_partCount = parts.size();
-    if (parts.size() != 3)
+    // Parts are written without padding: a padded one would give the token a second spelling.
+    if (parts.size() != 3 || compact.contains('='))
         return token;
     token.m_headerPart = parts.at(0);
     token.m_payloadPart = parts.at(1);

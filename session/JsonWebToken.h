@@ -12,7 +12,8 @@ public:
 
     // Number of "."-separated parts, empty parts included.
     int partCount() const { return m_partCount; }
-    // Three parts whose header and payload are JSON objects and whose signature decodes.
+    // Three unpadded parts whose header and payload are JSON objects and whose signature
+    // decodes.
     bool isWellFormed() const { return m_wellFormed; }
 
     const QJsonObject &header() const { return m_header; }

@@ -317,7 +317,8 @@ void LoginViewController::azureADLoginResultReceived(const UserLoginReply &succe
         emit userLoginReply(false, LoginErrorEnum::Authentication_Error);
         return;
     }
-    m_refreshGraceTimer.stop();
+    // The grace timer after a refresh keeps running: only the server's acceptance keeps the
+    // sign-in page away, or a user it refuses could never sign in as anyone else.
 
     if (!sameUser) {
         // Another user than the one whose line was read keeps nothing of it: not the company,

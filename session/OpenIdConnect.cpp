@@ -14,6 +14,9 @@
 #include <QNetworkReply>
 #include <QUrlQuery>
 
+#include <cmath>
+#include <optional>
+
 namespace {
 
 const QString Class = QStringLiteral("OpenIdConnect::");
@@ -24,14 +27,22 @@ QString originOf(const char *method)
     return Class + QLatin1String(method);
 }
 
-// "nbf", "iat" and "exp" are whole seconds; anything else counts as missing.
-qint64 timeClaim(const QJsonObject &payload, const char *name)
+// 9999-12-31 23:59:59 UTC. Within 0 to this, a time and the clock leeway added to or taken
+// from it fit a 64-bit integer with room to spare.
+constexpr double LatestTime = 253402300799.0;
+
+// "nbf", "iat" and "exp" are whole seconds; a missing or fractional one counts as 0. A number
+// outside the range of times gives nothing: it is checked before it is converted, as the
+// conversion of a double beyond the integer's range is undefined.
+std::optional<qint64> timeClaim(const QJsonObject &payload, const char *name)
 {
     const QJsonValue value = payload.value(QLatin1String(name));
     if (!value.isDouble())
         return 0;
     const double number = value.toDouble();
-    return number == double(qint64(number)) ? qint64(number) : 0;
+    if (!(number >= 0 && number <= LatestTime))
+        return std::nullopt;
+    return number == std::floor(number) ? qint64(number) : 0;
 }
 
 // Outside text repeated into the log: one line, bounded.
@@ -105,10 +116,6 @@ OpenIdConnect::OpenIdConnect(const Configuration &configuration, QObject *parent
     qRegisterMetaType<UserLoginReply>();
     qRegisterMetaType<LoginErrorEnum::Error>();
 
-    // The flow makes its own only on its first request; the key set and the end-session
-    // request may come first.
-    if (!m_flow.networkAccessManager())
-        m_flow.setNetworkAccessManager(new QNetworkAccessManager(&m_flow));
     m_timer.setSingleShot(true);
     m_timer.setInterval(DefaultTimeoutMs);
     m_flow.setScope(scope());
@@ -159,6 +166,16 @@ OpenIdConnect::~OpenIdConnect()
 QString OpenIdConnect::scope() const
 {
     return QStringLiteral("openid ") + QLatin1String(ApiScope) + QStringLiteral(" offline_access");
+}
+
+QNetworkAccessManager *OpenIdConnect::network()
+{
+    // Built on first use, not at start, where it took a noticeable share of the start-up.
+    // The flow makes its own on its first request; the key set and the end-session request
+    // may come before that.
+    if (!m_flow.networkAccessManager())
+        m_flow.setNetworkAccessManager(new QNetworkAccessManager(&m_flow));
+    return m_flow.networkAccessManager();
 }
 
 void OpenIdConnect::setTimeout(int milliseconds)
@@ -236,7 +253,7 @@ void OpenIdConnect::logout()
     // A plain request: the end-session endpoint needs no access token.
     QNetworkRequest request(url);
     request.setTransferTimeout(m_timer.interval());
-    QNetworkReply *reply = m_flow.networkAccessManager()->get(request);
+    QNetworkReply *reply = network()->get(request);
     connect(reply, &QNetworkReply::finished, this, [reply] {
         reply->deleteLater();
         if (reply->error() != QNetworkReply::NoError) {
@@ -387,7 +404,7 @@ void OpenIdConnect::receivedIdToken(const QVariantMap &map)
     m_idToken = compact;
     m_stage = Stage::FetchingKeys;
     // A plain request: the key set is public and the access token is never sent to it.
-    m_keysReply = m_flow.networkAccessManager()->get(QNetworkRequest(m_configuration.jwksUrl));
+    m_keysReply = network()->get(QNetworkRequest(m_configuration.jwksUrl));
     connect(m_keysReply, &QNetworkReply::finished, this, &OpenIdConnect::onKeysReplyFinished);
     m_timer.start();
 }
@@ -395,19 +412,39 @@ void OpenIdConnect::receivedIdToken(const QVariantMap &map)
 bool OpenIdConnect::checkClaims(const QJsonObject &header, const QJsonObject &payload) const
 {
     const QString origin = originOf("receivedIdToken");
+    // An extension the signer marks critical changes what the token means; none is
+    // understood here.
+    if (header.contains(QLatin1String("crit"))) {
+        Logger::info(origin
+                     + QStringLiteral(": The JWT names critical header extensions; none is "
+                                      "understood here."));
+        return false;
+    }
+    const std::optional<qint64> notBefore = timeClaim(payload, "nbf");
+    const std::optional<qint64> issuedAt = timeClaim(payload, "iat");
+    const std::optional<qint64> expiry = timeClaim(payload, "exp");
+    if (!notBefore || !issuedAt || !expiry) {
+        Logger::info(origin + QStringLiteral(": The times of the JWT are out of range."));
+        return false;
+    }
+    const qint64 nbf = *notBefore;
+    const qint64 iat = *issuedAt;
+    const qint64 exp = *expiry;
+
     const QString alg = header.value(QLatin1String("alg")).toString();
-    const QString typ = header.value(QLatin1String("typ")).toString();
+    // Identity tokens need not name their type; one that does must be a JWT.
+    const QJsonValue typValue = header.value(QLatin1String("typ"));
+    const QString typ = typValue.toString();
+    const bool typOk = typValue.isUndefined()
+        || (typValue.isString() && typ == QLatin1String(ExpectedTokenType));
     const QString iss = payload.value(QLatin1String("iss")).toString();
     const QString aud = payload.value(QLatin1String("aud")).toString();
-    const qint64 nbf = timeClaim(payload, "nbf");
-    const qint64 iat = timeClaim(payload, "iat");
-    const qint64 exp = timeClaim(payload, "exp");
 
     // An empty configured issuer or client would accept tokens naming none.
-    const bool parametersOk = alg == QLatin1String(ExpectedAlgorithm)
-        && typ == QLatin1String(ExpectedTokenType) && !m_configuration.issuer.isEmpty()
-        && iss == m_configuration.issuer && !m_configuration.clientId.isEmpty()
-        && aud == m_configuration.clientId && iat >= nbf && exp >= iat;
+    const bool parametersOk = alg == QLatin1String(ExpectedAlgorithm) && typOk
+        && !m_configuration.issuer.isEmpty() && iss == m_configuration.issuer
+        && !m_configuration.clientId.isEmpty() && aud == m_configuration.clientId && iat >= nbf
+        && exp >= iat;
     if (!parametersOk) {
         QString line = QStringLiteral("Parameters of the JWT are not correct -> invalid ");
         for (const QString &part : {alg, typ, iss, aud, QString::number(nbf), QString::number(iat),

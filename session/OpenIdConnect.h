@@ -14,6 +14,7 @@
 
 #include <functional>
 
+class QNetworkAccessManager;
 class QNetworkReply;
 class Settings;
 
@@ -116,6 +117,8 @@ private:
     void resetAttempt();
     void fail(const QString &origin, const QString &text);
     void abortKeysReply();
+    // The flow's network access, made when it is first needed.
+    QNetworkAccessManager *network();
 
     Configuration m_configuration;
     AuthorizationCodeFlow m_flow;

@@ -51,6 +51,12 @@ Rs256Verifier::Rs256Verifier(const QByteArray &modulus, const QByteArray &expone
         return;
     const auto n = toBignum(modulus);
     const auto e = toBignum(exponent);
+    // An RSA exponent is odd and at least 3; with 1 a "signature" needs no private key.
+    if (e && (!BN_is_odd(e.get()) || BN_num_bits(e.get()) < 2)) {
+        Logger::info(QStringLiteral("Rs256Verifier::Rs256Verifier: The public key's exponent "
+                                    "is even or below 3."));
+        return;
+    }
     const std::unique_ptr<OSSL_PARAM_BLD, ParamBuildDeleter> builder(OSSL_PARAM_BLD_new());
     if (!n || !e || !builder
         || OSSL_PARAM_BLD_push_BN(builder.get(), OSSL_PKEY_PARAM_RSA_N, n.get()) != 1

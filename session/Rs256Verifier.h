@@ -7,7 +7,8 @@
 struct evp_pkey_st;
 
 // Checks RS256 signatures (RSASSA-PKCS1-v1_5 with SHA-256) with a public RSA key given by its
-// modulus and exponent as big-endian unsigned bytes, as a JSON web key carries them.
+// modulus and exponent as big-endian unsigned bytes, as a JSON web key carries them. A key
+// whose exponent is even or below 3 is no RSA key and is refused (hasKey() is false).
 class Rs256Verifier
 {
 public:

@@ -14,6 +14,8 @@ private slots:
     void requests_data();
     void requests();
     void bytesArriveInPieces();
+    void headLimitDoesNotDependOnTheSplit_data();
+    void headLimitDoesNotDependOnTheSplit();
     void forms_data();
     void forms();
     void responseFormat();
@@ -85,6 +87,41 @@ void TestHttpRequestReader::bytesArriveInPieces()
     // Once complete, further bytes change nothing.
     QCOMPARE(reader.feed("more"), State::Complete);
     QCOMPARE(reader.body(), QByteArray("hello"));
+}
+
+void TestHttpRequestReader::headLimitDoesNotDependOnTheSplit_data()
+{
+    QTest::addColumn<int>("headBytes");
+    QTest::addColumn<int>("firstRead");
+    QTest::addColumn<State>("state");
+
+    // headBytes counts the whole head, its closing blank line included.
+    const int max = HttpRequestReader::MaxHeadBytes;
+    for (const int headBytes : {max - 1, max, max + 1, max + 3, max + 4}) {
+        const State state = headBytes <= max ? State::Complete : State::TooLarge;
+        for (const int firstRead :
+             {0, 1, headBytes / 2, headBytes - 4, headBytes - 3, headBytes - 2, headBytes - 1}) {
+            QTest::addRow("head of max%+d bytes, first read %d bytes", headBytes - max, firstRead)
+                << headBytes << firstRead << state;
+        }
+    }
+}
+
+void TestHttpRequestReader::headLimitDoesNotDependOnTheSplit()
+{
+    QFETCH(int, headBytes);
+    QFETCH(int, firstRead);
+    QFETCH(State, state);
+
+    const QByteArray start = "GET / HTTP/1.1\r\nX-Padding: ";
+    const QByteArray end = "\r\n\r\n";
+    const QByteArray head = start + QByteArray(headBytes - start.size() - end.size(), 'a') + end;
+    QCOMPARE(head.size(), headBytes);
+
+    HttpRequestReader reader;
+    if (firstRead > 0)
+        reader.feed(head.left(firstRead));
+    QCOMPARE(reader.feed(head.mid(firstRead)), state);
 }
 
 void TestHttpRequestReader::forms_data()

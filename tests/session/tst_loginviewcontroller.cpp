@@ -83,6 +83,8 @@ private slots:
 
     void serverReplies_data();
     void serverReplies();
+    void refusedUserStillReachesTheSignInPage_data();
+    void refusedUserStillReachesTheSignInPage();
     void replyAfterTheTimeoutIsIgnored();
     void replyWhileTheSignInPageIsOpenStartsTheSignInAgain();
     void replyWithoutRequestIsIgnored();
@@ -113,6 +115,10 @@ private:
     QString preference(const QString &key) const;
     void loginOnline(const QString &userName = Nurse, int role = 9);
     void loginOffline(const QString &userName, const QString &roleKey);
+    // Makes provider answer every token request with tokens for userName, and a new
+    // controller use it.
+    void useProvider(ScriptedHttpServer &provider, const RsaSigningKey &key,
+                     const QString &userName, int role);
 
     std::unique_ptr<QTemporaryDir> m_templates;
     std::unique_ptr<QTemporaryDir> m_copies;
@@ -217,6 +223,38 @@ void TestLoginViewController::loginOffline(const QString &userName, const QStrin
     m_controller->tryOfflineLogin();
 }
 
+void TestLoginViewController::useProvider(ScriptedHttpServer &provider, const RsaSigningKey &key,
+                                          const QString &userName, int role)
+{
+    const QString issuer = provider.url(QString()).toString();
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const QJsonObject claims{{"iss", issuer},
+                             {"aud", "ostrel-test"},
+                             {"iat", now},
+                             {"nbf", now},
+                             {"exp", now + 3600},
+                             {"email", userName},
+                             {"ul_role", QString::number(role)}};
+    ScriptedHttpServer::Reply tokens;
+    tokens.body = QJsonDocument(
+                      QJsonObject{{"access_token", "access-new"},
+                                  {"refresh_token", "refresh-new"},
+                                  {"token_type", "Bearer"},
+                                  {"id_token",
+                                   QString::fromLatin1(key.signCompact(
+                                       {{"alg", "RS256"}, {"typ", "JWT"}, {"kid", "k"}}, claims))}})
+                      .toJson(QJsonDocument::Compact);
+    provider.setReply("/token", tokens);
+    ScriptedHttpServer::Reply keys;
+    keys.body = QJsonDocument(QJsonObject{{"keys", QJsonArray{key.publicJwk("k")}}})
+                    .toJson(QJsonDocument::Compact);
+    provider.setReply("/keys", keys);
+    m_settings->setValue("Preferences/TokenEndpoint", provider.url("/token").toString());
+    m_settings->setValue("Preferences/JwksUrl", provider.url("/keys").toString());
+    m_settings->setValue("Preferences/Issuer", issuer);
+    makeController();
+}
+
 // ---- The login state machine ----------------------------------------------------------------
 
 void TestLoginViewController::serverReplies_data()
@@ -289,6 +327,65 @@ void TestLoginViewController::serverReplies()
         QCOMPARE(m_peers.calls.last(), QStringLiteral("logInfo %1 9").arg(Nurse));
         QCOMPARE(m_controller->loginLastName(), QStringLiteral("Nachtweg"));
     }
+}
+
+void TestLoginViewController::refusedUserStillReachesTheSignInPage_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::addColumn<bool>("result");
+
+    QTest::newRow("no role") << 0 << true;
+    QTest::newRow("refused") << 9 << false;
+}
+
+// The stored token of a refused user signs that user in again at every "Sign in/up"; only the
+// page that follows the grace time lets anyone else in.
+void TestLoginViewController::refusedUserStillReachesTheSignInPage()
+{
+    QFETCH(int, role);
+    QFETCH(bool, result);
+
+    const RsaSigningKey key;
+    QVERIFY(key.isValid());
+    ScriptedHttpServer provider;
+    QVERIFY(provider.start());
+    useProvider(provider, key, Nurse, role);
+    writeCredentials(Nurse, line("nele.nachtweg@demo.test", "MEDIC_NURSE", "Clinic", "tok-old"));
+    m_settings->setValue(QStringLiteral("Preferences/DefaultLoginUserName"), Nurse);
+
+    m_controller->loginUser();
+    QTRY_VERIFY_WITH_TIMEOUT(m_peers.calls.contains("login"), 5000);
+    m_controller->userLoginReplyReceived(reply(Nurse, role, result));
+    QVERIFY(!m_controller->isLoggedIn());
+    QCOMPARE(preference("DefaultLoginUserName"), Nurse);
+    // The refused user keeps its line, with the token the refresh brought.
+    QVERIFY(storedLine(Nurse).startsWith("nele.nachtweg@demo.test||"));
+    QVERIFY(storedLine(Nurse).endsWith("|refresh-new"));
+
+    // The next "Sign in/up", after a restart: the stored token signs the refused user in again.
+    makeController();
+    QSignalSpy pages(m_controller.get(), &LoginViewController::showAuthenticationPage);
+    m_peers.calls.clear();
+    m_controller->loginUser();
+    QTRY_VERIFY_WITH_TIMEOUT(m_peers.calls.contains("login"), 5000);
+    m_controller->userLoginReplyReceived(reply(Nurse, role, result));
+    QVERIFY(pages.isEmpty());
+    // The rest of the grace time, made short (a running timer restarts with the new interval):
+    // the page follows.
+    m_controller->setRefreshGraceInterval(100);
+    QTRY_COMPARE_WITH_TIMEOUT(pages.count(), 1, 5000);
+    QVERIFY(pages.first().first().toUrl().toString().startsWith(
+        m_settings->getValue("Preferences/AuthorizationEndpoint", QString())));
+    QVERIFY(!m_controller->isLoggedIn());
+
+    // Someone else signs in on that page.
+    const QString technician = QStringLiteral("timo.tester@demo.test");
+    emit m_controller->openIdConnect().successfulLogin(reply(technician, 10, true));
+    m_controller->userLoginReplyReceived(reply(technician, 10, true));
+    QVERIFY(m_controller->isLoggedIn());
+    QCOMPARE(m_controller->credentials().userName, technician);
+    QCOMPARE(preference("DefaultLoginUserName"), technician);
+    QVERIFY(storedLine(Nurse).endsWith("|refresh-new"));
 }
 
 void TestLoginViewController::replyAfterTheTimeoutIsIgnored()
@@ -418,29 +515,7 @@ void TestLoginViewController::logoutDuringARefresh()
     QVERIFY(key.isValid());
     ScriptedHttpServer provider;
     QVERIFY(provider.start());
-    const QString issuer = provider.url(QString()).toString();
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    const QJsonObject claims{{"iss", issuer}, {"aud", "ostrel-test"}, {"iat", now},
-                             {"nbf", now},    {"exp", now + 3600},    {"email", Nurse},
-                             {"ul_role", "9"}};
-    ScriptedHttpServer::Reply tokens;
-    tokens.body = QJsonDocument(
-                      QJsonObject{{"access_token", "access-new"},
-                                  {"refresh_token", "refresh-new"},
-                                  {"token_type", "Bearer"},
-                                  {"id_token",
-                                   QString::fromLatin1(key.signCompact(
-                                       {{"alg", "RS256"}, {"typ", "JWT"}, {"kid", "k"}}, claims))}})
-                      .toJson(QJsonDocument::Compact);
-    provider.setReply("/token", tokens);
-    ScriptedHttpServer::Reply keys;
-    keys.body = QJsonDocument(QJsonObject{{"keys", QJsonArray{key.publicJwk("k")}}})
-                    .toJson(QJsonDocument::Compact);
-    provider.setReply("/keys", keys);
-    m_settings->setValue("Preferences/TokenEndpoint", provider.url("/token").toString());
-    m_settings->setValue("Preferences/JwksUrl", provider.url("/keys").toString());
-    m_settings->setValue("Preferences/Issuer", issuer);
-    makeController();
+    useProvider(provider, key, Nurse, 9);
 
     writeCredentials(Nurse, line("nele.nachtweg@demo.test", "MEDIC_NURSE", "Clinic", "tok-old"));
     m_settings->setValue(QStringLiteral("Preferences/DefaultLoginUserName"), Nurse);

@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMessageAuthenticationCode>
+#include <QNetworkAccessManager>
 #include <QTcpSocket>
 #include <QUrlQuery>
 
@@ -53,6 +54,22 @@ enum class Case {
     CallbackError,
     CallbackWrongState,
     CallbackWithoutCode,
+    ExpiryFarBeyondRange,
+    ExpiryPastLargestInteger,
+    ExpiryLatest,
+    ExpiryPastLatest,
+    NotBeforeNearSmallestInteger,
+    IssuedAtNegative,
+    CriticalExtension,
+    EmptyCriticalList,
+    NoType,
+    OtherType,
+    TypeNotText,
+    PaddedHeader,
+    PaddedSignature,
+    ExponentOne,
+    ExponentEven,
+    ExponentThree,
 };
 
 bool isGrantCase(Case c)
@@ -101,6 +118,16 @@ QByteArray tokenResponse(const QByteArray &idToken)
                  {"id_token", QString::fromLatin1(idToken)}});
 }
 
+// What a signature made with the exponent 1 looks like: the padded digest itself
+// (RSASSA-PKCS1-v1_5 with SHA-256), as long as the modulus. No private key is needed.
+QByteArray exponentOneSignature(const QByteArray &signingInput, int modulusBytes)
+{
+    const QByteArray digestInfo = QByteArray::fromHex("3031300d060960864801650304020105000420")
+        + QCryptographicHash::hash(signingInput, QCryptographicHash::Sha256);
+    return QByteArray::fromHex("0001")
+        + QByteArray(modulusBytes - 3 - digestInfo.size(), char(0xff)) + '\0' + digestInfo;
+}
+
 QUrlQuery queryOf(const QUrl &url)
 {
     return QUrlQuery(url);
@@ -129,6 +156,7 @@ private slots:
     void refreshWorksAgainAfterAFailedRefresh();
     void refreshWithoutTokenDoesNothing();
     void logoutSendsHintWithoutAccessToken();
+    void networkAccessIsBuiltOnFirstUse();
     void shippedConfigurationPointsAtTheStandIn();
 
 private:
@@ -136,6 +164,7 @@ private:
 
     RsaSigningKey m_key;
     RsaSigningKey m_otherKey;
+    RsaSigningKey m_exponentThreeKey{RsaSigningKey::DefaultBits, 3};
 };
 
 void TestOpenIdConnect::initTestCase()
@@ -143,6 +172,8 @@ void TestOpenIdConnect::initTestCase()
     TestLog::initialize();
     QVERIFY(m_key.isValid());
     QVERIFY(m_otherKey.isValid());
+    QVERIFY(m_exponentThreeKey.isValid());
+    QCOMPARE(m_exponentThreeKey.exponent(), QByteArray(1, 3));
 }
 
 void TestOpenIdConnect::init()
@@ -218,6 +249,33 @@ void TestOpenIdConnect::identityTokens_data()
         << Case::CallbackWrongState << false << "The authorization callback carries a wrong state.";
     QTest::newRow("callback without code")
         << Case::CallbackWithoutCode << false << "The authorization callback was refused.";
+    // Times no clock can hold are refused before anything is computed with them.
+    const QString outOfRange = QStringLiteral("The times of the JWT are out of range.");
+    QTest::newRow("exp 1e300") << Case::ExpiryFarBeyondRange << false << outOfRange;
+    QTest::newRow("exp just past the largest 64-bit integer")
+        << Case::ExpiryPastLargestInteger << false << outOfRange;
+    QTest::newRow("exp at the end of the year 9999")
+        << Case::ExpiryLatest << true << "ID Token is successfully verified";
+    QTest::newRow("exp a second later") << Case::ExpiryPastLatest << false << outOfRange;
+    QTest::newRow("nbf near the smallest 64-bit integer")
+        << Case::NotBeforeNearSmallestInteger << false << outOfRange;
+    QTest::newRow("iat negative") << Case::IssuedAtNegative << false << outOfRange;
+    const QString critical = QStringLiteral("The JWT names critical header extensions");
+    QTest::newRow("crit naming an extension") << Case::CriticalExtension << false << critical;
+    QTest::newRow("crit empty") << Case::EmptyCriticalList << false << critical;
+    QTest::newRow("no typ") << Case::NoType << true << "ID Token is successfully verified";
+    QTest::newRow("typ other than JWT")
+        << Case::OtherType << false
+        << "Parameters of the JWT are not correct -> invalid RS256 at+jwt ";
+    QTest::newRow("typ not a text")
+        << Case::TypeNotText << false << "Parameters of the JWT are not correct -> invalid";
+    QTest::newRow("padded header") << Case::PaddedHeader << false << "First validity check failed.";
+    QTest::newRow("padded signature")
+        << Case::PaddedSignature << false << "First validity check failed.";
+    const QString exponent = QStringLiteral("The public key's exponent is even or below 3.");
+    QTest::newRow("key exponent 1, forged signature") << Case::ExponentOne << false << exponent;
+    QTest::newRow("key exponent even") << Case::ExponentEven << false << exponent;
+    QTest::newRow("key exponent 3") << Case::ExponentThree << true << "successfully verified";
 }
 
 void TestOpenIdConnect::identityTokens()
@@ -289,6 +347,46 @@ void TestOpenIdConnect::identityTokens()
     case Case::NoEmail:
         payload.remove("email");
         break;
+    case Case::ExpiryFarBeyondRange:
+        payload["exp"] = 1e300;
+        break;
+    case Case::ExpiryPastLargestInteger:
+        payload["exp"] = 9223372036854775808.0; // 2^63
+        break;
+    case Case::ExpiryLatest:
+        payload["exp"] = qint64(253402300799); // 9999-12-31 23:59:59 UTC
+        break;
+    case Case::ExpiryPastLatest:
+        payload["exp"] = qint64(253402300800);
+        break;
+    case Case::NotBeforeNearSmallestInteger:
+        payload["nbf"] = payload["iat"] = -9223372036854775807.0;
+        break;
+    case Case::IssuedAtNegative:
+        payload["nbf"] = payload["iat"] = -1;
+        break;
+    case Case::CriticalExtension:
+        head["crit"] = QJsonArray{"exp"};
+        head["exp"] = Now.toSecsSinceEpoch();
+        break;
+    case Case::EmptyCriticalList:
+        head["crit"] = QJsonArray();
+        break;
+    case Case::NoType:
+        head.remove("typ");
+        break;
+    case Case::OtherType:
+        head["typ"] = "at+jwt";
+        break;
+    case Case::TypeNotText:
+        head["typ"] = 1;
+        break;
+    case Case::ExponentOne: {
+        QJsonObject key = m_key.publicJwk(Kid);
+        key["e"] = "AQ";
+        keys = {key};
+        break;
+    }
     default:
         break;
     }
@@ -313,6 +411,40 @@ void TestOpenIdConnect::identityTokens()
     }
     case Case::WrongSignature:
         idToken = m_otherKey.signCompact(head, payload);
+        break;
+    case Case::PaddedHeader: {
+        // Signed as it stands, so only the spelling is wrong.
+        const QByteArray input = QJsonDocument(head)
+                                     .toJson(QJsonDocument::Compact)
+                                     .toBase64(QByteArray::Base64UrlEncoding)
+            + '.' + part(payload);
+        QVERIFY(input.contains('='));
+        idToken = input + '.' + JsonWebToken::encodeBase64Url(m_key.sign(input));
+        break;
+    }
+    case Case::PaddedSignature: {
+        QList<QByteArray> parts = idToken.split('.');
+        parts[2] = m_key.sign(parts[0] + '.' + parts[1]).toBase64(QByteArray::Base64UrlEncoding);
+        QVERIFY(parts[2].endsWith('='));
+        idToken = parts.join('.');
+        break;
+    }
+    case Case::ExponentOne: {
+        const QByteArray input = part(head) + '.' + part(payload);
+        idToken = input + '.'
+            + JsonWebToken::encodeBase64Url(exponentOneSignature(input, m_key.modulus().size()));
+        break;
+    }
+    case Case::ExponentEven: {
+        QJsonObject key = m_key.publicJwk(Kid);
+        key["e"]
+            = QString::fromLatin1(JsonWebToken::encodeBase64Url(QByteArray::fromHex("010000")));
+        keys = {key};
+        break;
+    }
+    case Case::ExponentThree:
+        idToken = m_exponentThreeKey.signCompact(head, payload);
+        keys = {m_exponentThreeKey.publicJwk(Kid)};
         break;
     case Case::TamperedPayload: {
         QList<QByteArray> parts = idToken.split('.');
@@ -641,6 +773,21 @@ void TestOpenIdConnect::logoutSendsHintWithoutAccessToken()
     QCOMPARE(query->value("post_logout_redirect_uri"), configuration.redirectUrl.toString());
     // The script has no answer for it: the failure is logged.
     QTRY_VERIFY(TestLog::contains("OpenIdConnect::logout: Could not logout. Error "));
+}
+
+void TestOpenIdConnect::networkAccessIsBuiltOnFirstUse()
+{
+    ScriptedHttpServer server;
+    QVERIFY(server.start());
+    OpenIdConnect oidc(configurationFor(server));
+    QVERIFY(oidc.findChildren<QNetworkAccessManager *>().isEmpty());
+
+    oidc.logout();
+    QCOMPARE(oidc.findChildren<QNetworkAccessManager *>().size(), 1);
+    QTRY_COMPARE(server.requests("/logout").size(), 1);
+    oidc.logout();
+    QTRY_COMPARE(server.requests("/logout").size(), 2);
+    QCOMPARE(oidc.findChildren<QNetworkAccessManager *>().size(), 1);
 }
 
 void TestOpenIdConnect::shippedConfigurationPointsAtTheStandIn()

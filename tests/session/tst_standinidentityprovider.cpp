@@ -16,6 +16,7 @@
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QUrlQuery>
 
 namespace {
@@ -109,8 +110,13 @@ private slots:
     void malformedAndUnknownRequests_data();
     void malformedAndUnknownRequests();
     void startFailsWhenThePortIsTaken();
+    void keyAndRefreshTokensOutliveARestart();
+    void unreadableKeptStateStopsTheStart_data();
+    void unreadableKeptStateStopsTheStart();
 
 private:
+    // A provider like the fixture's whose state is kept in folder; not started.
+    std::unique_ptr<StandInIdentityProvider> keepingProvider(const QString &folder);
     OpenIdConnect::Configuration clientConfiguration() const;
     QUrl authorizeUrl(const QList<QPair<QString, QString>> &changes = {}) const;
     // Signs in as the user and returns the code of the redirect.
@@ -534,6 +540,120 @@ void TestStandInIdentityProvider::startFailsWhenThePortIsTaken()
     QVERIFY(!second.start(m_provider->port()));
     QVERIFY(!second.errorString().isEmpty());
     QVERIFY(!second.isRunning());
+}
+
+std::unique_ptr<StandInIdentityProvider>
+TestStandInIdentityProvider::keepingProvider(const QString &folder)
+{
+    auto provider = std::make_unique<StandInIdentityProvider>();
+    provider->setRedirectUris({m_redirect});
+    provider->setClock([this] { return m_now; });
+    provider->setDataFolder(folder);
+    return provider;
+}
+
+// A restart of the stand-in (with the application) must sign the last user in again from the
+// refresh token the application stored.
+void TestStandInIdentityProvider::keyAndRefreshTokensOutliveARestart()
+{
+    const QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("idp"));
+    const QString keyFile = folder + '/' + StandInIdentityProvider::KeyFileName;
+    const QString tokensFile = folder + '/' + StandInIdentityProvider::RefreshTokensFileName;
+    const auto refresh = [this](const QString &refreshToken) {
+        return m_agent.post(m_provider->tokenEndpoint(),
+                            form({{"grant_type", "refresh_token"},
+                                  {"refresh_token", refreshToken},
+                                  {"client_id", m_provider->clientId()}}));
+    };
+
+    m_provider = keepingProvider(folder);
+    QVERIFY(m_provider->start(0));
+    const QJsonObject first = m_agent
+                                  .post(m_provider->tokenEndpoint(),
+                                        form({{"grant_type", "authorization_code"},
+                                              {"code", signIn(Nurse)},
+                                              {"redirect_uri", m_redirect.toString()},
+                                              {"client_id", m_provider->clientId()},
+                                              {"code_verifier", Verifier}}))
+                                  .json();
+    const QString firstRefreshToken = first.value("refresh_token").toString();
+    QVERIFY(!firstRefreshToken.isEmpty());
+    const QString keyId = m_provider->keyId();
+    const QJsonObject keySet = m_agent.get(m_provider->jwksUrl()).json();
+    QCOMPARE(keySet.value("keys").toArray().at(0).toObject().value("kid").toString(), keyId);
+    QCOMPARE(TestEnvironment::modeOf(folder), 0700);
+    QCOMPARE(TestEnvironment::modeOf(keyFile), 0600);
+    QCOMPARE(TestEnvironment::modeOf(tokensFile), 0600);
+    QFile kept(tokensFile);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QVERIFY(!kept.readAll().contains(firstRefreshToken.toUtf8()));
+
+    // Started again over the same folder.
+    m_provider = keepingProvider(folder);
+    QVERIFY(m_provider->start(0));
+    QCOMPARE(m_provider->keyId(), keyId);
+    QCOMPARE(m_agent.get(m_provider->jwksUrl()).json(), keySet);
+    const Answer second = refresh(firstRefreshToken);
+    QCOMPARE(second.status, 200);
+    const QString secondRefreshToken = second.json().value("refresh_token").toString();
+    QCOMPARE(m_provider->userForAccessToken(second.json().value("access_token").toString())->email,
+             Nurse);
+    const QJsonObject key = keySet.value("keys").toArray().at(0).toObject();
+    const Rs256Verifier verifier(
+        JsonWebToken::decodeBase64Url(key.value("n").toString().toLatin1()),
+        JsonWebToken::decodeBase64Url(key.value("e").toString().toLatin1()));
+    const JsonWebToken idToken
+        = JsonWebToken::parse(second.json().value("id_token").toString().toLatin1());
+    QVERIFY(verifier.verify(idToken.headerPart(), idToken.payloadPart(), idToken.signature()));
+
+    // The rotation is kept too: the spent token stays spent, its successor is honoured.
+    m_provider = keepingProvider(folder);
+    QVERIFY(m_provider->start(0));
+    QCOMPARE(refresh(firstRefreshToken).status, 400);
+    QCOMPARE(refresh(secondRefreshToken).status, 200);
+    QCOMPARE(TestEnvironment::modeOf(folder), 0700);
+    QCOMPARE(TestEnvironment::modeOf(keyFile), 0600);
+    QCOMPARE(TestEnvironment::modeOf(tokensFile), 0600);
+}
+
+void TestStandInIdentityProvider::unreadableKeptStateStopsTheStart_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("contents");
+
+    QTest::newRow("key not PEM") << StandInIdentityProvider::KeyFileName << QByteArray("garbage");
+    QTest::newRow("key too short")
+        << StandInIdentityProvider::KeyFileName << RsaSigningKey(1024).privateKeyPem();
+    QTest::newRow("tokens not JSON")
+        << StandInIdentityProvider::RefreshTokensFileName << QByteArray("{\"refreshTokens\":");
+    QTest::newRow("token without session")
+        << StandInIdentityProvider::RefreshTokensFileName
+        << QByteArray("{\"refreshTokens\":[{\"digest\":\"d\",\"email\":\"e\","
+                      "\"expiresAt\":\"2030-01-01T00:00:00.000Z\"}]}");
+}
+
+// Nothing kept is replaced on a guess: what it signed or issued would be lost for good.
+void TestStandInIdentityProvider::unreadableKeptStateStopsTheStart()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, contents);
+
+    const QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("idp"));
+    QVERIFY(QDir().mkpath(folder));
+    QFile file(folder + '/' + fileName);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(contents);
+    file.close();
+
+    const auto provider = keepingProvider(folder);
+    QVERIFY(!provider->start(0));
+    QVERIFY(!provider->isRunning());
+    QVERIFY2(provider->errorString().contains(file.fileName()),
+             qPrintable(provider->errorString()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), contents);
 }
 
 OSTREL_TEST_MAIN(TestStandInIdentityProvider)

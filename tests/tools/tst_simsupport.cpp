@@ -12,9 +12,11 @@
 #include "userset/XmlUserSetSerializer.h"
 
 #include <QDomDocument>
+#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -69,6 +71,7 @@ private slots:
     void analyticsAnswersAndRecordsTracking();
     void programSeedsListensAndStopsOnSignals_data();
     void programSeedsListensAndStopsOnSignals();
+    void programKeepsTheIdentityProvidersKey();
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -328,6 +331,53 @@ void TestSimSupport::programSeedsListensAndStopsOnSignals()
     QCOMPARE(sim.exitCode(), 0);
     QVERIFY(sim.readAll().contains(
         QStringLiteral("stopping on signal %1").arg(signalNumber).toLatin1()));
+}
+
+// Started again over the same data folder, the program's identity provider publishes the key
+// it signed with before.
+void TestSimSupport::programKeepsTheIdentityProvidersKey()
+{
+    const QString data = m_folder->filePath(QStringLiteral("program"));
+    const auto keySetOfOneRun = [&data](QByteArray *keySet) {
+        QProcess sim;
+        sim.setProcessChannelMode(QProcess::MergedChannels);
+        sim.start(QStringLiteral(OSTREL_SIM_EXECUTABLE),
+                  {QStringLiteral("--generator-port"), QStringLiteral("0"),
+                   QStringLiteral("--server-port"), QStringLiteral("0"),
+                   QStringLiteral("--analytics-port"), QStringLiteral("0"),
+                   QStringLiteral("--idp-port"), QStringLiteral("0"), QStringLiteral("--data"),
+                   data});
+        QVERIFY(sim.waitForStarted(5000));
+        QByteArray output;
+        QTRY_VERIFY_WITH_TIMEOUT((output += sim.readAll()).contains("analytics !! listening"),
+                                 5000);
+        const QRegularExpression listening(QStringLiteral("idp !! listening on 127.0.0.1:(\\d+)"));
+        const QString port = listening.match(QString::fromUtf8(output)).captured(1);
+        QVERIFY2(!port.isEmpty(), output.constData());
+        QNetworkAccessManager network;
+        QNetworkReply *reply = network.get(
+            QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/keys").arg(port))));
+        QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 5000);
+        QCOMPARE(reply->error(), QNetworkReply::NoError);
+        *keySet = reply->readAll();
+        delete reply;
+        QCOMPARE(::kill(pid_t(sim.processId()), SIGTERM), 0);
+        QVERIFY(sim.waitForFinished(5000));
+    };
+
+    QByteArray first;
+    keySetOfOneRun(&first);
+    if (QTest::currentTestFailed())
+        return;
+    QByteArray second;
+    keySetOfOneRun(&second);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(QJsonDocument::fromJson(first).object().contains(QStringLiteral("keys")));
+    QCOMPARE(second, first);
+    const QString folder = data + QLatin1Char('/') + SimDataFolder::IdentityProvider;
+    QCOMPARE(TestEnvironment::modeOf(folder), 0700);
+    QCOMPARE(TestEnvironment::modeOf(folder + QStringLiteral("/signing-key.pem")), 0600);
 }
 
 OSTREL_TEST_MAIN(TestSimSupport)

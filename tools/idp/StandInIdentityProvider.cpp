@@ -7,8 +7,12 @@
 #include "session/SecureRandom.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QSaveFile>
 #include <QUrlQuery>
 
 namespace {
@@ -66,11 +70,26 @@ QString s256(const QString &verifier)
         QCryptographicHash::hash(verifier.toLatin1(), QCryptographicHash::Sha256)));
 }
 
+// What a refresh token is kept and looked up by.
+QString tokenDigest(const QString &token)
+{
+    return QString::fromLatin1(JsonWebToken::encodeBase64Url(
+        QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256)));
+}
+
+// Replaces path as a whole, readable by the owner alone from its first byte on.
+bool writeOwnerOnly(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly)
+        && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        && file.write(bytes) == bytes.size() && file.commit();
+}
+
 } // namespace
 
 StandInIdentityProvider::StandInIdentityProvider(QObject *parent)
     : QObject(parent)
-    , m_keyId(QStringLiteral("stand-in-") + SecureRandom::urlSafeToken(6))
     , m_users(demoUsers())
     , m_clientId(QLatin1String(DefaultClientId))
     , m_redirectUris{QUrl(QLatin1String(DefaultRedirectUri))}
@@ -130,12 +149,10 @@ void StandInIdentityProvider::setClock(std::function<QDateTime()> clock)
 
 bool StandInIdentityProvider::start(quint16 port)
 {
-    if (!m_key.isValid()) {
-        m_errorString = QStringLiteral("The signing key could not be generated");
-        return false;
-    }
     if (m_server.isListening())
         return true;
+    if (!m_key && !loadState())
+        return false;
     if (!m_server.listen(QHostAddress(QHostAddress::LocalHost), port)) {
         m_errorString = m_server.errorString();
         return false;
@@ -147,6 +164,120 @@ bool StandInIdentityProvider::start(quint16 port)
 void StandInIdentityProvider::stop()
 {
     m_server.close();
+}
+
+QString StandInIdentityProvider::dataFile(const char *name) const
+{
+    return m_dataFolder + QLatin1Char('/') + QLatin1String(name);
+}
+
+bool StandInIdentityProvider::loadState()
+{
+    if (m_dataFolder.isEmpty()) {
+        RsaSigningKey key;
+        if (!key.isValid()) {
+            m_errorString = QStringLiteral("The signing key could not be generated");
+            return false;
+        }
+        m_key = std::move(key);
+        m_keyId = m_key->thumbprint();
+        return true;
+    }
+
+    if (!QDir().mkpath(m_dataFolder)
+        || !QFile::setPermissions(m_dataFolder,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                      | QFileDevice::ExeOwner)) {
+        m_errorString = QStringLiteral("The data folder %1 could not be made").arg(m_dataFolder);
+        return false;
+    }
+    const QString keyPath = dataFile(KeyFileName);
+    QFile keyFile(keyPath);
+    std::optional<RsaSigningKey> key;
+    if (keyFile.exists()) {
+        // A key that does not read is not replaced: the tokens signed with it would be lost.
+        if (keyFile.open(QIODevice::ReadOnly))
+            key = RsaSigningKey::fromPrivateKeyPem(keyFile.readAll());
+        if (!key || !key->isValid()) {
+            m_errorString = QStringLiteral("The signing key in %1 cannot be read; remove the "
+                                           "file to make a new one")
+                                .arg(keyPath);
+            return false;
+        }
+    } else {
+        key.emplace();
+        if (!key->isValid() || !writeOwnerOnly(keyPath, key->privateKeyPem())) {
+            m_errorString = QStringLiteral("The signing key could not be made in %1").arg(keyPath);
+            return false;
+        }
+    }
+    if (!loadRefreshTokens(dataFile(RefreshTokensFileName)))
+        return false;
+    m_key = std::move(key);
+    m_keyId = m_key->thumbprint();
+    return true;
+}
+
+bool StandInIdentityProvider::loadRefreshTokens(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return true;
+    const auto refuse = [this, &path] {
+        m_errorString = QStringLiteral("The refresh tokens in %1 cannot be read; remove the file "
+                                       "to forget them")
+                            .arg(path);
+        return false;
+    };
+    if (!file.open(QIODevice::ReadOnly))
+        return refuse();
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonValue list = document.object().value(QLatin1String("refreshTokens"));
+    if (error.error != QJsonParseError::NoError || !list.isArray())
+        return refuse();
+    QHash<QString, Grant> grants;
+    for (const QJsonValue &value : list.toArray()) {
+        const QJsonObject entry = value.toObject();
+        const QString digest = entry.value(QLatin1String("digest")).toString();
+        Grant grant{entry.value(QLatin1String("email")).toString(),
+                    entry.value(QLatin1String("session")).toString(),
+                    QDateTime::fromString(entry.value(QLatin1String("expiresAt")).toString(),
+                                          Qt::ISODateWithMs),
+                    entry.value(QLatin1String("nonce")).toString()};
+        if (digest.isEmpty() || grant.email.isEmpty() || grant.sessionId.isEmpty()
+            || !grant.expiresAt.isValid())
+            return refuse();
+        grants.insert(digest, grant);
+    }
+    m_refreshTokens = grants;
+    for (const Grant &grant : qAsConst(m_refreshTokens))
+        m_sessions.insert(grant.sessionId, grant.email);
+    return true;
+}
+
+bool StandInIdentityProvider::saveRefreshTokens()
+{
+    if (!m_refreshTokensChanged || m_dataFolder.isEmpty()) {
+        m_refreshTokensChanged = false;
+        return true;
+    }
+    QJsonArray list;
+    for (auto it = m_refreshTokens.cbegin(); it != m_refreshTokens.cend(); ++it) {
+        list.append(QJsonObject{
+            {QStringLiteral("digest"), it.key()},
+            {QStringLiteral("email"), it->email},
+            {QStringLiteral("session"), it->sessionId},
+            {QStringLiteral("expiresAt"), it->expiresAt.toUTC().toString(Qt::ISODateWithMs)},
+            {QStringLiteral("nonce"), it->nonce},
+        });
+    }
+    const QByteArray bytes
+        = QJsonDocument(QJsonObject{{QStringLiteral("refreshTokens"), list}}).toJson();
+    if (!writeOwnerOnly(dataFile(RefreshTokensFileName), bytes))
+        return false;
+    m_refreshTokensChanged = false;
+    return true;
 }
 
 QString StandInIdentityProvider::issuer() const
@@ -228,26 +359,36 @@ void StandInIdentityProvider::onNewConnection()
 void StandInIdentityProvider::onRequest(HttpConnection *connection)
 {
     prune();
-    const HttpRequestReader &request = connection->request();
+    const HttpResponse response = answer(connection->request());
+    // Kept before the answer goes out, so that a refresh token the client holds outlives a
+    // restart.
+    if (!saveRefreshTokens()) {
+        qWarning("stand-in identity provider: the refresh tokens could not be kept in %s",
+                 qPrintable(dataFile(RefreshTokensFileName)));
+    }
+    connection->respond(response);
+}
+
+HttpResponse StandInIdentityProvider::answer(const HttpRequestReader &request)
+{
     const QString path = request.path();
     const QByteArray method = request.method();
     const auto allow = [&](const char *wanted) { return method == wanted; };
 
     if (path == QLatin1String(AuthorizationPath) && allow("GET"))
-        connection->respond(handleAuthorizationRequest(request));
-    else if (path == QLatin1String(AuthorizationPath) && allow("POST"))
-        connection->respond(handleSignIn(request));
-    else if (path == QLatin1String(TokenPath) && allow("POST"))
-        connection->respond(handleTokenRequest(request));
-    else if (path == QLatin1String(KeysPath) && allow("GET"))
-        connection->respond(handleKeys());
-    else if (path == QLatin1String(EndSessionPath) && allow("GET"))
-        connection->respond(handleEndSession(request));
-    else if (path == QLatin1String(AuthorizationPath) || path == QLatin1String(TokenPath)
-             || path == QLatin1String(KeysPath) || path == QLatin1String(EndSessionPath))
-        connection->respond(HttpResponse::text(405, "Method not allowed\n"));
-    else
-        connection->respond(HttpResponse::text(404, "Not found\n"));
+        return handleAuthorizationRequest(request);
+    if (path == QLatin1String(AuthorizationPath) && allow("POST"))
+        return handleSignIn(request);
+    if (path == QLatin1String(TokenPath) && allow("POST"))
+        return handleTokenRequest(request);
+    if (path == QLatin1String(KeysPath) && allow("GET"))
+        return handleKeys();
+    if (path == QLatin1String(EndSessionPath) && allow("GET"))
+        return handleEndSession(request);
+    if (path == QLatin1String(AuthorizationPath) || path == QLatin1String(TokenPath)
+        || path == QLatin1String(KeysPath) || path == QLatin1String(EndSessionPath))
+        return HttpResponse::text(405, "Method not allowed\n");
+    return HttpResponse::text(404, "Not found\n");
 }
 
 HttpResponse StandInIdentityProvider::handleAuthorizationRequest(const HttpRequestReader &request)
@@ -349,7 +490,10 @@ HttpResponse StandInIdentityProvider::handleTokenRequest(const HttpRequestReader
     }
     if (grantType == QLatin1String("refresh_token")) {
         // Refresh tokens rotate: the one presented is spent.
-        const Grant grant = m_refreshTokens.take(form->value(QStringLiteral("refresh_token")));
+        const Grant grant
+            = m_refreshTokens.take(tokenDigest(form->value(QStringLiteral("refresh_token"))));
+        if (!grant.email.isEmpty())
+            markRefreshTokensChanged();
         if (grant.email.isEmpty() || grant.expiresAt < now()
             || !m_sessions.contains(grant.sessionId) || !findUser(grant.email)) {
             return oauthError(400, "invalid_grant");
@@ -373,8 +517,9 @@ HttpResponse StandInIdentityProvider::issueTokens(const QString &email, const QS
         accessToken,
         Grant{user->email, sessionId, issuedAt.addSecs(m_tokenLifetimeSeconds), QString()});
     m_refreshTokens.insert(
-        refreshToken,
+        tokenDigest(refreshToken),
         Grant{user->email, sessionId, issuedAt.addSecs(RefreshLifetimeSeconds), nonce});
+    markRefreshTokensChanged();
 
     const qint64 iat = issuedAt.toSecsSinceEpoch();
     QJsonObject claims{
@@ -402,7 +547,7 @@ HttpResponse StandInIdentityProvider::issueTokens(const QString &email, const QS
             {QStringLiteral("token_type"), QStringLiteral("Bearer")},
             {QStringLiteral("expires_in"), m_tokenLifetimeSeconds},
             {QStringLiteral("refresh_token"), refreshToken},
-            {QStringLiteral("id_token"), QString::fromLatin1(m_key.signCompact(header, claims))},
+            {QStringLiteral("id_token"), QString::fromLatin1(m_key->signCompact(header, claims))},
             {QStringLiteral("scope"), QStringLiteral("openid offline_access")},
         });
 }
@@ -410,7 +555,7 @@ HttpResponse StandInIdentityProvider::issueTokens(const QString &email, const QS
 HttpResponse StandInIdentityProvider::handleKeys() const
 {
     return HttpResponse::json(
-        200, QJsonObject{{QStringLiteral("keys"), QJsonArray{m_key.publicJwk(m_keyId)}}});
+        200, QJsonObject{{QStringLiteral("keys"), QJsonArray{m_key->publicJwk(m_keyId)}}});
 }
 
 HttpResponse StandInIdentityProvider::handleEndSession(const HttpRequestReader &request)
@@ -423,7 +568,7 @@ HttpResponse StandInIdentityProvider::handleEndSession(const HttpRequestReader &
         = JsonWebToken::parse(form->value(QStringLiteral("id_token_hint")).toUtf8());
     if (hint.isWellFormed() && hint.header().value(QLatin1String("kid")).toString() == m_keyId
         && hint.payload().value(QLatin1String("iss")).toString() == issuer()
-        && m_key.verify(hint.headerPart() + '.' + hint.payloadPart(), hint.signature())) {
+        && m_key->verify(hint.headerPart() + '.' + hint.payloadPart(), hint.signature())) {
         endSession(hint.payload().value(QLatin1String("sid")).toString());
     }
     const QUrl after(form->value(QStringLiteral("post_logout_redirect_uri")), QUrl::StrictMode);
@@ -438,11 +583,14 @@ void StandInIdentityProvider::endSession(const QString &sessionId)
     if (email.isEmpty())
         return;
     const auto dropSession = [&sessionId](QHash<QString, Grant> &grants) {
+        const int before = grants.size();
         for (auto it = grants.begin(); it != grants.end();)
             it = it->sessionId == sessionId ? grants.erase(it) : std::next(it);
+        return grants.size() != before;
     };
     dropSession(m_accessTokens);
-    dropSession(m_refreshTokens);
+    if (dropSession(m_refreshTokens))
+        markRefreshTokensChanged();
     emit sessionEnded(email);
 }
 
@@ -450,13 +598,16 @@ void StandInIdentityProvider::prune()
 {
     const QDateTime current = now();
     const auto dropExpired = [&current](auto &table) {
+        const int before = table.size();
         for (auto it = table.begin(); it != table.end();)
             it = it->expiresAt < current ? table.erase(it) : std::next(it);
+        return table.size() != before;
     };
     dropExpired(m_transactions);
     dropExpired(m_codes);
     dropExpired(m_accessTokens);
-    dropExpired(m_refreshTokens);
+    if (dropExpired(m_refreshTokens))
+        markRefreshTokensChanged();
 }
 
 HttpResponse StandInIdentityProvider::signInPage(const QString &transactionId,

@@ -18,8 +18,9 @@ class HttpResponse;
 
 // An OpenID Connect identity provider on the loopback interface that stands in for the real
 // one: a sign-in page that asks only for a demo user's e-mail address, the authorization-code
-// flow with PKCE (S256) and refresh tokens, RS256 identity tokens signed with a key generated
-// at start, the key set and the end-session endpoint. Only for development and tests.
+// flow with PKCE (S256) and refresh tokens, RS256 identity tokens, the key set and the
+// end-session endpoint. The signing key is made at the first start; with a data folder it and
+// the refresh tokens outlive the process. Only for development and tests.
 class StandInIdentityProvider : public QObject
 {
     Q_OBJECT
@@ -44,6 +45,8 @@ public:
     static constexpr const char *TokenPath = "/token";
     static constexpr const char *KeysPath = "/keys";
     static constexpr const char *EndSessionPath = "/logout";
+    static constexpr const char *KeyFileName = "signing-key.pem";
+    static constexpr const char *RefreshTokensFileName = "refresh-tokens.json";
 
     explicit StandInIdentityProvider(QObject *parent = nullptr);
     ~StandInIdentityProvider() override;
@@ -60,9 +63,13 @@ public:
     // Some providers repeat the sign-in's nonce in every refreshed identity token.
     void setRepeatNonceOnRefresh(bool repeat) { m_repeatNonceOnRefresh = repeat; }
     void setClock(std::function<QDateTime()> clock);
+    // Keeps the signing key (KeyFileName) and the refresh tokens with their sessions
+    // (RefreshTokensFileName) in folder, owner-only, so that a provider started again over it
+    // publishes the same key and honours the refresh tokens it issued. Set before start().
+    void setDataFolder(const QString &folder) { m_dataFolder = folder; }
 
-    // Listens on 127.0.0.1; port 0 picks a free one. False when the port is taken or the key
-    // could not be generated.
+    // Listens on 127.0.0.1; port 0 picks a free one. False when the port is taken, or the key
+    // or the kept refresh tokens could not be made or read.
     bool start(quint16 port = DefaultPort);
     void stop();
     bool isRunning() const { return m_server.isListening(); }
@@ -74,6 +81,7 @@ public:
     QUrl tokenEndpoint() const;
     QUrl jwksUrl() const;
     QUrl endSessionEndpoint() const;
+    // The key's thumbprint; empty before the first start.
     QString keyId() const { return m_keyId; }
 
     // The user an access token was issued to, while it is valid and its session lasts.
@@ -111,6 +119,7 @@ private:
 
     void onNewConnection();
     void onRequest(HttpConnection *connection);
+    HttpResponse answer(const HttpRequestReader &request);
     HttpResponse handleAuthorizationRequest(const HttpRequestReader &request);
     HttpResponse handleSignIn(const HttpRequestReader &request);
     HttpResponse handleTokenRequest(const HttpRequestReader &request);
@@ -125,9 +134,17 @@ private:
     void prune();
     QDateTime now() const;
     QUrl endpoint(const char *path) const;
+    bool loadState();
+    bool loadRefreshTokens(const QString &path);
+    void markRefreshTokensChanged() { m_refreshTokensChanged = true; }
+    // Writes the refresh tokens when they changed; false when they could not be kept.
+    bool saveRefreshTokens();
+    QString dataFile(const char *name) const;
 
-    RsaSigningKey m_key;
+    std::optional<RsaSigningKey> m_key;
     QString m_keyId;
+    QString m_dataFolder;
+    bool m_refreshTokensChanged = false;
     QTcpServer m_server;
     QString m_errorString;
     QList<User> m_users;
@@ -141,5 +158,6 @@ private:
     QHash<QString, Code> m_codes;
     QHash<QString, QString> m_sessions; // session id -> e-mail
     QHash<QString, Grant> m_accessTokens;
+    // By the digest of the token: the token itself is kept nowhere, the data folder included.
     QHash<QString, Grant> m_refreshTokens;
 };

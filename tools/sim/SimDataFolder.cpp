@@ -18,6 +18,7 @@ const char *const kAreas[] = {
     SimDataFolder::ServerTemplates,      SimDataFolder::ServerCatalog,
     SimDataFolder::ServerServiceCenters, SimDataFolder::ServerFirmware,
     SimDataFolder::ServerLogs,           SimDataFolder::ServerContact,
+    SimDataFolder::IdentityProvider,
 };
 
 bool makeFolder(const QString &path)

@@ -21,6 +21,8 @@ public:
     static constexpr const char *ServerFirmware = "server/firmware";
     static constexpr const char *ServerLogs = "server/logs";
     static constexpr const char *ServerContact = "server/contact";
+    // The stand-in identity provider's signing key and refresh tokens.
+    static constexpr const char *IdentityProvider = "idp";
 
     explicit SimDataFolder(const QString &root);
 

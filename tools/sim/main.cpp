@@ -129,6 +129,8 @@ int main(int argc, char *argv[])
     AnalyticsSim analytics(&log);
 
     StandInIdentityProvider identityProvider;
+    // Its key and refresh tokens outlive a restart, so the application signs in again.
+    identityProvider.setDataFolder(data.folder(QLatin1String(SimDataFolder::IdentityProvider)));
     if (!identityProvider.start(ports[3])) {
         return fail(QStringLiteral("identity provider: %1").arg(identityProvider.errorString()));
     }
