@@ -32,6 +32,7 @@ private slots:
     void mainWindowLoadsOnTheFirstServerStateChange();
     void deviceInformationAndMatrixAfterConnecting();
     void listedUserSetIsDownloadedAndNamedWithTheVersion();
+    void logoutCancelsTheGeneratorsTransfers();
 
 private:
     std::unique_ptr<Manager> startedManager();
@@ -195,6 +196,45 @@ void TestManager::listedUserSetIsDownloadedAndNamedWithTheVersion()
     QVERIFY(!QFile::exists(FileSystem::getTempFolderPath() + "/" + name));
     QVERIFY(manager->loggingService().entries().join("\n").contains(
         "ostrel_set_x_250101_120000_V2.1.0.xml"));
+}
+
+void TestManager::logoutCancelsTheGeneratorsTransfers()
+{
+    // A generator that takes the requests and answers none keeps both transfers running.
+    m_generator->setReply(Protocol::GET_REQUEST, TestPeer::Reply::Silence);
+    m_generator->setReply(Protocol::FILE_TRANSFER, TestPeer::Reply::Silence);
+    QTemporaryDir local;
+    const QString upload = local.filePath(QStringLiteral("ostrel_set_up_250101_120000_.xml"));
+    QVERIFY(FileSystem::saveByteArrayToFile(upload, QByteArray(100, 'u')));
+
+    const auto manager = startedManager();
+    Quilo3Server *generator = manager->communicationController().quilo3Server();
+    QTRY_VERIFY_WITH_TIMEOUT(generator->isConnected(), 5000);
+    QSignalSpy downloadCanceled(generator, &Quilo3Server::fileDownloadCanceled);
+    QSignalSpy uploadCanceled(generator, &Quilo3Server::fileUploadCanceled);
+    const auto logged = [this](const QString &text) {
+        return m_generator->recordLog().join(QLatin1Char('\n')).contains(text);
+    };
+
+    generator->queueFileDownload(QStringLiteral("a.xml"));
+    generator->queueFileDownload(QStringLiteral("b.xml"));
+    generator->uploadUserSet(QString(), QStringLiteral("up.xml"), upload);
+    // Both are under way once the generator has their first records.
+    QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("AdditionalInfo=a.xml")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("Filename=up.xml")), 5000);
+    QVERIFY(generator->fileDownloadIsActive());
+    QVERIFY(generator->fileUploadIsActive());
+    QCOMPARE(generator->downloadQueue(), QStringList{QStringLiteral("b.xml")});
+
+    manager->loginViewController().logoutUser();
+    QTRY_COMPARE_WITH_TIMEOUT(downloadCanceled.count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(uploadCanceled.count(), 1, 5000);
+    QVERIFY(generator->downloadQueue().isEmpty());
+    // A name queued now is fetched once the cancelled download is gone; the one queued
+    // before the logout never is.
+    generator->queueFileDownload(QStringLiteral("c.xml"));
+    QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("AdditionalInfo=c.xml")), 5000);
+    QVERIFY(!logged(QStringLiteral("b.xml")));
 }
 
 OSTREL_TEST_MAIN(TestManager)
