@@ -6,6 +6,7 @@
 
 #include "app/Manager.h"
 #include "communication/AuthorizationMatrix.h"
+#include "communication/GetRequest.h"
 #include "communication/ProtocolTypes.h"
 #include "communication/Quilo3DeviceInformation.h"
 #include "communication/Quilo3Server.h"
@@ -33,6 +34,7 @@ private slots:
     void deviceInformationAndMatrixAfterConnecting();
     void listedUserSetIsDownloadedAndNamedWithTheVersion();
     void logoutCancelsTheGeneratorsTransfers();
+    void updateNoticeIsAskedForByTheLoginPageAndTheMatrix();
 
 private:
     std::unique_ptr<Manager> startedManager();
@@ -235,6 +237,30 @@ void TestManager::logoutCancelsTheGeneratorsTransfers()
     generator->queueFileDownload(QStringLiteral("c.xml"));
     QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("AdditionalInfo=c.xml")), 5000);
     QVERIFY(!logged(QStringLiteral("b.xml")));
+}
+
+void TestManager::updateNoticeIsAskedForByTheLoginPageAndTheMatrix()
+{
+    // The server answers the on-connect request with its matrix.
+    m_server->setFallbackHandler(Protocol::GET_REQUEST, [](const QByteArray &record) {
+        QList<QByteArray> answer;
+        if (GetRequest(record).GetRequestType == Protocol::GET_ON_CONNECT)
+            answer << AuthorizationMatrix().toByteArray();
+        return answer;
+    });
+    const QString updateInfo
+        = QStringLiteral("GetRequest: GetRequestType=15, Selector=0, AdditionalInfo=1.5.0");
+    const QString onConnect
+        = QStringLiteral("GetRequest: GetRequestType=13, Selector=0, AdditionalInfo=");
+    const auto manager = startedManager();
+    // The login page asks when it is built, with the window, before the on-connect request;
+    // the matrix's request follows that request on the same connection.
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->recordLog().lastIndexOf(updateInfo)
+                                     > m_server->recordLog().indexOf(onConnect)
+                                 && m_server->recordLog().contains(onConnect),
+                             5000);
+    QCOMPARE(m_server->recordLog().count(updateInfo), 2);
+    QCOMPARE(m_server->recordLog().indexOf(updateInfo), 0);
 }
 
 OSTREL_TEST_MAIN(TestManager)
