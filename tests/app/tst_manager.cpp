@@ -10,12 +10,23 @@
 #include "communication/ProtocolTypes.h"
 #include "communication/Quilo3DeviceInformation.h"
 #include "communication/Quilo3Server.h"
+#include "communication/WebSocketClient.h"
 #include "core/FileSystem.h"
 #include "tools/peer/TestPeer.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQuickWindow>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace {
+
+// Three quarters of it are each attempt's time-out: ample for a loopback handshake, so the
+// peers are reached at the first attempt.
+constexpr int kUpdateRate = 1000;
+
+} // namespace
 
 // The Manager against two loopback peers: what it publishes, when the main window loads,
 // and the dispatch joined to real connections.
@@ -31,6 +42,7 @@ private slots:
     void contextPropertiesExistBeforeTheMainWindow();
     void mainWindowLoadsOnTheFirstServerStateChange_data();
     void mainWindowLoadsOnTheFirstServerStateChange();
+    void mainWindowLoadsWhileTheServerStalls();
     void deviceInformationAndMatrixAfterConnecting();
     void listedUserSetIsDownloadedAndNamedWithTheVersion();
     void logoutCancelsTheGeneratorsTransfers();
@@ -56,7 +68,7 @@ void TestManager::init()
     m_server = std::make_unique<TestPeer>();
     QVERIFY(m_generator->listen());
     QVERIFY(m_server->listen());
-    m_peers = std::make_unique<PeerSettings>(m_generator->port(), m_server->port());
+    m_peers = std::make_unique<PeerSettings>(m_generator->port(), m_server->port(), kUpdateRate);
 }
 
 void TestManager::cleanup()
@@ -136,6 +148,37 @@ void TestManager::mainWindowLoadsOnTheFirstServerStateChange()
     }
     QTest::qWait(20);
     QCOMPARE(hide.count(), 1);
+}
+
+void TestManager::mainWindowLoadsWhileTheServerStalls()
+{
+    // A server that accepts the connection and never answers the handshake.
+    QTcpServer mute;
+    QVERIFY(mute.listen(QHostAddress::LocalHost));
+    std::vector<std::unique_ptr<QTcpSocket>> accepted;
+    connect(&mute, &QTcpServer::newConnection, &mute, [&] {
+        while (mute.hasPendingConnections())
+            accepted.emplace_back(mute.nextPendingConnection());
+    });
+    m_peers->set(QStringLiteral("KelvroServerPort"), QString::number(mute.serverPort()));
+    // No reconnect tick while the test runs: the attempt's own time-out ends it.
+    m_peers->set(QStringLiteral("KelvroServerConnectionUpdateRate"), QStringLiteral("600000"));
+    Manager manager(nullptr, m_peers->settings());
+    manager.initialize();
+    manager.communicationController().kelvroServerClient()->setConnectTimeout(100);
+    QSignalSpy hide(&manager, &Manager::hideSplashSignal);
+    QSignalSpy loginReply(&manager.loginViewController(), &LoginViewController::userLoginReply);
+    manager.startConnections();
+
+    QTRY_COMPARE_WITH_TIMEOUT(accepted.size(), size_t(1), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(manager.isMainWindowLoaded(), 5000);
+    QCOMPARE(hide.count(), 1);
+    QVERIFY(!manager.communicationController().isKelvroServerConnected());
+    // The offline login ran; without a last user it can only say so.
+    QTRY_COMPARE(loginReply.count(), 1);
+    QCOMPARE(loginReply.first().at(0).toBool(), false);
+    QCOMPARE(loginReply.first().at(1).value<LoginErrorEnum::Error>(),
+             LoginErrorEnum::No_Server_Connection_Local_Invalid);
 }
 
 void TestManager::deviceInformationAndMatrixAfterConnecting()
