@@ -43,35 +43,28 @@ Controls1.ApplicationWindow {
         objectName: "moduleLoader"
         anchors { left: parent.left; right: parent.right; top: parent.top; bottom: parent.bottom }
         anchors.bottomMargin: Style.pageStyle.footerHeight
-        property string moduleName: "-"
+        // Bound, not set by states: a state that applies while the loader completes makes it
+        // build the first page twice, and every page acts when it is built.
+        readonly property var module: moduleOf(MainViewController.currentPage)
+        property string moduleName: module.name
+        source: module.source
 
-        states: [
-            State {
-                name: "login"
-                when: MainViewController.currentPage === MainViewControllerEnums.PAGE_LOGIN
-                PropertyChanges { target: moduleLoader; source: "qrc:/Gui/Pages/LogInPage.qml"; moduleName: "" }
-            },
-            State {
-                name: "chrono"
-                when: MainViewController.currentPage === MainViewControllerEnums.PAGE_CHRONO
-                PropertyChanges { target: moduleLoader; source: "qrc:/Gui/Pages/ChronoPage.qml"; moduleName: "Chrono" }
-            },
-            State {
-                name: "contact"
-                when: MainViewController.currentPage === MainViewControllerEnums.PAGE_CONTACT
-                PropertyChanges { target: moduleLoader; source: "qrc:/Gui/Pages/ContactPage.qml"; moduleName: "Contact" }
-            },
-            State {
-                name: "copy"
-                when: MainViewController.currentPage === MainViewControllerEnums.PAGE_COPY
-                PropertyChanges { target: moduleLoader; source: "qrc:/Gui/Pages/CopyPage.qml"; moduleName: "Copy" }
-            },
-            State {
-                name: "update"
-                when: MainViewController.currentPage === MainViewControllerEnums.PAGE_UPDATE
-                PropertyChanges { target: moduleLoader; source: "qrc:/Gui/Pages/UpdatePage.qml"; moduleName: "Update" }
+        function moduleOf(page) {
+            switch (page) {
+            case MainViewControllerEnums.PAGE_LOGIN:
+                return { source: "qrc:/Gui/Pages/LogInPage.qml", name: "" }
+            case MainViewControllerEnums.PAGE_CHRONO:
+                return { source: "qrc:/Gui/Pages/ChronoPage.qml", name: "Chrono" }
+            case MainViewControllerEnums.PAGE_CONTACT:
+                return { source: "qrc:/Gui/Pages/ContactPage.qml", name: "Contact" }
+            case MainViewControllerEnums.PAGE_COPY:
+                return { source: "qrc:/Gui/Pages/CopyPage.qml", name: "Copy" }
+            case MainViewControllerEnums.PAGE_UPDATE:
+                return { source: "qrc:/Gui/Pages/UpdatePage.qml", name: "Update" }
+            default:
+                return { source: "", name: "-" }
             }
-        ]
+        }
     }
 
     Loader {

@@ -246,6 +246,11 @@ void Manager::onUserHasLoggedOut(bool)
 {
     m_settingsService.unloadUserSettings();
     m_mainViewController.setCurrentPage(MainViewController::PAGE_LOGIN);
+    // What the user started with the generator ends with the session; cancelling the
+    // download also empties its queue.
+    Quilo3Server *generator = m_communicationController.quilo3Server();
+    generator->fileDownloadDoCancel();
+    generator->fileUploadDoCancel();
     m_translationService.selectSystemLanguage();
 }
 

@@ -48,15 +48,15 @@ bool acceptName(const QString &origin, const QString &name)
     return false;
 }
 
-template<typename Record>
-bool readWhole(Record &record, const QByteArray &bytes, const QString &origin)
+// A record whose body ends early is still processed: its missing trailing fields keep their
+// defaults (0, false, empty), as a peer's shorter form of the record would have them.
+template<typename Record> void read(Record &record, const QByteArray &bytes, const QString &origin)
 {
     if (record.fromByteArray(bytes))
-        return true;
-    Logger::warn(
-        origin
-        + QStringLiteral(": Dropped an incomplete record: %1").arg(MessageBase(bytes).toString()));
-    return false;
+        return;
+    Logger::warn(origin
+                 + QStringLiteral(": Incomplete record, its missing fields read as defaults: %1")
+                       .arg(MessageBase(bytes).toString()));
 }
 
 QString fileNamePart(const QString &line)
@@ -102,27 +102,29 @@ void MessageDispatcher::kelvroServerMessage(const QByteArray &bytes)
         if (KelvroServer::isChunkRecord(bytes))
             return;
         FileTransfer record;
-        if (readWhole(record, bytes, kServerMessageOrigin))
-            kelvroServerFileTransfer(record);
+        read(record, bytes, kServerMessageOrigin);
+        kelvroServerFileTransfer(record);
         return;
     }
     case Protocol::USER_LOGIN_REPLY: {
         UserLoginReply reply;
-        if (readWhole(reply, bytes, kServerMessageOrigin))
-            m_handlers.userLoginReplyReceived(reply);
+        read(reply, bytes, kServerMessageOrigin);
+        m_handlers.userLoginReplyReceived(reply);
         return;
     }
     case Protocol::AUTHORIZATION_MATRIX: {
+        // The one record taken only whole: a matrix that is short or holds another number of
+        // roles than there are is refused by its reader with an error, and the rights stay.
         AuthorizationMatrix matrix;
-        if (!readWhole(matrix, bytes, kServerMessageOrigin))
-            return;
-        m_handlers.onAuthorizationMatrixReceived(matrix);
+        if (matrix.fromByteArray(bytes))
+            m_handlers.onAuthorizationMatrixReceived(matrix);
         m_handlers.requestUpdateInfo();
         return;
     }
     case Protocol::UPDATE_INFO_REPLY: {
         UpdateInfoReply reply;
-        if (readWhole(reply, bytes, kServerMessageOrigin) && reply.UpdateTyp != kNoNoticeUpdateTyp)
+        read(reply, bytes, kServerMessageOrigin);
+        if (reply.UpdateTyp != kNoNoticeUpdateTyp)
             m_handlers.onUpdateInfoReply(reply);
         return;
     }
@@ -228,14 +230,13 @@ void MessageDispatcher::quilo3ServerMessage(const QByteArray &bytes)
         if (Quilo3Server::isChunkRecord(bytes))
             return;
         FileTransfer record;
-        if (readWhole(record, bytes, kGeneratorMessageOrigin))
-            quilo3FileTransfer(record);
+        read(record, bytes, kGeneratorMessageOrigin);
+        quilo3FileTransfer(record);
         return;
     }
     case Protocol::DEVICE_INFORMATION: {
         Quilo3DeviceInformation information(0, false, QString(), QString(), QString(), QString());
-        if (!readWhole(information, bytes, kGeneratorMessageOrigin))
-            return;
+        read(information, bytes, kGeneratorMessageOrigin);
         const Quilo3Server::DeviceData data{information.Name, information.Type,
                                             information.SerialNumber, information.SoftwareVersion,
                                             QStringLiteral("")};

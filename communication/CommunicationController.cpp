@@ -38,8 +38,19 @@ CommunicationController::CommunicationController(Settings *settings, QObject *pa
             &CommunicationController::onQuilo3ServerConnectionTimer);
     connect(&m_kelvroTimer, &QTimer::timeout, this,
             &CommunicationController::onKelvroServerConnectionTimer);
-    m_quilo3Timer.start(readUpdateRate(kQuilo3Prefix));
-    m_kelvroTimer.start(readUpdateRate(kKelvroPrefix));
+    const int quilo3Rate = readUpdateRate(kQuilo3Prefix);
+    const int kelvroRate = readUpdateRate(kKelvroPrefix);
+    m_quilo3Timer.start(quilo3Rate);
+    m_kelvroTimer.start(kelvroRate);
+    quilo3Client()->setConnectTimeout(connectTimeoutFor(quilo3Rate));
+    kelvroServerClient()->setConnectTimeout(connectTimeoutFor(kelvroRate));
+}
+
+int CommunicationController::connectTimeoutFor(int updateRate)
+{
+    // An attempt ends before the next tick would start another, with room for both timers'
+    // inaccuracy, so every attempt is reported before the next begins.
+    return qBound(1, updateRate / 4 * 3, int(WebSocketClient::MaxConnectTimeout));
 }
 
 CommunicationController::~CommunicationController()
@@ -75,15 +86,20 @@ bool CommunicationController::isKelvroServerConnected() const
 void CommunicationController::setQuilo3ServerAutoConnect(bool enabled)
 {
     m_quilo3AutoConnect = enabled;
-    if (!isQuilo3Connected())
+    if (!isQuilo3Connected()) {
         openQuilo3Connection();
+        // The attempt opened at once has its whole time-out before the next tick.
+        m_quilo3Timer.start();
+    }
 }
 
 void CommunicationController::setKelvroServerAutoConnect(bool enabled)
 {
     m_kelvroAutoConnect = enabled;
-    if (!isKelvroServerConnected())
+    if (!isKelvroServerConnected()) {
         openKelvroServerConnection();
+        m_kelvroTimer.start();
+    }
 }
 
 void CommunicationController::setKelvroServerHeartbeatMissLimit(quint8 limit)

@@ -14,7 +14,8 @@ class WebSocketClient;
 // Owns the generator endpoint and the server endpoint and keeps each connection up: a
 // connection is opened when asked, and a reconnect timer per peer opens it again whenever
 // it is down and automatic connection is on. Host, port and encryption are read from the
-// settings at every attempt; the reconnect intervals once, at construction.
+// settings at every attempt; the reconnect intervals once, at construction. Each attempt
+// times out before the next tick, so a peer that stalls is reported as failed.
 class CommunicationController : public QObject
 {
     Q_OBJECT
@@ -39,6 +40,10 @@ public:
     void setKelvroServerAutoConnect(bool enabled);
     void setKelvroServerHeartbeatMissLimit(quint8 limit);
     void resetKelvroServerHeartbeatMissLimit();
+
+    // The time-out of one connection attempt for a peer with this reconnect interval: shorter
+    // than the interval, at most WebSocketClient::MaxConnectTimeout.
+    static int connectTimeoutFor(int updateRate);
 
     Settings *settings() const { return m_settings; }
     Quilo3Server *quilo3Server() const { return m_quilo3Server.get(); }

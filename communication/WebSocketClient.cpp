@@ -25,6 +25,8 @@ WebSocketClient::WebSocketClient(QObject *parent)
     , m_heartbeatRecord(MessageBase(Protocol::HEARTBEAT, 0, false).toByteArray())
 {
     m_heartbeatTimer.setInterval(DefaultHeartbeatInterval);
+    m_connectTimer.setSingleShot(true);
+    m_connectTimer.setInterval(MaxConnectTimeout);
 
     connect(&m_socket, &QWebSocket::connected, this, &WebSocketClient::onWebsocketConnected);
     connect(&m_socket, &QWebSocket::disconnected, this, &WebSocketClient::onWebsocketDisconnected);
@@ -38,6 +40,7 @@ WebSocketClient::WebSocketClient(QObject *parent)
     connect(this, &WebSocketClient::requestPing, &m_socket, &QWebSocket::ping,
             Qt::QueuedConnection);
     connect(&m_heartbeatTimer, &QTimer::timeout, this, &WebSocketClient::onHeartbeatTimerTimeout);
+    connect(&m_connectTimer, &QTimer::timeout, this, &WebSocketClient::onConnectTimeout);
 }
 
 WebSocketClient::~WebSocketClient()
@@ -46,6 +49,8 @@ WebSocketClient::~WebSocketClient()
     disconnect(this, &WebSocketClient::requestPing, &m_socket, &QWebSocket::ping);
     m_heartbeatTimer.disconnect(this);
     m_heartbeatTimer.stop();
+    m_connectTimer.disconnect(this);
+    m_connectTimer.stop();
     // Workers that still hold the shared state must see the connection as gone.
     m_state->setProtocolConnected(false);
     m_state->setPingSuspended(false);
@@ -66,16 +71,13 @@ void WebSocketClient::connectToHostEncrypted(const QString &name, const QString 
 void WebSocketClient::connectToHost(const QString &name, const QString &host, const QString &port,
                                     bool encrypted)
 {
-    QAbstractSocket::SocketState state = m_socket.state();
-    if (state == QAbstractSocket::ConnectingState || state == QAbstractSocket::HostLookupState) {
-        m_socket.abort();
-        state = QAbstractSocket::UnconnectedState;
-        if (encrypted && m_firstConnection) {
-            m_firstConnection = false;
-            emit isProtocolConnectedChanged();
-        }
+    if (isAttemptUnderWay()) {
+        Logger::info(
+            origin("connectToHost")
+            + QStringLiteral("Connection attempt to %1 aborted for a new one").arg(m_name));
+        abortAttempt();
     }
-    if (state != QAbstractSocket::UnconnectedState) {
+    if (m_socket.state() != QAbstractSocket::UnconnectedState) {
         Logger::info(origin("connectToHost")
                      + QStringLiteral("Connect request to %1 ignored: State is not Unconnected")
                            .arg(m_name));
@@ -89,6 +91,35 @@ void WebSocketClient::connectToHost(const QString &name, const QString &host, co
         applyTlsConfiguration();
     const QString scheme = encrypted ? QStringLiteral("wss://") : QStringLiteral("ws://");
     m_socket.open(QUrl(scheme + host + QLatin1Char(':') + port));
+    if (isAttemptUnderWay())
+        m_connectTimer.start();
+}
+
+bool WebSocketClient::isAttemptUnderWay() const
+{
+    // The socket stays connecting until the WebSocket handshake is complete.
+    const QAbstractSocket::SocketState state = m_socket.state();
+    return state == QAbstractSocket::ConnectingState || state == QAbstractSocket::HostLookupState;
+}
+
+void WebSocketClient::abortAttempt()
+{
+    m_connectTimer.stop();
+    m_socket.abort();
+    // Told like a failed attempt: the state is unchanged, and the listeners that wait for the
+    // first outcome of an attempt go on.
+    emit isProtocolConnectedChanged();
+}
+
+void WebSocketClient::onConnectTimeout()
+{
+    if (!isAttemptUnderWay())
+        return;
+    Logger::warn(origin("onConnectTimeout")
+                 + QStringLiteral("Connection attempt to %1 timed out after %2ms")
+                       .arg(m_name)
+                       .arg(m_connectTimer.interval()));
+    abortAttempt();
 }
 
 void WebSocketClient::applyTlsConfiguration()
@@ -192,8 +223,8 @@ void WebSocketClient::onWebsocketConnected()
     // stalls each round trip behind the peer's delayed acknowledgement.
     for (QAbstractSocket *transport : m_socket.findChildren<QAbstractSocket *>())
         transport->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_connectTimer.stop();
     m_socketConnected = true;
-    m_firstConnection = false;
     m_lifeSign = true;
     m_lifeSignStopwatch.start();
     onHeartbeatTimerTimeout();
@@ -204,6 +235,7 @@ void WebSocketClient::onWebsocketConnected()
 
 void WebSocketClient::onWebsocketDisconnected()
 {
+    m_connectTimer.stop();
     m_heartbeatTimer.stop();
     m_lifeSign = false;
     m_lifeSignStopwatch.invalidate();
@@ -277,6 +309,7 @@ void WebSocketClient::onPongReceived(qulonglong elapsedTime, const QByteArray &p
 void WebSocketClient::onSocketError(QAbstractSocket::SocketError)
 {
     // Listeners learn of a failed attempt through the same notification, state unchanged.
+    m_connectTimer.stop();
     emit isProtocolConnectedChanged();
 }
 

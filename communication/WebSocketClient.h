@@ -15,9 +15,11 @@ class ConnectionState;
 // One WebSocket connection to a peer: connects plainly or encrypted, keeps the connection
 // alive with a heartbeat, decides when it counts as up (protocol connected) and when it is
 // dead, sends binary messages, answers the peer's heartbeats and hands every other message
-// on. It never reconnects by itself. Encrypted connections verify the peer's certificate;
-// a trusted certificate file can be named, and ignoring certificate errors has to be
-// switched on explicitly.
+// on. It never reconnects by itself. Every connection attempt has a time-out, so a peer that
+// accepts the connection and never completes the handshake cannot hold it; an attempt that
+// times out or is aborted for a new one is reported like a failed one. Encrypted connections
+// verify the peer's certificate; a trusted certificate file can be named, and ignoring
+// certificate errors has to be switched on explicitly.
 class WebSocketClient : public QObject
 {
     Q_OBJECT
@@ -29,6 +31,7 @@ class WebSocketClient : public QObject
 public:
     static constexpr int DefaultHeartbeatInterval = 3000;
     static constexpr quint8 DefaultHeartbeatMissLimit = 3;
+    static constexpr int MaxConnectTimeout = 10000;
 
     explicit WebSocketClient(QObject *parent = nullptr);
     ~WebSocketClient() override;
@@ -60,6 +63,10 @@ public:
     // Shared with the transfer workers of this connection.
     std::shared_ptr<ConnectionState> connectionState() const { return m_state; }
 
+    // How long one connection attempt may take, handshakes included.
+    int connectTimeout() const { return m_connectTimer.interval(); }
+    void setConnectTimeout(int milliseconds) { m_connectTimer.setInterval(milliseconds); }
+
     int heartbeatInterval() const { return m_heartbeatTimer.interval(); }
     void setHeartbeatInterval(int milliseconds) { m_heartbeatTimer.setInterval(milliseconds); }
     unsigned missedHeartbeats() const { return m_missedHeartbeats; }
@@ -86,6 +93,7 @@ private slots:
     void onPongReceived(qulonglong elapsedTime, const QByteArray &payload);
     void onSocketError(QAbstractSocket::SocketError error);
     void onHeartbeatTimerTimeout();
+    void onConnectTimeout();
 
 private:
     void connectToHost(const QString &name, const QString &host, const QString &port,
@@ -93,6 +101,8 @@ private:
     void noteLifeSign();
     void applyTlsConfiguration();
     void setProtocolConnected(bool connected);
+    bool isAttemptUnderWay() const;
+    void abortAttempt();
 
     QWebSocket m_socket;
     std::shared_ptr<ConnectionState> m_state;
@@ -101,9 +111,9 @@ private:
     QString m_port;
     QString m_trustedCertificateFile;
     bool m_ignoreSslErrors = false;
-    bool m_firstConnection = true;
     bool m_isEncrypted = false;
     bool m_socketConnected = false;
+    QTimer m_connectTimer;
     QTimer m_heartbeatTimer;
     bool m_lifeSign = false;
     QElapsedTimer m_lifeSignStopwatch;

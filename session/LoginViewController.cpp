@@ -639,8 +639,8 @@ void LoginViewController::onQuilo3DeviceInformation(const QString &name, const Q
 
 void LoginViewController::onAuthorizationMatrixReceived(const AuthorizationMatrix &matrix)
 {
-    m_matrix.NumberOfRoles = matrix.NumberOfRoles;
-    m_matrix.Masks = matrix.Masks;
+    // The whole record, header included: the file holds the bytes the server sent.
+    m_matrix = matrix;
     const QString path = FileSystem::getAuthorizationMatrixPath();
     if (m_matrix.save(path)) {
         Logger::info(QStringLiteral("LoginViewController::onAuthorizationMatrixReceived")

@@ -6,15 +6,27 @@
 
 #include "app/Manager.h"
 #include "communication/AuthorizationMatrix.h"
+#include "communication/GetRequest.h"
 #include "communication/ProtocolTypes.h"
 #include "communication/Quilo3DeviceInformation.h"
 #include "communication/Quilo3Server.h"
+#include "communication/WebSocketClient.h"
 #include "core/FileSystem.h"
 #include "tools/peer/TestPeer.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQuickWindow>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace {
+
+// Three quarters of it are each attempt's time-out: ample for a loopback handshake, so the
+// peers are reached at the first attempt.
+constexpr int kUpdateRate = 1000;
+
+} // namespace
 
 // The Manager against two loopback peers: what it publishes, when the main window loads,
 // and the dispatch joined to real connections.
@@ -30,8 +42,11 @@ private slots:
     void contextPropertiesExistBeforeTheMainWindow();
     void mainWindowLoadsOnTheFirstServerStateChange_data();
     void mainWindowLoadsOnTheFirstServerStateChange();
+    void mainWindowLoadsWhileTheServerStalls();
     void deviceInformationAndMatrixAfterConnecting();
     void listedUserSetIsDownloadedAndNamedWithTheVersion();
+    void logoutCancelsTheGeneratorsTransfers();
+    void updateNoticeIsAskedForByTheLoginPageAndTheMatrix();
 
 private:
     std::unique_ptr<Manager> startedManager();
@@ -53,7 +68,7 @@ void TestManager::init()
     m_server = std::make_unique<TestPeer>();
     QVERIFY(m_generator->listen());
     QVERIFY(m_server->listen());
-    m_peers = std::make_unique<PeerSettings>(m_generator->port(), m_server->port());
+    m_peers = std::make_unique<PeerSettings>(m_generator->port(), m_server->port(), kUpdateRate);
 }
 
 void TestManager::cleanup()
@@ -135,6 +150,37 @@ void TestManager::mainWindowLoadsOnTheFirstServerStateChange()
     QCOMPARE(hide.count(), 1);
 }
 
+void TestManager::mainWindowLoadsWhileTheServerStalls()
+{
+    // A server that accepts the connection and never answers the handshake.
+    QTcpServer mute;
+    QVERIFY(mute.listen(QHostAddress::LocalHost));
+    std::vector<std::unique_ptr<QTcpSocket>> accepted;
+    connect(&mute, &QTcpServer::newConnection, &mute, [&] {
+        while (mute.hasPendingConnections())
+            accepted.emplace_back(mute.nextPendingConnection());
+    });
+    m_peers->set(QStringLiteral("KelvroServerPort"), QString::number(mute.serverPort()));
+    // No reconnect tick while the test runs: the attempt's own time-out ends it.
+    m_peers->set(QStringLiteral("KelvroServerConnectionUpdateRate"), QStringLiteral("600000"));
+    Manager manager(nullptr, m_peers->settings());
+    manager.initialize();
+    manager.communicationController().kelvroServerClient()->setConnectTimeout(100);
+    QSignalSpy hide(&manager, &Manager::hideSplashSignal);
+    QSignalSpy loginReply(&manager.loginViewController(), &LoginViewController::userLoginReply);
+    manager.startConnections();
+
+    QTRY_COMPARE_WITH_TIMEOUT(accepted.size(), size_t(1), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(manager.isMainWindowLoaded(), 5000);
+    QCOMPARE(hide.count(), 1);
+    QVERIFY(!manager.communicationController().isKelvroServerConnected());
+    // The offline login ran; without a last user it can only say so.
+    QTRY_COMPARE(loginReply.count(), 1);
+    QCOMPARE(loginReply.first().at(0).toBool(), false);
+    QCOMPARE(loginReply.first().at(1).value<LoginErrorEnum::Error>(),
+             LoginErrorEnum::No_Server_Connection_Local_Invalid);
+}
+
 void TestManager::deviceInformationAndMatrixAfterConnecting()
 {
     const auto manager = startedManager();
@@ -195,6 +241,69 @@ void TestManager::listedUserSetIsDownloadedAndNamedWithTheVersion()
     QVERIFY(!QFile::exists(FileSystem::getTempFolderPath() + "/" + name));
     QVERIFY(manager->loggingService().entries().join("\n").contains(
         "ostrel_set_x_250101_120000_V2.1.0.xml"));
+}
+
+void TestManager::logoutCancelsTheGeneratorsTransfers()
+{
+    // A generator that takes the requests and answers none keeps both transfers running.
+    m_generator->setReply(Protocol::GET_REQUEST, TestPeer::Reply::Silence);
+    m_generator->setReply(Protocol::FILE_TRANSFER, TestPeer::Reply::Silence);
+    QTemporaryDir local;
+    const QString upload = local.filePath(QStringLiteral("ostrel_set_up_250101_120000_.xml"));
+    QVERIFY(FileSystem::saveByteArrayToFile(upload, QByteArray(100, 'u')));
+
+    const auto manager = startedManager();
+    Quilo3Server *generator = manager->communicationController().quilo3Server();
+    QTRY_VERIFY_WITH_TIMEOUT(generator->isConnected(), 5000);
+    QSignalSpy downloadCanceled(generator, &Quilo3Server::fileDownloadCanceled);
+    QSignalSpy uploadCanceled(generator, &Quilo3Server::fileUploadCanceled);
+    const auto logged = [this](const QString &text) {
+        return m_generator->recordLog().join(QLatin1Char('\n')).contains(text);
+    };
+
+    generator->queueFileDownload(QStringLiteral("a.xml"));
+    generator->queueFileDownload(QStringLiteral("b.xml"));
+    generator->uploadUserSet(QString(), QStringLiteral("up.xml"), upload);
+    // Both are under way once the generator has their first records.
+    QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("AdditionalInfo=a.xml")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("Filename=up.xml")), 5000);
+    QVERIFY(generator->fileDownloadIsActive());
+    QVERIFY(generator->fileUploadIsActive());
+    QCOMPARE(generator->downloadQueue(), QStringList{QStringLiteral("b.xml")});
+
+    manager->loginViewController().logoutUser();
+    QTRY_COMPARE_WITH_TIMEOUT(downloadCanceled.count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(uploadCanceled.count(), 1, 5000);
+    QVERIFY(generator->downloadQueue().isEmpty());
+    // A name queued now is fetched once the cancelled download is gone; the one queued
+    // before the logout never is.
+    generator->queueFileDownload(QStringLiteral("c.xml"));
+    QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("AdditionalInfo=c.xml")), 5000);
+    QVERIFY(!logged(QStringLiteral("b.xml")));
+}
+
+void TestManager::updateNoticeIsAskedForByTheLoginPageAndTheMatrix()
+{
+    // The server answers the on-connect request with its matrix.
+    m_server->setFallbackHandler(Protocol::GET_REQUEST, [](const QByteArray &record) {
+        QList<QByteArray> answer;
+        if (GetRequest(record).GetRequestType == Protocol::GET_ON_CONNECT)
+            answer << AuthorizationMatrix().toByteArray();
+        return answer;
+    });
+    const QString updateInfo
+        = QStringLiteral("GetRequest: GetRequestType=15, Selector=0, AdditionalInfo=1.5.0");
+    const QString onConnect
+        = QStringLiteral("GetRequest: GetRequestType=13, Selector=0, AdditionalInfo=");
+    const auto manager = startedManager();
+    // The login page asks when it is built, with the window, before the on-connect request;
+    // the matrix's request follows that request on the same connection.
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->recordLog().lastIndexOf(updateInfo)
+                                     > m_server->recordLog().indexOf(onConnect)
+                                 && m_server->recordLog().contains(onConnect),
+                             5000);
+    QCOMPARE(m_server->recordLog().count(updateInfo), 2);
+    QCOMPARE(m_server->recordLog().indexOf(updateInfo), 0);
 }
 
 OSTREL_TEST_MAIN(TestManager)

@@ -185,13 +185,53 @@ void TestMessageDispatcher::serverRecords_data()
     QTest::newRow("unknown command") << header(42) << none << unknown;
     QTest::newRow("heartbeat record") << header(Protocol::HEARTBEAT) << none << unknown;
     QTest::newRow("too short for a header") << QByteArray("\0\0\0\6", 4) << none << unknown;
-    QTest::newRow("truncated matrix is dropped")
-        << matrix().left(40) << none
+    QTest::newRow("under 8 bytes: command type 0") << matrix().left(7) << none << unknown;
+
+    // A body that ends early is read with defaults for what is missing, and processed.
+    const auto incomplete = [](int commandType, int messageId) {
+        return QStringList{
+            QStringLiteral("WARN  Manager::onKelvroServerBinaryMessageReceived: Incomplete "
+                           "record, its missing fields read as defaults: ProtocolVersion=6, "
+                           "CommandType=%1, MessageId=%2, IsAck=0")
+                .arg(commandType)
+                .arg(messageId)};
+    };
+    const QByteArray reply
+        = UserLoginReply(1, false, "anna", 2, "A", "B", "C", true, "", "").toByteArray();
+    QTest::newRow("login reply without its institutions still logs in")
+        << reply.chopped(8) << QStringList{"userLoginReplyReceived(anna)"}
+        << incomplete(Protocol::USER_LOGIN_REPLY, 1);
+    QTest::newRow("update notice without its type has type 0")
+        << updateInfo(1).chopped(4) << QStringList{"onUpdateInfoReply(0)"}
+        << incomplete(Protocol::UPDATE_INFO_REPLY, 0);
+    QTest::newRow("file record of a bare header has file type 0")
+        << header(Protocol::FILE_TRANSFER) << none
+        << incomplete(Protocol::FILE_TRANSFER, 7)
+            + QStringList{"WARN  Manager::processKelvroServerFileTransferMessage: Invalid file "
+                          "type received! FileType=0"};
+    QTest::newRow("firmware list without its progress")
+        << file(Protocol::LIST_FIRMWARE, "fw").chopped(4) << QStringList{"syncListReceived(fw)"}
+        << incomplete(Protocol::FILE_TRANSFER, 7);
+    QTest::newRow("cut container chunk left to the download")
+        << file(Protocol::FILE_DEVICESOFTWARE, "a.esc", false, 2, "xyz", 50).chopped(6) << none
+        << none;
+
+    // The matrix alone is taken only whole; the update notice is asked for all the same.
+    QTest::newRow("truncated matrix is refused")
+        << matrix().left(40) << QStringList{"requestUpdateInfo()"}
         << QStringList{"ERROR AuthorizationMatrix::fromByteArray: refused a matrix of 40 bytes, "
-                       "expected 116",
-                       "WARN  Manager::onKelvroServerBinaryMessageReceived: Dropped an "
-                       "incomplete record: ProtocolVersion=6, CommandType=8, MessageId=0, "
-                       "IsAck=0"};
+                       "expected 116"};
+    QByteArray thirteenRoles = matrix();
+    thirteenRoles[19] = 13;
+    thirteenRoles.append(8, '\0');
+    QTest::newRow("matrix of 13 roles is refused")
+        << thirteenRoles << QStringList{"requestUpdateInfo()"}
+        << QStringList{"ERROR AuthorizationMatrix::fromByteArray: refused a matrix with "
+                       "NumberOfRoles=13, expected 12"};
+    QTest::newRow("header-only matrix is refused")
+        << header(Protocol::AUTHORIZATION_MATRIX) << QStringList{"requestUpdateInfo()"}
+        << QStringList{"ERROR AuthorizationMatrix::fromByteArray: refused a matrix with "
+                       "NumberOfRoles=0, expected 12"};
 
     QTest::newRow("user set acknowledged") << file(Protocol::USERSET, n, true)
                                            << QStringList{"syncFileAckReceived(" + n + ")"} << none;
@@ -338,6 +378,26 @@ void TestMessageDispatcher::generatorRecords_data()
         << QStringList{"setDeviceData(n,t,s,v,)", "setLastReceivedDeviceData(n,t,s,v,)",
                        "onQuilo3DeviceInformation(n,t,s,v,)"}
         << none;
+    QTest::newRow("device information without its software version")
+        << Quilo3DeviceInformation(1, false, "t", "s", "n", "v").toByteArray().chopped(6) << none
+        << QStringList{"setDeviceData(n,t,s,,)", "setLastReceivedDeviceData(n,t,s,,)",
+                       "onQuilo3DeviceInformation(n,t,s,,)"}
+        << QStringList{"WARN  Manager::onQuilo3ServerBinaryMessageReceived: Incomplete record, "
+                       "its missing fields read as defaults: ProtocolVersion=6, CommandType=9, "
+                       "MessageId=1, IsAck=0"};
+    QTest::newRow("device list without its progress")
+        << file(Protocol::LIST_DEVICEFILES, "l", false, 0, "a.xml").chopped(4) << QStringList{"new"}
+        << QStringList{"queueFileDownload(a.xml)"}
+        << QStringList{"WARN  Manager::onQuilo3ServerBinaryMessageReceived: Incomplete record, "
+                       "its missing fields read as defaults: ProtocolVersion=6, CommandType=2, "
+                       "MessageId=7, IsAck=0"};
+    QTest::newRow("cut chunk of a running download is left to it")
+        << file(Protocol::USERSET, n, false, 2, "chunk", 40).chopped(7) << QStringList{"new"}
+        << none << none;
+    QTest::newRow("message under 8 bytes from the generator")
+        << QByteArray("\0\0\0\6\0\0\0", 7) << none << none
+        << QStringList{"WARN  Manager::onQuilo3ServerBinaryMessageReceived: Invalid CommandType "
+                       "received from QUILO3! message.CommandType=0"};
     QTest::newRow("get request from the generator")
         << GetRequest(1, false, 7).toByteArray() << none << none
         << QStringList{"WARN  Manager::onQuilo3ServerBinaryMessageReceived: Invalid CommandType "

@@ -8,11 +8,14 @@
 #include "tools/peer/SelfSignedCertificate.h"
 #include "tools/peer/TestPeer.h"
 
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 namespace {
 
-constexpr int kUpdateRate = 20;
+// Its three quarters are each attempt's time-out: ample for a plain loopback handshake.
+constexpr int kUpdateRate = 100;
 
 } // namespace
 
@@ -32,6 +35,9 @@ private slots:
     void missLimitBelongsToTheServerClient();
     void encryptedConnectionChecksTheCertificate_data();
     void encryptedConnectionChecksTheCertificate();
+    void attemptTimeOutIsShorterThanTheInterval_data();
+    void attemptTimeOutIsShorterThanTheInterval();
+    void stalledServerIsReportedAndTriedAgain();
 
 private:
     void set(const QString &key, const QString &value);
@@ -185,6 +191,8 @@ void TestCommunicationController::encryptedConnectionChecksTheCertificate()
         trusted ? m_certificateFile : QString());
     set(QStringLiteral("Quilo3ServerIgnoreSslErrors"),
         ignoreErrors ? QStringLiteral("true") : QStringLiteral("false"));
+    // The one attempt has its time-out for the handshakes: a second, not a few milliseconds.
+    set(QStringLiteral("Quilo3ServerConnectionUpdateRate"), QStringLiteral("2000"));
 
     LogTail log;
     CommunicationController controller(m_settings.get());
@@ -206,6 +214,58 @@ void TestCommunicationController::encryptedConnectionChecksTheCertificate()
     QCOMPARE(log.count(QStringLiteral("WARN  WebSocketClient::applyTlsConfiguration: Certificate "
                                       "errors of QUILO3 are ignored by setting")),
              ignoreErrors ? 1 : 0);
+}
+
+void TestCommunicationController::attemptTimeOutIsShorterThanTheInterval_data()
+{
+    QTest::addColumn<QString>("updateRate");
+    QTest::addColumn<int>("timeout");
+    QTest::newRow("default interval") << QString() << 3000;
+    QTest::newRow("not a positive interval: the default") << "0" << 3000;
+    QTest::newRow("short interval") << "200" << 150;
+    QTest::newRow("long interval: at most 10 s") << "60000" << 10000;
+    QTest::newRow("just above the limit") << "13340" << 10000;
+}
+
+void TestCommunicationController::attemptTimeOutIsShorterThanTheInterval()
+{
+    QFETCH(QString, updateRate);
+    QFETCH(int, timeout);
+    for (const QString &peer : {QStringLiteral("Quilo3Server"), QStringLiteral("KelvroServer")}) {
+        if (updateRate.isEmpty())
+            m_settings->remove(QStringLiteral("Preferences/") + peer
+                               + QStringLiteral("ConnectionUpdateRate"));
+        else
+            set(peer + QStringLiteral("ConnectionUpdateRate"), updateRate);
+    }
+    CommunicationController controller(m_settings.get());
+    QCOMPARE(controller.quilo3Client()->connectTimeout(), timeout);
+    QCOMPARE(controller.kelvroServerClient()->connectTimeout(), timeout);
+}
+
+void TestCommunicationController::stalledServerIsReportedAndTriedAgain()
+{
+    // A server that accepts the connection and never answers the handshake.
+    QTcpServer mute;
+    QVERIFY(mute.listen(QHostAddress::LocalHost));
+    std::vector<std::unique_ptr<QTcpSocket>> accepted;
+    connect(&mute, &QTcpServer::newConnection, &mute, [&] {
+        while (mute.hasPendingConnections())
+            accepted.emplace_back(mute.nextPendingConnection());
+    });
+    set(QStringLiteral("KelvroServerPort"), QString::number(mute.serverPort()));
+
+    LogTail log;
+    CommunicationController controller(m_settings.get());
+    QSignalSpy changed(&controller, &CommunicationController::isKelvroServerConnectedChanged);
+    controller.setKelvroServerAutoConnect(true);
+    // Each attempt is told as failed when its time runs out, and the timer tries again.
+    QTRY_VERIFY_WITH_TIMEOUT(changed.count() >= 2 && accepted.size() >= 3, 5000);
+    QVERIFY(!controller.isKelvroServerConnected());
+    QVERIFY(log.count(QStringLiteral("WARN  WebSocketClient::onConnectTimeout: Connection attempt "
+                                     "to KelvroServer timed out after %1ms")
+                          .arg(kUpdateRate / 4 * 3))
+            >= 2);
 }
 
 OSTREL_TEST_MAIN(TestCommunicationController)

@@ -32,6 +32,10 @@ private slots:
     void messagesKeepTheConnectionUpWhilePingsAreSuspended();
     void connectWhileConnectedIsIgnored();
     void connectWhileConnectingRestarts();
+    void everyAbortedAttemptIsReported_data();
+    void everyAbortedAttemptIsReported();
+    void stalledAttemptTimesOut_data();
+    void stalledAttemptTimesOut();
     void failedAttemptNotifiesWithoutChange();
     void sendWhileDisconnectedIsDroppedWithWarning();
     void peerCloseEndsTheConnection();
@@ -114,6 +118,8 @@ void TestWebSocketClient::otherMessagesAreForwardedUnchanged()
 
 void TestWebSocketClient::pongsKeepTheConnectionUp()
 {
+    // The attempt's time-out is over once the connection is up.
+    m_client->setConnectTimeout(kTick);
     connectClient();
     QSignalSpy changed(m_client.get(), &WebSocketClient::isProtocolConnectedChanged);
     // Ten ticks with nothing but pongs from the peer.
@@ -195,14 +201,93 @@ void TestWebSocketClient::connectWhileConnectingRestarts()
     QTRY_VERIFY_WITH_TIMEOUT(mute.hasPendingConnections(), 2000);
     QCOMPARE(changed.count(), 0);
 
-    // The encrypted form tells the listeners once while no connection was ever made.
+    // The attempt under way is told as failed.
+    LogTail log;
     m_client->connectToHostEncrypted(QStringLiteral("QUILO3"), QStringLiteral("127.0.0.1"),
                                      QString::number(mute.serverPort()));
     QCOMPARE(changed.count(), 1);
     QVERIFY(!m_client->isProtocolConnected());
+    QCOMPARE(log.count(QStringLiteral("INFO  WebSocketClient::connectToHost: Connection attempt "
+                                      "to QUILO3 aborted for a new one")),
+             1);
 
     // Aborted and opened anew, now at the real peer.
     m_client->connectToHostUnencrypted(QStringLiteral("QUILO3"), m_peer->host(),
+                                       QString::number(m_peer->port()));
+    QCOMPARE(changed.count(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(m_client->isProtocolConnected(), 2000);
+    QCOMPARE(changed.count(), 3);
+}
+
+void TestWebSocketClient::everyAbortedAttemptIsReported_data()
+{
+    QTest::addColumn<bool>("encrypted");
+    QTest::newRow("plain") << false;
+    QTest::newRow("encrypted") << true;
+}
+
+void TestWebSocketClient::everyAbortedAttemptIsReported()
+{
+    QFETCH(bool, encrypted);
+    QTcpServer mute;
+    QVERIFY(mute.listen(QHostAddress::LocalHost));
+    QSignalSpy changed(m_client.get(), &WebSocketClient::isProtocolConnectedChanged);
+    const auto attempt = [&] {
+        const QString port = QString::number(mute.serverPort());
+        if (encrypted)
+            m_client->connectToHostEncrypted(QStringLiteral("KelvroServer"), "127.0.0.1", port);
+        else
+            m_client->connectToHostUnencrypted(QStringLiteral("KelvroServer"), "127.0.0.1", port);
+    };
+    // Reconnect ticks find each attempt still connecting; each is told once, not only the
+    // first one.
+    std::vector<std::unique_ptr<QTcpSocket>> accepted; // held open: the peer stays silent
+    for (int aborted = 0; aborted < 3; ++aborted) {
+        attempt();
+        QTRY_VERIFY_WITH_TIMEOUT(mute.hasPendingConnections(), 2000);
+        accepted.emplace_back(mute.nextPendingConnection());
+        QCOMPARE(changed.count(), aborted);
+    }
+    attempt();
+    QCOMPARE(changed.count(), 3);
+    QVERIFY(!m_client->isProtocolConnected());
+}
+
+void TestWebSocketClient::stalledAttemptTimesOut_data()
+{
+    QTest::addColumn<bool>("encrypted");
+    QTest::newRow("plain: no handshake answer") << false;
+    QTest::newRow("encrypted: no TLS answer") << true;
+}
+
+void TestWebSocketClient::stalledAttemptTimesOut()
+{
+    QFETCH(bool, encrypted);
+    QTcpServer mute;
+    QVERIFY(mute.listen(QHostAddress::LocalHost));
+    m_client->setConnectTimeout(2 * kTick);
+    QCOMPARE(m_client->connectTimeout(), 2 * kTick);
+    QSignalSpy changed(m_client.get(), &WebSocketClient::isProtocolConnectedChanged);
+    LogTail log;
+    const QString port = QString::number(mute.serverPort());
+    if (encrypted)
+        m_client->connectToHostEncrypted(QStringLiteral("KelvroServer"), "127.0.0.1", port);
+    else
+        m_client->connectToHostUnencrypted(QStringLiteral("KelvroServer"), "127.0.0.1", port);
+    QTRY_VERIFY_WITH_TIMEOUT(mute.hasPendingConnections(), 2000);
+    std::unique_ptr<QTcpSocket> accepted(mute.nextPendingConnection());
+
+    // Told as a failed attempt, and the connection is given up.
+    QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, 5000);
+    QVERIFY(!m_client->isProtocolConnected());
+    QTRY_COMPARE_WITH_TIMEOUT(accepted->state(), QAbstractSocket::UnconnectedState, 5000);
+    QCOMPARE(log.count(QStringLiteral("WARN  WebSocketClient::onConnectTimeout: Connection "
+                                      "attempt to KelvroServer timed out after %1ms")
+                           .arg(2 * kTick)),
+             1);
+
+    // The next attempt is not refused as one under way, and reaches a peer that answers.
+    m_client->connectToHostUnencrypted(QStringLiteral("KelvroServer"), m_peer->host(),
                                        QString::number(m_peer->port()));
     QTRY_VERIFY_WITH_TIMEOUT(m_client->isProtocolConnected(), 2000);
     QCOMPARE(changed.count(), 2);

@@ -103,6 +103,7 @@ private slots:
     void rightsOfTheShippedMatrix_data();
     void rightsOfTheShippedMatrix();
     void matrixFailsClosedAndReceivedMatrixIsKept();
+    void receivedMatrixIsStoredAsTheRecordReceived();
     void updateNotice();
     void redirectIsRecognisedExactly();
     void signInPageIsTheAuthorizationOrigin_data();
@@ -824,6 +825,20 @@ void TestLoginViewController::matrixFailsClosedAndReceivedMatrixIsKept()
     // Saved as the record travels, and read again by the next start.
     makeController();
     QCOMPARE(m_controller->authorizationMatrix().Masks, matrix.Masks);
+}
+
+void TestLoginViewController::receivedMatrixIsStoredAsTheRecordReceived()
+{
+    makeController();
+    // A header unlike the shipped file's: another version, an id and the acknowledgement flag.
+    AuthorizationMatrix sent;
+    sent.ProtocolVersion = 6;
+    sent.MessageId = 77;
+    sent.IsAck = true;
+    sent.Masks[9] = 0x0102030405060708;
+    const QByteArray bytes = sent.toByteArray();
+    m_controller->onAuthorizationMatrixReceived(AuthorizationMatrix(bytes));
+    QCOMPARE(FileSystem::getFileContents(FileSystem::getAuthorizationMatrixPath()), bytes);
 }
 
 void TestLoginViewController::updateNotice()
