@@ -35,7 +35,12 @@ struct TestPeer::Session
 
 TestPeer::TestPeer(QObject *parent)
     : QObject(parent)
-{ }
+{
+    m_heldTimer.setSingleShot(true);
+    m_heldTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_heldTimer, &QTimer::timeout, this, &TestPeer::releaseHeld);
+    m_linkClock.start();
+}
 
 TestPeer::~TestPeer()
 {
@@ -69,6 +74,8 @@ bool TestPeer::startListening(QWebSocketServer *server, quint16 port)
 
 void TestPeer::close()
 {
+    m_heldTimer.stop();
+    m_held.clear();
     for (auto &entry : m_sessions) {
         entry.first->disconnect(this);
         entry.first->abort();
@@ -185,6 +192,36 @@ void TestPeer::dropConnections()
 }
 
 void TestPeer::onBinaryMessage(QWebSocket *socket, const QByteArray &message)
+{
+    if (m_answerDelay <= 0 && m_held.empty()) {
+        takeUp(socket, message);
+        return;
+    }
+    // Held back in arrival order; what is still held when the delay is switched off goes
+    // first.
+    const qint64 delayNs = qint64(std::max(m_answerDelay, 0)) * 1000000;
+    m_held.push_back(Held{socket, message, m_linkClock.nsecsElapsed() + delayNs});
+    if (!m_heldTimer.isActive())
+        releaseHeld();
+}
+
+void TestPeer::releaseHeld()
+{
+    while (!m_held.empty()) {
+        const qint64 waitNs = m_held.front().dueNs - m_linkClock.nsecsElapsed();
+        if (waitNs > 0) {
+            // Timers count whole milliseconds; rounding up never takes a message up early.
+            m_heldTimer.start(int((waitNs + 999999) / 1000000));
+            return;
+        }
+        const Held held = std::move(m_held.front());
+        m_held.pop_front();
+        if (held.socket)
+            takeUp(held.socket, held.message);
+    }
+}
+
+void TestPeer::takeUp(QWebSocket *socket, const QByteArray &message)
 {
     const auto found = m_sessions.find(socket);
     if (found == m_sessions.end())
