@@ -89,6 +89,8 @@ private slots:
     void downloadRefusesNamesThatAreNotBare();
     void downloadTakesAndChecksTheNameFromTheFirstRecord();
     void downloadIgnoresRecordsOfOtherTransfers();
+    void downloadAcknowledgesOnlyWhatIsInTheFile_data();
+    void downloadAcknowledgesOnlyWhatIsInTheFile();
     void uploadAndDownloadShareOneConnection();
     void timeOutCountsFromTheLastRecord_data();
     void timeOutCountsFromTheLastRecord();
@@ -573,6 +575,42 @@ void TestFileTransfers::downloadIgnoresRecordsOfOtherTransfers()
     QVERIFY(pushed);
     QCOMPARE(download.exitCode(), int(FileDownload::Finished));
     QCOMPARE(sha256(folder + QLatin1Char('/') + name), sha256(served(name)));
+}
+
+void TestFileTransfers::downloadAcknowledgesOnlyWhatIsInTheFile_data()
+{
+    QTest::addColumn<int>("chunkSize");
+    QTest::newRow("1000-byte chunks") << 1000;
+    QTest::newRow("16384-byte chunks") << 16384;
+    QTest::newRow("20000-byte chunks") << 20000;
+}
+
+void TestFileTransfers::downloadAcknowledgesOnlyWhatIsInTheFile()
+{
+    QFETCH(int, chunkSize);
+    const QString name = QStringLiteral("set.xml");
+    writeFile(served(name), 5 * qint64(chunkSize) + 7, 13);
+    m_peer->setDownloadChunkSize(chunkSize);
+    const QString folder = m_folder->filePath(QStringLiteral("local"));
+    const QString target = folder + QLatin1Char('/') + name;
+    // When the acknowledgement of a chunk arrives, every chunk served so far is in the file,
+    // as another process reading it would find it.
+    QVector<qint64> onDisk;
+    QVector<qint64> served;
+    connect(m_peer.get(), &TestPeer::recordReceived, this, [&](const QByteArray &record) {
+        const FileTransfer ack(record);
+        if (!ack.IsAck || ack.Progress < 0)
+            return;
+        onDisk << QFileInfo(target).size();
+        const QVector<int> sizes = m_peer->chunkSizes();
+        served << std::accumulate(sizes.begin(), sizes.end(), qint64(0));
+    });
+    FileDownload download(m_client.get(), name, folder, Protocol::USERSET, Protocol::GET_USERSET,
+                          kLongTimeout);
+    QVERIFY(runToEnd(download));
+    QCOMPARE(download.exitCode(), int(FileDownload::Finished));
+    QCOMPARE(served.size(), 6);
+    QCOMPARE(onDisk, served);
 }
 
 void TestFileTransfers::timeOutCountsFromTheLastRecord_data()
