@@ -274,6 +274,8 @@ int main(int argc, char *argv[])
         peer->setServeFolder(sourceFolder);
         peer->setReceiveFolder(received);
         peer->setDownloadChunkSize(FileUpload::MaxChunkSize);
+        // A device keeps no text log of every record; the chunk sizes are kept all the same.
+        peer->setRecordLogEnabled(false);
         listening = peer->listen();
     });
     if (!listening)

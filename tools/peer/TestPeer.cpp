@@ -31,6 +31,7 @@ struct TestPeer::Session
     QString servedName;
     int servedType = 0;
     qint64 servedBytes = 0;
+    qint64 servedSize = 0;
 };
 
 TestPeer::TestPeer(QObject *parent)
@@ -256,8 +257,9 @@ void TestPeer::takeUp(QWebSocket *socket, const QByteArray &message)
         auto file = std::make_shared<FileTransfer>();
         file->readSharingData(received.bytes);
         received.file = std::move(file);
-        m_recordLog.append(received.file->toString());
-    } else {
+        if (m_recordLogEnabled)
+            m_recordLog.append(received.file->toString());
+    } else if (m_recordLogEnabled) {
         m_recordLog.append(describe(message));
     }
     emit recordReceived(message);
@@ -410,6 +412,8 @@ void TestPeer::startServing(QWebSocket *socket, Session &session, const QByteArr
     session.servedName = name;
     session.servedType = fileTypeFor(request.GetRequestType, name);
     session.servedBytes = 0;
+    // Taken once: the file is not expected to change while it is served.
+    session.servedSize = session.served->size();
     send(socket,
          FileTransfer(++m_messageCounter, false, session.servedType, QStringLiteral(""), name,
                       Protocol::ChunkedSelector, QByteArray(""), Protocol::ChunkStartProgress)
@@ -420,7 +424,7 @@ void TestPeer::serveNext(QWebSocket *socket, Session &session)
 {
     if (!session.served)
         return;
-    const qint64 size = session.served->size();
+    const qint64 size = session.servedSize;
     if (session.servedBytes >= size) {
         send(socket,
              FileTransfer(++m_messageCounter, false, session.servedType, QStringLiteral(""),
@@ -438,6 +442,9 @@ void TestPeer::serveNext(QWebSocket *socket, Session &session)
     int offset = 0;
     QByteArray bytes = record.toByteArrayWithRoom(wanted, &offset);
     const int read = int(std::max<qint64>(session.served->read(bytes.data() + offset, wanted), 0));
+    // A file that shrank meanwhile ends where its data ends.
+    if (read < wanted)
+        session.servedSize = session.servedBytes + read;
     session.servedBytes += read;
     m_chunkSizes.append(read);
     record.Progress = int(session.servedBytes * 100 / size);

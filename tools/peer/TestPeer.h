@@ -103,6 +103,9 @@ public:
 
     QStringList recordLog() const { return m_recordLog; }
     void clearRecordLog() { m_recordLog.clear(); }
+    // On by default; a peer that stands in for a device in a measurement does without the
+    // text form of every record, which costs more than reading the record.
+    void setRecordLogEnabled(bool enabled) { m_recordLogEnabled = enabled; }
     // Data sizes of the chunks of the last upload received or download served.
     QVector<int> chunkSizes() const { return m_chunkSizes; }
 
@@ -181,5 +184,6 @@ private:
     int m_plainNext = -1;
     int m_messageCounter = 0;
     QStringList m_recordLog;
+    bool m_recordLogEnabled = true;
     QVector<int> m_chunkSizes;
 };
