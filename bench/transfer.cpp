@@ -150,7 +150,8 @@ double limitUpload(WebSocketClient &client, const QString &path, const QVector<i
 
 // The download's limit: the peer answers the request with a short message in place of the
 // start record, then with the chunks, each after the previous one was answered, and ends with
-// a short message; the file is created at the start and closed at the end, as the worker does.
+// a short message; the file is created at the start, written unbuffered and closed at the end, as
+// the worker does.
 double limitDownload(WebSocketClient &client, const QString &storePath)
 {
     QFile store(storePath);
@@ -158,7 +159,8 @@ double limitDownload(WebSocketClient &client, const QString &storePath)
         client, [&] { client.sendMessage(TestPeer::plainReply()); },
         [&](const QByteArray &answer, bool *good) {
             if (!store.isOpen()) {
-                *good = store.open(QIODevice::WriteOnly | QIODevice::Truncate);
+                *good = store.open(QIODevice::WriteOnly | QIODevice::Truncate
+                                   | QIODevice::Unbuffered);
             } else if (answer == TestPeer::plainReply()) {
                 store.close();
                 return false;
