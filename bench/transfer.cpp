@@ -8,7 +8,11 @@
 // start: what the two differ in is the workers' own machinery (their threads, records,
 // timers and checks). Worker and limit take turns at going first, and the verdict is taken
 // from medians, so that neither order nor a noisy run decides it.
-// Usage: transfer [MiB] [runs]
+//
+// Two modes: over bare loopback, and over a link where the peer takes up every message a
+// fixed time after it arrived (1 ms unless told otherwise), as a real link adds to every
+// round trip; the limit goes over the same link. Both modes run unless one is chosen.
+// Usage: transfer [--mode both|loopback|delayed] [--delay ms] [MiB] [runs]
 
 #include "communication/FileDownload.h"
 #include "communication/FileUpload.h"
@@ -16,6 +20,7 @@
 #include "communication/WebSocketClient.h"
 #include "tools/peer/TestPeer.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -36,7 +41,18 @@
 namespace {
 
 constexpr int kTimeout = 20000;
-constexpr double kTarget = 0.8;
+constexpr double kLoopbackTarget = 0.85;
+constexpr double kDelayedTarget = 0.95;
+
+// The machine's load averages, which the figures depend on: other work on it slows the
+// threads that a transfer hands its records between.
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    return QString::fromLatin1(file.readLine()).section(QLatin1Char(' '), 0, 2);
+}
 
 long peakResidentKiB()
 {
@@ -85,7 +101,7 @@ double timeWorker(TransferWorker &worker)
     worker.start();
     loop.exec();
     worker.wait();
-    return worker.exitCode() == 0 ? clock.elapsed() / 1000.0 : -1.0;
+    return worker.exitCode() == 0 ? clock.nsecsElapsed() / 1e9 : -1.0;
 }
 
 // A stop-and-wait exchange over the client's connection: start() sends the first message,
@@ -109,7 +125,7 @@ double timeExchange(WebSocketClient &client, Start start, OnAnswer onAnswer)
     clock.start();
     start();
     loop.exec();
-    return good ? clock.elapsed() / 1000.0 : -1.0;
+    return good ? clock.nsecsElapsed() / 1e9 : -1.0;
 }
 
 // The upload's limit: a short message in place of the start record, then the file's chunks,
@@ -134,7 +150,8 @@ double limitUpload(WebSocketClient &client, const QString &path, const QVector<i
 
 // The download's limit: the peer answers the request with a short message in place of the
 // start record, then with the chunks, each after the previous one was answered, and ends with
-// a short message; the file is created at the start and closed at the end, as the worker does.
+// a short message; the file is created at the start, written unbuffered and closed at the end, as
+// the worker does.
 double limitDownload(WebSocketClient &client, const QString &storePath)
 {
     QFile store(storePath);
@@ -142,7 +159,8 @@ double limitDownload(WebSocketClient &client, const QString &storePath)
         client, [&] { client.sendMessage(TestPeer::plainReply()); },
         [&](const QByteArray &answer, bool *good) {
             if (!store.isOpen()) {
-                *good = store.open(QIODevice::WriteOnly | QIODevice::Truncate);
+                *good = store.open(QIODevice::WriteOnly | QIODevice::Truncate
+                                   | QIODevice::Unbuffered);
             } else if (answer == TestPeer::plainReply()) {
                 store.close();
                 return false;
@@ -180,14 +198,14 @@ struct Direction
         std::sort(result.begin(), result.end());
         return result;
     }
-    void print(const char *name) const
+    void print(const QString &name, double target) const
     {
         const QVector<double> perRun = ratios();
-        std::printf("%-9s worker %.1f MB/s, stop-and-wait limit %.1f MB/s, ratio %.2f (medians of "
-                    "%d runs; per-run ratios %.2f to %.2f, median %.2f): target %.2f %s\n",
-                    name, median(worker), median(limit), ratio(), int(worker.size()),
-                    perRun.first(), perRun.last(), median(perRun), kTarget,
-                    ratio() >= kTarget ? "met" : "NOT met");
+        std::printf("%-18s worker %.1f MB/s, stop-and-wait limit %.1f MB/s, ratio %.2f (medians "
+                    "of %d runs; per-run ratios %.2f to %.2f, median %.2f): target %.2f %s\n",
+                    qPrintable(name), median(worker), median(limit), ratio(), int(worker.size()),
+                    perRun.first(), perRun.last(), median(perRun), target,
+                    ratio() >= target ? "met" : "NOT met");
     }
 };
 
@@ -196,9 +214,38 @@ struct Direction
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const qint64 mebibytes = args.size() > 1 ? std::max(1LL, args.at(1).toLongLong()) : 64;
-    const int runs = args.size() > 2 ? std::max(1, args.at(2).toInt()) : 9;
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Chunked transfer throughput against the stop-and-wait limit, over loopback and over a "
+        "link that delays every answer."));
+    parser.addHelpOption();
+    const QCommandLineOption modeOption(
+        QStringLiteral("mode"),
+        QStringLiteral("Which modes to measure: both (default), loopback or delayed."),
+        QStringLiteral("mode"), QStringLiteral("both"));
+    const QCommandLineOption delayOption(
+        QStringLiteral("delay"),
+        QStringLiteral("Milliseconds the peer waits before it takes up a message in the "
+                       "delayed mode (default 1)."),
+        QStringLiteral("ms"), QStringLiteral("1"));
+    parser.addOption(modeOption);
+    parser.addOption(delayOption);
+    parser.addPositionalArgument(QStringLiteral("MiB"), QStringLiteral("File size (default 64)."));
+    parser.addPositionalArgument(QStringLiteral("runs"),
+                                 QStringLiteral("Runs per mode (default 9)."));
+    parser.process(app);
+    const QStringList args = parser.positionalArguments();
+    const qint64 mebibytes = !args.isEmpty() ? std::max(1LL, args.at(0).toLongLong()) : 64;
+    const int runs = args.size() > 1 ? std::max(1, args.at(1).toInt()) : 9;
+    const QString mode = parser.value(modeOption);
+    bool delayGood = false;
+    const int delay = parser.value(delayOption).toInt(&delayGood);
+    if (!delayGood || delay < 1
+        || (mode != QLatin1String("both") && mode != QLatin1String("loopback")
+            && mode != QLatin1String("delayed"))) {
+        std::fprintf(stderr, "%s\n", qPrintable(parser.helpText()));
+        return 2;
+    }
     const qint64 size = mebibytes << 20;
     const double megabytes = double(size) / 1e6;
 
@@ -229,6 +276,8 @@ int main(int argc, char *argv[])
         peer->setServeFolder(sourceFolder);
         peer->setReceiveFolder(received);
         peer->setDownloadChunkSize(FileUpload::MaxChunkSize);
+        // A device keeps no text log of every record; the chunk sizes are kept all the same.
+        peer->setRecordLogEnabled(false);
         listening = peer->listen();
     });
     if (!listening)
@@ -247,12 +296,23 @@ int main(int argc, char *argv[])
     }
     // Progress reaches the GUI thread as it reaches an endpoint there.
     QObject endpoint;
+    // The upload's end record is not answered, so the worker is done before the peer has
+    // taken it up; what follows waits for that, so that no record of one transfer reaches
+    // the peer after it was switched to the next.
+    int uploadsEnded = 0;
+    QObject::connect(peer.get(), &TestPeer::uploadFinished, &endpoint, [&] { ++uploadsEnded; });
     const auto upload = [&] {
+        const int ended = uploadsEnded;
         FileUpload worker(&client, QStringLiteral("bench.bin"), source,
                           Protocol::FILE_DEVICESOFTWARE, kTimeout);
         QObject::connect(&worker, &FileUpload::progressChanged, &endpoint, [] {});
         QObject::connect(&worker, &FileUpload::estimatedTimeChanged, &endpoint, [] {});
-        return timeWorker(worker);
+        const double seconds = timeWorker(worker);
+        QElapsedTimer waited;
+        waited.start();
+        while (seconds > 0 && uploadsEnded == ended && waited.elapsed() < kTimeout)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        return uploadsEnded == ended ? -1.0 : seconds;
     };
     const auto download = [&] {
         FileDownload worker(&client, QStringLiteral("bench.bin"), downloads,
@@ -276,16 +336,13 @@ int main(int argc, char *argv[])
     const bool intact = upload() > 0 && download() > 0
         && sha256(received + QStringLiteral("/bench.bin")) == sourceHash
         && sha256(workerStore) == sourceHash;
-    takeSizes(&downloadSizes);
     // Timed rounds: the peer discards what it receives, so that the application end alone
     // touches files: the upload reads the file, the download stores it.
     runIn(anchor, [&] { peer->setReceiveFolder(QString()); });
-    upload();
-    takeSizes(&uploadSizes);
 
     const long startRss = peakResidentKiB();
-    std::printf("transfer benchmark: %lld MiB over loopback, %d runs, peak RSS %ld KiB\n",
-                mebibytes, runs, startRss);
+    std::printf("transfer benchmark: %lld MiB, %d runs per mode, peak RSS %ld KiB\n", mebibytes,
+                runs, startRss);
 
     const auto limitUp = [&] { return limitUpload(client, source, uploadSizes); };
     const auto limitDown = [&] {
@@ -295,52 +352,78 @@ int main(int argc, char *argv[])
     };
     const auto setPlain = [&](bool on) { runIn(anchor, [&] { peer->setPlainEcho(on); }); };
 
-    Direction up;
-    Direction down;
-    for (int run = 0; run < runs; ++run) {
-        const bool limitFirst = run % 2 == 1;
-        double workerUp = 0;
-        double limitUpSeconds = 0;
-        if (limitFirst) {
-            setPlain(true);
-            limitUpSeconds = limitUp();
-            setPlain(false);
-        }
-        workerUp = upload();
-        takeSizes(&uploadSizes);
-        if (!limitFirst) {
-            setPlain(true);
-            limitUpSeconds = limitUp();
-            setPlain(false);
-        }
-
-        // Both stores start from nothing, so that neither pays for removing the last copy.
+    // Runs one mode: the peer takes up every message answerDelay ms after it arrived.
+    const auto measure = [&](const QString &name, int answerDelay, double target) {
+        runIn(anchor, [&] { peer->setAnswerDelay(answerDelay); });
+        std::printf("%s: load average %s at the start\n", qPrintable(name),
+                    qPrintable(loadAverage()));
+        // The chunk sizes depend on the link: one untimed round over it gives the sizes that
+        // the limit replays first.
         QFile::remove(workerStore);
-        QFile::remove(limitStore);
-        double workerDown = 0;
-        double limitDownSeconds = 0;
-        if (limitFirst)
-            limitDownSeconds = limitDown();
-        workerDown = download();
+        if (upload() <= 0)
+            return false;
+        takeSizes(&uploadSizes);
+        if (download() <= 0)
+            return false;
         takeSizes(&downloadSizes);
-        if (!limitFirst)
-            limitDownSeconds = limitDown();
 
-        if (workerUp <= 0 || limitUpSeconds <= 0 || workerDown <= 0 || limitDownSeconds <= 0) {
-            std::fprintf(stderr, "run %d failed\n", run + 1);
-            return 1;
+        Direction up;
+        Direction down;
+        for (int run = 0; run < runs; ++run) {
+            const bool limitFirst = run % 2 == 1;
+            double workerUp = 0;
+            double limitUpSeconds = 0;
+            if (limitFirst) {
+                setPlain(true);
+                limitUpSeconds = limitUp();
+                setPlain(false);
+            }
+            workerUp = upload();
+            takeSizes(&uploadSizes);
+            if (!limitFirst) {
+                setPlain(true);
+                limitUpSeconds = limitUp();
+                setPlain(false);
+            }
+
+            // Both stores start from nothing, so that neither pays for removing the last copy.
+            QFile::remove(workerStore);
+            QFile::remove(limitStore);
+            double workerDown = 0;
+            double limitDownSeconds = 0;
+            if (limitFirst)
+                limitDownSeconds = limitDown();
+            workerDown = download();
+            takeSizes(&downloadSizes);
+            if (!limitFirst)
+                limitDownSeconds = limitDown();
+
+            if (workerUp <= 0 || limitUpSeconds <= 0 || workerDown <= 0 || limitDownSeconds <= 0) {
+                std::fprintf(stderr, "%s: run %d failed\n", qPrintable(name), run + 1);
+                return false;
+            }
+            up.add(megabytes, workerUp, limitUpSeconds);
+            down.add(megabytes, workerDown, limitDownSeconds);
+            std::printf("run %d (%s first): upload %.1f MB/s, limit %.1f (%.2f); download %.1f "
+                        "MB/s, limit %.1f (%.2f); %d / %d chunks\n",
+                        run + 1, limitFirst ? "limit" : "worker", up.worker.last(), up.limit.last(),
+                        up.worker.last() / up.limit.last(), down.worker.last(), down.limit.last(),
+                        down.worker.last() / down.limit.last(), int(uploadSizes.size()),
+                        int(downloadSizes.size()));
         }
-        up.add(megabytes, workerUp, limitUpSeconds);
-        down.add(megabytes, workerDown, limitDownSeconds);
-        std::printf("run %d (%s first): upload %.1f MB/s, limit %.1f (%.2f); download %.1f MB/s, "
-                    "limit %.1f (%.2f); %d / %d chunks\n",
-                    run + 1, limitFirst ? "limit" : "worker", up.worker.last(), up.limit.last(),
-                    up.worker.last() / up.limit.last(), down.worker.last(), down.limit.last(),
-                    down.worker.last() / down.limit.last(), int(uploadSizes.size()),
-                    int(downloadSizes.size()));
-    }
-    up.print("upload:");
-    down.print("download:");
+        up.print(name + QStringLiteral(" upload:"), target);
+        down.print(name + QStringLiteral(" download:"), target);
+        std::printf("%s: load average %s at the end\n", qPrintable(name),
+                    qPrintable(loadAverage()));
+        return true;
+    };
+
+    bool measured = true;
+    if (mode != QLatin1String("delayed"))
+        measured = measure(QStringLiteral("loopback"), 0, kLoopbackTarget);
+    if (measured && mode != QLatin1String("loopback"))
+        measured = measure(QStringLiteral("delayed %1 ms").arg(delay), delay, kDelayedTarget);
+
     const long endRss = peakResidentKiB();
     std::printf("files intact: %s; peak RSS %ld KiB, %ld KiB more than before the timed runs "
                 "(the file has %lld KiB)\n",
@@ -349,5 +432,5 @@ int main(int argc, char *argv[])
     runIn(anchor, [&] { peer.reset(); });
     peerThread.quit();
     peerThread.wait();
-    return intact ? 0 : 1;
+    return intact && measured ? 0 : 1;
 }

@@ -113,7 +113,9 @@ void FileDownload::onMessageReceived(const QByteArray &byteArray)
 
     if (record.Progress == Protocol::ChunkStartProgress) {
         m_target = std::make_unique<QFile>(m_targetPath);
-        if (!m_target->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        // Unbuffered: every chunk is in the file when its write returns, before it is
+        // acknowledged; a buffered file would hold small chunks back.
+        if (!m_target->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
             finish(WriteFailed);
             return;
         }

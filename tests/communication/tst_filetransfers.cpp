@@ -89,6 +89,9 @@ private slots:
     void downloadRefusesNamesThatAreNotBare();
     void downloadTakesAndChecksTheNameFromTheFirstRecord();
     void downloadIgnoresRecordsOfOtherTransfers();
+    void downloadAcknowledgesOnlyWhatIsInTheFile_data();
+    void transfersThroughAPeerThatDelaysEveryAnswer();
+    void downloadAcknowledgesOnlyWhatIsInTheFile();
     void uploadAndDownloadShareOneConnection();
     void timeOutCountsFromTheLastRecord_data();
     void timeOutCountsFromTheLastRecord();
@@ -571,6 +574,75 @@ void TestFileTransfers::downloadIgnoresRecordsOfOtherTransfers()
                           kLongTimeout);
     QVERIFY(runToEnd(download));
     QVERIFY(pushed);
+    QCOMPARE(download.exitCode(), int(FileDownload::Finished));
+    QCOMPARE(sha256(folder + QLatin1Char('/') + name), sha256(served(name)));
+}
+
+void TestFileTransfers::downloadAcknowledgesOnlyWhatIsInTheFile_data()
+{
+    QTest::addColumn<int>("chunkSize");
+    QTest::newRow("1000-byte chunks") << 1000;
+    QTest::newRow("16384-byte chunks") << 16384;
+    QTest::newRow("20000-byte chunks") << 20000;
+}
+
+void TestFileTransfers::downloadAcknowledgesOnlyWhatIsInTheFile()
+{
+    QFETCH(int, chunkSize);
+    const QString name = QStringLiteral("set.xml");
+    writeFile(served(name), 5 * qint64(chunkSize) + 7, 13);
+    m_peer->setDownloadChunkSize(chunkSize);
+    const QString folder = m_folder->filePath(QStringLiteral("local"));
+    const QString target = folder + QLatin1Char('/') + name;
+    // When the acknowledgement of a chunk arrives, every chunk served so far is in the file,
+    // as another process reading it would find it.
+    QVector<qint64> onDisk;
+    QVector<qint64> served;
+    connect(m_peer.get(), &TestPeer::recordReceived, this, [&](const QByteArray &record) {
+        const FileTransfer ack(record);
+        if (!ack.IsAck || ack.Progress < 0)
+            return;
+        onDisk << QFileInfo(target).size();
+        const QVector<int> sizes = m_peer->chunkSizes();
+        served << std::accumulate(sizes.begin(), sizes.end(), qint64(0));
+    });
+    FileDownload download(m_client.get(), name, folder, Protocol::USERSET, Protocol::GET_USERSET,
+                          kLongTimeout);
+    QVERIFY(runToEnd(download));
+    QCOMPARE(download.exitCode(), int(FileDownload::Finished));
+    QCOMPARE(served.size(), 6);
+    QCOMPARE(onDisk, served);
+}
+
+void TestFileTransfers::transfersThroughAPeerThatDelaysEveryAnswer()
+{
+    // The benchmark's link: every record is taken up a fixed time after it arrived, so
+    // each of the stop-and-wait round trips takes at least that long, and nothing is
+    // reordered or lost on the way.
+    constexpr int kDelay = 20;
+    const QString name = QStringLiteral("set.xml");
+    writeFile(local(name), 2500, 17);
+    writeFile(served(name), 2500, 19);
+    m_peer->setDownloadChunkSize(1024);
+    m_peer->setAnswerDelay(kDelay);
+
+    FileUpload upload(m_client.get(), name, local(name), Protocol::USERSET, kLongTimeout);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(runToEnd(upload));
+    // The start record and two chunks (1024 and 1476 bytes) wait for their answers.
+    QVERIFY2(clock.elapsed() >= 3 * kDelay, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(upload.exitCode(), int(FileUpload::Finished));
+    QTRY_COMPARE_WITH_TIMEOUT(sha256(received(name)), sha256(local(name)), 2000);
+
+    const QString folder = m_folder->filePath(QStringLiteral("local/downloads"));
+    FileDownload download(m_client.get(), name, folder, Protocol::USERSET, Protocol::GET_USERSET,
+                          kLongTimeout);
+    clock.restart();
+    QVERIFY(runToEnd(download));
+    // The request and the acknowledgements of the start record and of three chunks wait
+    // for their answers.
+    QVERIFY2(clock.elapsed() >= 5 * kDelay, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(download.exitCode(), int(FileDownload::Finished));
     QCOMPARE(sha256(folder + QLatin1Char('/') + name), sha256(served(name)));
 }

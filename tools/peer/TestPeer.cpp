@@ -31,11 +31,17 @@ struct TestPeer::Session
     QString servedName;
     int servedType = 0;
     qint64 servedBytes = 0;
+    qint64 servedSize = 0;
 };
 
 TestPeer::TestPeer(QObject *parent)
     : QObject(parent)
-{ }
+{
+    m_heldTimer.setSingleShot(true);
+    m_heldTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_heldTimer, &QTimer::timeout, this, &TestPeer::releaseHeld);
+    m_linkClock.start();
+}
 
 TestPeer::~TestPeer()
 {
@@ -69,6 +75,8 @@ bool TestPeer::startListening(QWebSocketServer *server, quint16 port)
 
 void TestPeer::close()
 {
+    m_heldTimer.stop();
+    m_held.clear();
     for (auto &entry : m_sessions) {
         entry.first->disconnect(this);
         entry.first->abort();
@@ -186,6 +194,36 @@ void TestPeer::dropConnections()
 
 void TestPeer::onBinaryMessage(QWebSocket *socket, const QByteArray &message)
 {
+    if (m_answerDelay <= 0 && m_held.empty()) {
+        takeUp(socket, message);
+        return;
+    }
+    // Held back in arrival order; what is still held when the delay is switched off goes
+    // first.
+    const qint64 delayNs = qint64(std::max(m_answerDelay, 0)) * 1000000;
+    m_held.push_back(Held{socket, message, m_linkClock.nsecsElapsed() + delayNs});
+    if (!m_heldTimer.isActive())
+        releaseHeld();
+}
+
+void TestPeer::releaseHeld()
+{
+    while (!m_held.empty()) {
+        const qint64 waitNs = m_held.front().dueNs - m_linkClock.nsecsElapsed();
+        if (waitNs > 0) {
+            // Timers count whole milliseconds; rounding up never takes a message up early.
+            m_heldTimer.start(int((waitNs + 999999) / 1000000));
+            return;
+        }
+        const Held held = std::move(m_held.front());
+        m_held.pop_front();
+        if (held.socket)
+            takeUp(held.socket, held.message);
+    }
+}
+
+void TestPeer::takeUp(QWebSocket *socket, const QByteArray &message)
+{
     const auto found = m_sessions.find(socket);
     if (found == m_sessions.end())
         return;
@@ -219,8 +257,9 @@ void TestPeer::onBinaryMessage(QWebSocket *socket, const QByteArray &message)
         auto file = std::make_shared<FileTransfer>();
         file->readSharingData(received.bytes);
         received.file = std::move(file);
-        m_recordLog.append(received.file->toString());
-    } else {
+        if (m_recordLogEnabled)
+            m_recordLog.append(received.file->toString());
+    } else if (m_recordLogEnabled) {
         m_recordLog.append(describe(message));
     }
     emit recordReceived(message);
@@ -373,6 +412,8 @@ void TestPeer::startServing(QWebSocket *socket, Session &session, const QByteArr
     session.servedName = name;
     session.servedType = fileTypeFor(request.GetRequestType, name);
     session.servedBytes = 0;
+    // Taken once: the file is not expected to change while it is served.
+    session.servedSize = session.served->size();
     send(socket,
          FileTransfer(++m_messageCounter, false, session.servedType, QStringLiteral(""), name,
                       Protocol::ChunkedSelector, QByteArray(""), Protocol::ChunkStartProgress)
@@ -383,7 +424,7 @@ void TestPeer::serveNext(QWebSocket *socket, Session &session)
 {
     if (!session.served)
         return;
-    const qint64 size = session.served->size();
+    const qint64 size = session.servedSize;
     if (session.servedBytes >= size) {
         send(socket,
              FileTransfer(++m_messageCounter, false, session.servedType, QStringLiteral(""),
@@ -401,6 +442,9 @@ void TestPeer::serveNext(QWebSocket *socket, Session &session)
     int offset = 0;
     QByteArray bytes = record.toByteArrayWithRoom(wanted, &offset);
     const int read = int(std::max<qint64>(session.served->read(bytes.data() + offset, wanted), 0));
+    // A file that shrank meanwhile ends where its data ends.
+    if (read < wanted)
+        session.servedSize = session.servedBytes + read;
     session.servedBytes += read;
     m_chunkSizes.append(read);
     record.Progress = int(session.servedBytes * 100 / size);

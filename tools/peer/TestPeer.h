@@ -1,15 +1,19 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 #include <QVector>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -68,6 +72,9 @@ public:
 
     void setReply(int commandType, Reply reply) { m_replies[commandType] = reply; }
     void setDelay(int commandType, int milliseconds) { m_delays[commandType] = milliseconds; }
+    // Every received message is taken up this long after it arrived, whatever it is, in the
+    // plain modes too: a link that adds this much to every round trip; 0 switches it off.
+    void setAnswerDelay(int milliseconds) { m_answerDelay = milliseconds; }
     void setHandler(int commandType, Handler handler);
     // Called for a record of this command type that the built-in behaviour does not handle
     // (a GetRequest that is not served chunked, a FileTransfer outside a chunked transfer,
@@ -96,6 +103,9 @@ public:
 
     QStringList recordLog() const { return m_recordLog; }
     void clearRecordLog() { m_recordLog.clear(); }
+    // On by default; a peer that stands in for a device in a measurement does without the
+    // text form of every record, which costs more than reading the record.
+    void setRecordLogEnabled(bool enabled) { m_recordLogEnabled = enabled; }
     // Data sizes of the chunks of the last upload received or download served.
     QVector<int> chunkSizes() const { return m_chunkSizes; }
 
@@ -123,9 +133,19 @@ private:
         std::shared_ptr<const FileTransfer> file;
     };
 
+    // A message held back by the answer delay.
+    struct Held
+    {
+        QPointer<QWebSocket> socket;
+        QByteArray message;
+        qint64 dueNs = 0;
+    };
+
     bool startListening(QWebSocketServer *server, quint16 port);
     void onNewConnection();
     void onBinaryMessage(QWebSocket *socket, const QByteArray &message);
+    void takeUp(QWebSocket *socket, const QByteArray &message);
+    void releaseHeld();
     void process(QWebSocket *socket, const Received &received);
     void processNormally(QWebSocket *socket, Session &session, const Received &received);
     void handleUploadRecord(QWebSocket *socket, Session &session, const FileTransfer &record);
@@ -148,6 +168,10 @@ private:
     int m_protocolVersion = 6;
     QHash<int, Reply> m_replies;
     QHash<int, int> m_delays;
+    int m_answerDelay = 0;
+    std::deque<Held> m_held;
+    QElapsedTimer m_linkClock;
+    QTimer m_heldTimer;
     QHash<int, Handler> m_handlers;
     QHash<int, Handler> m_fallbackHandlers;
     bool m_answerHeartbeats = true;
@@ -160,5 +184,6 @@ private:
     int m_plainNext = -1;
     int m_messageCounter = 0;
     QStringList m_recordLog;
+    bool m_recordLogEnabled = true;
     QVector<int> m_chunkSizes;
 };
