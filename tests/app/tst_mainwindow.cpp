@@ -176,9 +176,11 @@ private slots:
             << 0 << "MigrationSelectUserDialog" << QVariant(true);
         QTest::newRow("login: MigrationProgressDialog")
             << 0 << "MigrationProgressDialog" << QVariant();
-        for (const char *name : {"BubbleDialogKelvroServerConnection", "BubbleDialogQuilo3Connection",
-                                 "ServerConnectionDialog", "Quilo3ConnectionDialog"})
-            QTest::newRow(QByteArray("copy: ") + name) << 3 << QString::fromLatin1(name) << QVariant();
+        for (const char *name :
+             {"BubbleDialogKelvroServerConnection", "BubbleDialogQuilo3Connection",
+              "ServerConnectionDialog", "Quilo3ConnectionDialog"})
+            QTest::newRow(QByteArray("copy: ") + name)
+                << 3 << QString::fromLatin1(name) << QVariant();
         QTest::newRow("copy: SyncErrorDialog, time-out")
             << 3 << "SyncErrorDialog"
             << QVariant(QVariantList{0, 2, QStringLiteral("FILE_SERVICECENTER")});
@@ -196,7 +198,8 @@ private slots:
         setPage(0);
 
         showDialog(QStringLiteral("LoginErrorDialog"), 6);
-        QCOMPARE(dialogItem()->findChild<QObject *>(QStringLiteral("loginErrorBox"))
+        QCOMPARE(dialogItem()
+                     ->findChild<QObject *>(QStringLiteral("loginErrorBox"))
                      ->property("message")
                      .toString(),
                  QStringLiteral("Keine Antwort vom Server."));
