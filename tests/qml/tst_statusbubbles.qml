@@ -31,12 +31,12 @@ TestCase {
         property string quilo3Name: "OR <i>2</i>"
         property string quilo3Version: "2.4.1"
     }
+    // Like the controller's methods, its answers notify nothing when they change.
     QtObject {
         id: menubarFake
-        property string lastSync: "2026.03.07 14:05:09"
-        property string pending: "0"
-        function getKELVROServerLastSynchronization() { return lastSync }
-        function getKELVROServerPendingQuilo3Uploads() { return pending }
+        property var answers: ({})
+        function getKELVROServerLastSynchronization() { return answers.lastSync }
+        function getKELVROServerPendingQuilo3Uploads() { return answers.pending }
         function sync() { record("sync") }
     }
     QtObject {
@@ -64,7 +64,13 @@ TestCase {
         loginFake.isKelvroM2MConnected = true
         networkFake.isKelvroServerConnected = true
         networkFake.isQuilo3Connected = true
-        menubarFake.pending = "0"
+        menubarFake.answers.pending = "0"
+        menubarFake.answers.lastSync = "2026.03.07 14:05:09"
+    }
+
+    // The translation service is shared with the other test cases.
+    function cleanup() {
+        TranslationService.updateString = ""
     }
 
     function test_pendingLine_data() {
@@ -77,10 +83,23 @@ TestCase {
     }
 
     function test_pendingLine(data) {
-        menubarFake.pending = data.pending
+        menubarFake.answers.pending = data.pending
         var bubble = createTemporaryObject(serverBubble, testCase)
         compare(findChild(bubble, "pendingLine").text, data.text)
         compare(findChild(bubble, "lastSyncLine").text, "Letzte Synchronisation: 2026.03.07 14:05:09")
+    }
+
+    // The last synchronisation and the pending count are read again on a language change only.
+    function test_countsAreReadAgainOnTheTranslationRefresh() {
+        var bubble = createTemporaryObject(serverBubble, testCase)
+        var pending = findChild(bubble, "pendingLine")
+        var lastSync = findChild(bubble, "lastSyncLine")
+        menubarFake.answers.pending = "1"
+        menubarFake.answers.lastSync = "2026.03.08 09:00:00"
+        compare(pending.text, "Kein ungesicherter QUILO 3 Download")
+        TranslationService.updateString = " "
+        compare(pending.text, "1 ungesicherter QUILO 3 Download ")
+        compare(lastSync.text, "Letzte Synchronisation : 2026.03.08 09:00:00")
     }
 
     function test_serverConnectionLineFollowsTheLogin() {
