@@ -6,6 +6,7 @@
 #include "core/MainViewController.h"
 #include "core/SettingsService.h"
 
+#include <QQmlContext>
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -229,6 +230,12 @@ private slots:
     // The run's three values reach the error dialog, and the status icons open the bubbles.
     void synchronizationDialogs()
     {
+        const QQmlContext *context = m_manager->engine().rootContext();
+        QCOMPARE(context->contextProperty(QStringLiteral("NetworkService")).value<QObject *>(),
+                 &m_manager->networkService());
+        QCOMPARE(
+            context->contextProperty(QStringLiteral("MenubarViewController")).value<QObject *>(),
+            &m_manager->menubarViewController());
         m_manager->settingsService().setLanguage(QStringLiteral("Deutsch"));
         setPage(3);
         showDialog(QStringLiteral("SyncErrorDialog"),
@@ -246,12 +253,24 @@ private slots:
             click(icon);
             QCOMPARE(openDialog(), QLatin1String(bubble));
             QVERIFY(dialogItem() != nullptr);
+            // The bubbles read the published network status: neither peer is up here.
+            QObject *line = dialogItem()->findChild<QObject *>(QStringLiteral("connectionLine"));
+            QVERIFY(line);
+            QVERIFY2(
+                line->property("text").toString().startsWith(QStringLiteral("Nicht verbunden")),
+                qPrintable(line->property("text").toString()));
             // A click on the shade around it closes it.
             QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier,
                               QPoint(window()->width() - 10, 10));
             QVERIFY(dialogItem() == nullptr);
         }
-        // Neither peer is up here: the server bubble sends the user to the connection hints.
+        click("generatorStatusIcon");
+        QObject *serial = dialogItem()->findChild<QObject *>(QStringLiteral("serialLine"));
+        QVERIFY(serial);
+        QCOMPARE(serial->property("text").toString(), QStringLiteral("S/N: -"));
+        closeDialog(false);
+
+        // The server bubble sends the user to the connection hints.
         click("serverStatusIcon");
         click("syncButton");
         QCOMPARE(openDialog(), QStringLiteral("ServerConnectionDialog"));
