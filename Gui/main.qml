@@ -91,6 +91,7 @@ Controls1.ApplicationWindow {
         mainViewController: MainViewController
         loginViewController: mainWindow.loginController
         copyViewController: mainWindow.copyController
+        synchronizeService: mainWindow.synchronizeService
         sharedObjects: SharedObjects
         page: moduleLoader.item
         showDialog: dialogLoader.showDialog
@@ -169,6 +170,11 @@ Controls1.ApplicationWindow {
                         item.userNames.append({ "userName": names[i] })
                 }
                 item.isRetry = loadParameters === true
+                break
+            case "SyncErrorDialog":
+                item.cause = parameter(0)
+                item.category = parameter(1)
+                item.lastFile = parameter(2)
                 break
             case "ReloginPromptDialog":
                 if (Array.isArray(loadParameters) && loadParameters.length >= 1)

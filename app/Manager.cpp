@@ -25,9 +25,12 @@ Manager::Manager(std::unique_ptr<INativeFunctionsWrapper> nativeFunctions, Setti
                                         : std::make_unique<NativeFunctionsWrapperLinux>())
     , m_communicationController(settings ? settings : Settings::instance())
     , m_settingsService(&m_translationService, nullptr, settings)
+    , m_networkService(&m_communicationController)
     , m_loginPeers(m_communicationController)
     , m_loginViewController(&m_loginPeers, &m_settingsService, &m_loggingService,
                             &m_translationService, nullptr, settings)
+    // The copy module and the synchronisation join later.
+    , m_menubarViewController(&m_communicationController, nullptr, nullptr, &m_translationService)
     , m_mainViewController(m_rootContext, this)
     , m_dispatchHandlers(m_communicationController, m_loggingService, m_loginViewController,
                          m_userFolder, [this] { loadMainQml(); })
@@ -106,7 +109,9 @@ void Manager::publishContextProperties()
     const std::pair<const char *, QObject *> published[] = {
         {"CommunicationController", &m_communicationController},
         {"LoginViewController", &m_loginViewController},
+        {"MenubarViewController", &m_menubarViewController},
         {"FileSelectorService", &m_fileSelectorService},
+        {"NetworkService", &m_networkService},
         {"SettingsService", &m_settingsService},
         {"TranslationService", &m_translationService},
         {"HtmlService", &m_htmlService},

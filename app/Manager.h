@@ -13,8 +13,10 @@
 #include "core/ProtectedNameService.h"
 #include "core/SettingsService.h"
 #include "core/TranslationService.h"
+#include "modules/MenubarViewController.h"
 #include "session/CommunicationLoginPeers.h"
 #include "session/LoginViewController.h"
+#include "session/NetworkService.h"
 #include "session/UserCredentials.h"
 
 #include <QByteArray>
@@ -51,6 +53,8 @@ public:
     HtmlService &htmlService() { return m_htmlService; }
     MainViewController &mainViewController() { return m_mainViewController; }
     LoginViewController &loginViewController() { return m_loginViewController; }
+    NetworkService &networkService() { return m_networkService; }
+    MenubarViewController &menubarViewController() { return m_menubarViewController; }
     bool isMainWindowLoaded() const { return m_dispatcher.isMainWindowLoaded(); }
     QString userFolder() const { return m_userFolder; }
 
@@ -93,10 +97,12 @@ private:
     TranslationService m_translationService;
     SettingsService m_settingsService;
     FileSelectorService m_fileSelectorService;
+    NetworkService m_networkService;
     HtmlService m_htmlService;
     ProtectedNameService m_protectedNameService;
     CommunicationLoginPeers m_loginPeers;
     LoginViewController m_loginViewController;
+    MenubarViewController m_menubarViewController;
     MainViewController m_mainViewController;
     // What the connections deliver is routed through these, after every member they call.
     ManagerDispatchHandlers m_dispatchHandlers;

@@ -8,6 +8,8 @@ QtObject {
     property var mainViewController: null
     property var loginViewController: null
     property var copyViewController: null
+    // Its syncTimeout(cause, category, lastFile) shows why a run ended early.
+    property var synchronizeService: null
     property var sharedObjects: null
     // The loaded page; on the contact page, mailForm is its mail form while it is loaded.
     property var page: null
@@ -21,6 +23,13 @@ QtObject {
     property int pageCopy: 3
 
     signal unhandled(string text)
+
+    property Connections synchronizeConnection: Connections {
+        target: root.synchronizeService
+        function onSyncTimeout(cause, category, lastFile) {
+            root.showDialog("SyncErrorDialog", [cause, category, lastFile])
+        }
+    }
 
     function currentPage() {
         return mainViewController ? mainViewController.currentPage : -1

@@ -2,6 +2,72 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE" sourcelanguage="de_DE">
 <context>
+    <name>BubbleDialogKelvroServerConnection</name>
+    <message>
+        <source> ungesicherte QUILO 3 Downloads</source>
+        <comment>Menüeintrag KELVRO-Server Informationen</comment>
+        <translation> ungesicherte QUILO 3 Downloads</translation>
+    </message>
+    <message>
+        <source> ungesicherter QUILO 3 Download</source>
+        <comment>Menüeintrag KELVRO-Server Informationen</comment>
+        <translation> ungesicherter QUILO 3 Download</translation>
+    </message>
+    <message>
+        <source>Kein ungesicherter QUILO 3 Download</source>
+        <comment>Menüeintrag KELVRO-Server Informationen</comment>
+        <translation>Kein ungesicherter QUILO 3 Download</translation>
+    </message>
+    <message>
+        <source>Verbunden mit dem Server</source>
+        <comment>Menüeintrag KELVRO-Server Informationen</comment>
+        <translation>Verbunden mit dem Server</translation>
+    </message>
+    <message>
+        <source>Nicht verbunden mit dem Server</source>
+        <comment>Menüeintrag KELVRO-Server Informationen</comment>
+        <translation>Nicht verbunden mit dem Server</translation>
+    </message>
+    <message>
+        <source>Letzte Synchronisation</source>
+        <comment>Menüeintrag KELVRO-Server Informationen</comment>
+        <translation>Letzte Synchronisation</translation>
+    </message>
+    <message>
+        <source>Manuell synchronisieren</source>
+        <comment>Menüeintrag KELVRO-Server Informationen</comment>
+        <translation>Manuell synchronisieren</translation>
+    </message>
+</context>
+<context>
+    <name>BubbleDialogQuilo3Connection</name>
+    <message>
+        <source>Verbunden mit QUILO 3</source>
+        <comment>Menüeintrag QUILO 3 Informationen</comment>
+        <translation>Verbunden mit QUILO 3</translation>
+    </message>
+    <message>
+        <source>Nicht verbunden mit QUILO 3</source>
+        <comment>Menüeintrag QUILO 3 Informationen</comment>
+        <translation>Nicht verbunden mit QUILO 3</translation>
+    </message>
+    <message>
+        <source>S/N: </source>
+        <comment>Menüeintrag QUILO 3 Informationen</comment>
+        <translation>S/N: </translation>
+    </message>
+    <message>
+        <source>Identifier: </source>
+        <comment>Menüeintrag QUILO 3 Informationen</comment>
+        <translation>Identifier: </translation>
+    </message>
+    <message>
+        <source>SW-Version: </source>
+        <comment>Menüeintrag QUILO 3 Informationen</comment>
+        <translation>SW-Version: </translation>
+    </message>
+</context>
+<context>
     <name>ExternalLinkDialog</name>
     <message>
         <source>App verlassen?</source>
@@ -300,6 +366,21 @@
     </message>
 </context>
 <context>
+    <name>Quilo3ConnectionDialog</name>
+    <message>
+        <source>Keine QUILO 3 Verbindung</source>
+        <translation>Keine QUILO 3 Verbindung</translation>
+    </message>
+    <message>
+        <source>Bitte gehen Sie in Ihre Einstellungen und verbinden Sie sich mit dem gewünschten QUILO 3 Gerät per WLAN. Für weitere Informationen, siehe Hilfe.</source>
+        <translation>Bitte gehen Sie in Ihre Einstellungen und verbinden Sie sich mit dem gewünschten QUILO 3 Gerät per WLAN. Für weitere Informationen, siehe Hilfe.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>ReloginPromptDialog</name>
     <message>
         <source>Anmeldung erforderlich</source>
@@ -319,6 +400,41 @@
     </message>
 </context>
 <context>
+    <name>ServerConnectionDialog</name>
+    <message>
+        <source>Keine Serververbindung</source>
+        <translation>Keine Serververbindung</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Verbindung zu QUILO 3 Gerät beenden</source>
+        <translation>Verbindung zu QUILO 3 Gerät beenden</translation>
+    </message>
+    <message>
+        <source>Internetverbindung herstellen</source>
+        <translation>Internetverbindung herstellen</translation>
+    </message>
+    <message>
+        <source>Ist der Flugzeugmodus ausgeschaltet?</source>
+        <translation>Ist der Flugzeugmodus ausgeschaltet?</translation>
+    </message>
+    <message>
+        <source>Sind die mobilen Daten aktiviert?</source>
+        <translation>Sind die mobilen Daten aktiviert?</translation>
+    </message>
+    <message>
+        <source>Möchten Sie WLAN für Datenzugriff verwenden?</source>
+        <translation>Möchten Sie WLAN für Datenzugriff verwenden?</translation>
+    </message>
+    <message>
+        <source>Prüfen Sie das Empfangssignal.</source>
+        <translation>Prüfen Sie das Empfangssignal.</translation>
+    </message>
+</context>
+<context>
     <name>StartModuleMenu</name>
     <message>
         <source>Kopieren</source>
@@ -335,6 +451,120 @@
     <message>
         <source>Chronik</source>
         <translation>Chronik</translation>
+    </message>
+</context>
+<context>
+    <name>SyncErrorDialog</name>
+    <message>
+        <source>Instrumentenkatalog</source>
+        <translation>Instrumentenkatalog</translation>
+    </message>
+    <message>
+        <source>Service-Center Liste</source>
+        <translation>Service-Center Liste</translation>
+    </message>
+    <message>
+        <source>QUILO 3 Downloads</source>
+        <translation>QUILO 3 Downloads</translation>
+    </message>
+    <message>
+        <source>Logdateien</source>
+        <translation>Logdateien</translation>
+    </message>
+    <message>
+        <source>Software-Updates</source>
+        <translation>Software-Updates</translation>
+    </message>
+    <message>
+        <source>Standard Anwendersets</source>
+        <translation>Standard Anwendersets</translation>
+    </message>
+    <message>
+        <source>QUILO 3 Downloads auf Server</source>
+        <translation>QUILO 3 Downloads auf Server</translation>
+    </message>
+    <message>
+        <source>Initialisierung</source>
+        <translation>Initialisierung</translation>
+    </message>
+    <message>
+        <source>Synchronisation abgebrochen</source>
+        <translation>Synchronisation abgebrochen</translation>
+    </message>
+    <message>
+        <source>Synchronisation fehlgeschlagen</source>
+        <translation>Synchronisation fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Der Synchronisationsvorgang wurde vor Abschluss abgebrochen. Es sind nicht alle aktuelle Dateien des Servers sichtbar.</source>
+        <translation>Der Synchronisationsvorgang wurde vor Abschluss abgebrochen. Es sind nicht alle aktuelle Dateien des Servers sichtbar.</translation>
+    </message>
+    <message>
+        <source>Zeitüberschreitung für Synchronisationsvorgang in der Kategorie </source>
+        <translation>Zeitüberschreitung für Synchronisationsvorgang in der Kategorie </translation>
+    </message>
+    <message>
+        <source>Die letzte angeforderte Datei war:</source>
+        <translation>Die letzte angeforderte Datei war:</translation>
+    </message>
+    <message>
+        <source>Keine</source>
+        <translation>Keine</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>SynchronizePage</name>
+    <message>
+        <source>Synchronisieren</source>
+        <translation>Synchronisieren</translation>
+    </message>
+    <message>
+        <source>Instrumentenkatalog</source>
+        <translation>Instrumentenkatalog</translation>
+    </message>
+    <message>
+        <source>Service-Center Liste</source>
+        <translation>Service-Center Liste</translation>
+    </message>
+    <message>
+        <source>QUILO 3 Downloads</source>
+        <translation>QUILO 3 Downloads</translation>
+    </message>
+    <message>
+        <source>Logdateien</source>
+        <translation>Logdateien</translation>
+    </message>
+    <message>
+        <source>Software-Updates</source>
+        <translation>Software-Updates</translation>
+    </message>
+    <message>
+        <source>Standard Anwendersets</source>
+        <translation>Standard Anwendersets</translation>
+    </message>
+    <message>
+        <source>QUILO 3 Downloads auf Server</source>
+        <translation>QUILO 3 Downloads auf Server</translation>
+    </message>
+    <message>
+        <source>Herunterladen</source>
+        <translation>Herunterladen</translation>
+    </message>
+    <message>
+        <source>Hochladen</source>
+        <translation>Hochladen</translation>
+    </message>
+    <message>
+        <source>Verarbeiten</source>
+        <translation>Verarbeiten</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,72 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_GB" sourcelanguage="de_DE">
 <context>
+    <name>BubbleDialogKelvroServerConnection</name>
+    <message>
+        <source> ungesicherte QUILO 3 Downloads</source>
+        <comment>Menüeintrag KELVRO-Server Informationen</comment>
+        <translation> unsecured QUILO 3 downloads</translation>
+    </message>
+    <message>
+        <source> ungesicherter QUILO 3 Download</source>
+        <comment>Menüeintrag KELVRO-Server Informationen</comment>
+        <translation> unsecured QUILO 3 download</translation>
+    </message>
+    <message>
+        <source>Kein ungesicherter QUILO 3 Download</source>
+        <comment>Menüeintrag KELVRO-Server Informationen</comment>
+        <translation>No unsecured QUILO 3 download</translation>
+    </message>
+    <message>
+        <source>Verbunden mit dem Server</source>
+        <comment>Menüeintrag KELVRO-Server Informationen</comment>
+        <translation>Connected to the server</translation>
+    </message>
+    <message>
+        <source>Nicht verbunden mit dem Server</source>
+        <comment>Menüeintrag KELVRO-Server Informationen</comment>
+        <translation>Not connected to the server</translation>
+    </message>
+    <message>
+        <source>Letzte Synchronisation</source>
+        <comment>Menüeintrag KELVRO-Server Informationen</comment>
+        <translation>Last synchronization</translation>
+    </message>
+    <message>
+        <source>Manuell synchronisieren</source>
+        <comment>Menüeintrag KELVRO-Server Informationen</comment>
+        <translation>Synchronize manually</translation>
+    </message>
+</context>
+<context>
+    <name>BubbleDialogQuilo3Connection</name>
+    <message>
+        <source>Verbunden mit QUILO 3</source>
+        <comment>Menüeintrag QUILO 3 Informationen</comment>
+        <translation>Connected to QUILO 3</translation>
+    </message>
+    <message>
+        <source>Nicht verbunden mit QUILO 3</source>
+        <comment>Menüeintrag QUILO 3 Informationen</comment>
+        <translation>Not connected to QUILO 3</translation>
+    </message>
+    <message>
+        <source>S/N: </source>
+        <comment>Menüeintrag QUILO 3 Informationen</comment>
+        <translation>S/N: </translation>
+    </message>
+    <message>
+        <source>Identifier: </source>
+        <comment>Menüeintrag QUILO 3 Informationen</comment>
+        <translation>Identifier: </translation>
+    </message>
+    <message>
+        <source>SW-Version: </source>
+        <comment>Menüeintrag QUILO 3 Informationen</comment>
+        <translation>SW version: </translation>
+    </message>
+</context>
+<context>
     <name>ExternalLinkDialog</name>
     <message>
         <source>App verlassen?</source>
@@ -300,6 +366,21 @@
     </message>
 </context>
 <context>
+    <name>Quilo3ConnectionDialog</name>
+    <message>
+        <source>Keine QUILO 3 Verbindung</source>
+        <translation>No QUILO 3 connection</translation>
+    </message>
+    <message>
+        <source>Bitte gehen Sie in Ihre Einstellungen und verbinden Sie sich mit dem gewünschten QUILO 3 Gerät per WLAN. Für weitere Informationen, siehe Hilfe.</source>
+        <translation>Please go to your settings and connect to the desired QUILO 3 device via WLAN. For more information, see Help.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>ReloginPromptDialog</name>
     <message>
         <source>Anmeldung erforderlich</source>
@@ -319,6 +400,41 @@
     </message>
 </context>
 <context>
+    <name>ServerConnectionDialog</name>
+    <message>
+        <source>Keine Serververbindung</source>
+        <translation>No server connection</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Verbindung zu QUILO 3 Gerät beenden</source>
+        <translation>End the connection to the QUILO 3 device</translation>
+    </message>
+    <message>
+        <source>Internetverbindung herstellen</source>
+        <translation>Establish an internet connection</translation>
+    </message>
+    <message>
+        <source>Ist der Flugzeugmodus ausgeschaltet?</source>
+        <translation>Is airplane mode switched off?</translation>
+    </message>
+    <message>
+        <source>Sind die mobilen Daten aktiviert?</source>
+        <translation>Is mobile data enabled?</translation>
+    </message>
+    <message>
+        <source>Möchten Sie WLAN für Datenzugriff verwenden?</source>
+        <translation>Do you want to use WLAN for data access?</translation>
+    </message>
+    <message>
+        <source>Prüfen Sie das Empfangssignal.</source>
+        <translation>Check the reception signal.</translation>
+    </message>
+</context>
+<context>
     <name>StartModuleMenu</name>
     <message>
         <source>Kopieren</source>
@@ -335,6 +451,120 @@
     <message>
         <source>Chronik</source>
         <translation>Chronicle</translation>
+    </message>
+</context>
+<context>
+    <name>SyncErrorDialog</name>
+    <message>
+        <source>Instrumentenkatalog</source>
+        <translation>Instrument catalog</translation>
+    </message>
+    <message>
+        <source>Service-Center Liste</source>
+        <translation>Service center list</translation>
+    </message>
+    <message>
+        <source>QUILO 3 Downloads</source>
+        <translation>QUILO 3 downloads</translation>
+    </message>
+    <message>
+        <source>Logdateien</source>
+        <translation>Log files</translation>
+    </message>
+    <message>
+        <source>Software-Updates</source>
+        <translation>Software updates</translation>
+    </message>
+    <message>
+        <source>Standard Anwendersets</source>
+        <translation>Standard templates</translation>
+    </message>
+    <message>
+        <source>QUILO 3 Downloads auf Server</source>
+        <translation>QUILO 3 downloads on the server</translation>
+    </message>
+    <message>
+        <source>Initialisierung</source>
+        <translation>Initialization</translation>
+    </message>
+    <message>
+        <source>Synchronisation abgebrochen</source>
+        <translation>Synchronization cancelled</translation>
+    </message>
+    <message>
+        <source>Synchronisation fehlgeschlagen</source>
+        <translation>Synchronization failed</translation>
+    </message>
+    <message>
+        <source>Der Synchronisationsvorgang wurde vor Abschluss abgebrochen. Es sind nicht alle aktuelle Dateien des Servers sichtbar.</source>
+        <translation>The synchronization was cancelled before it was completed. Not all current files of the server are visible.</translation>
+    </message>
+    <message>
+        <source>Zeitüberschreitung für Synchronisationsvorgang in der Kategorie </source>
+        <translation>Timeout in the synchronization in category </translation>
+    </message>
+    <message>
+        <source>Die letzte angeforderte Datei war:</source>
+        <translation>The last requested file was:</translation>
+    </message>
+    <message>
+        <source>Keine</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>SynchronizePage</name>
+    <message>
+        <source>Synchronisieren</source>
+        <translation>Synchronizing</translation>
+    </message>
+    <message>
+        <source>Instrumentenkatalog</source>
+        <translation>Instrument catalog</translation>
+    </message>
+    <message>
+        <source>Service-Center Liste</source>
+        <translation>Service center list</translation>
+    </message>
+    <message>
+        <source>QUILO 3 Downloads</source>
+        <translation>QUILO 3 downloads</translation>
+    </message>
+    <message>
+        <source>Logdateien</source>
+        <translation>Log files</translation>
+    </message>
+    <message>
+        <source>Software-Updates</source>
+        <translation>Software updates</translation>
+    </message>
+    <message>
+        <source>Standard Anwendersets</source>
+        <translation>Standard templates</translation>
+    </message>
+    <message>
+        <source>QUILO 3 Downloads auf Server</source>
+        <translation>QUILO 3 downloads on the server</translation>
+    </message>
+    <message>
+        <source>Herunterladen</source>
+        <translation>Downloading</translation>
+    </message>
+    <message>
+        <source>Hochladen</source>
+        <translation>Uploading</translation>
+    </message>
+    <message>
+        <source>Verarbeiten</source>
+        <translation>Processing</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>

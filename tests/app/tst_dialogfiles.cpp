@@ -12,8 +12,6 @@ const QString kGui = QStringLiteral(OSTREL_SOURCE_DIR "/Gui");
 // Dialogs the frame already opens for modules that join the application later; each
 // leaves this list when its module brings its document.
 const QSet<QString> kComingWithTheirModules = {
-    QStringLiteral("BubbleDialogKelvroServerConnection"),
-    QStringLiteral("BubbleDialogQuilo3Connection"),
     QStringLiteral("SaveCopyChangesDialog"),
     QStringLiteral("CancelEditDialog"),
 };

@@ -6,6 +6,7 @@
 #include "core/MainViewController.h"
 #include "core/SettingsService.h"
 
+#include <QQmlContext>
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -176,6 +177,16 @@ private slots:
             << 0 << "MigrationSelectUserDialog" << QVariant(true);
         QTest::newRow("login: MigrationProgressDialog")
             << 0 << "MigrationProgressDialog" << QVariant();
+        for (const char *name :
+             {"BubbleDialogKelvroServerConnection", "BubbleDialogQuilo3Connection",
+              "ServerConnectionDialog", "Quilo3ConnectionDialog"})
+            QTest::newRow(QByteArray("copy: ") + name)
+                << 3 << QString::fromLatin1(name) << QVariant();
+        QTest::newRow("copy: SyncErrorDialog, time-out")
+            << 3 << "SyncErrorDialog"
+            << QVariant(QVariantList{0, 2, QStringLiteral("FILE_SERVICECENTER")});
+        QTest::newRow("copy: SyncErrorDialog, cancelled")
+            << 3 << "SyncErrorDialog" << QVariant(QVariantList{1, 0, QString()});
     }
 
     // What the dialog loader hands the login page's dialogs.
@@ -188,7 +199,8 @@ private slots:
         setPage(0);
 
         showDialog(QStringLiteral("LoginErrorDialog"), 6);
-        QCOMPARE(dialogItem()->findChild<QObject *>(QStringLiteral("loginErrorBox"))
+        QCOMPARE(dialogItem()
+                     ->findChild<QObject *>(QStringLiteral("loginErrorBox"))
                      ->property("message")
                      .toString(),
                  QStringLiteral("Keine Antwort vom Server."));
@@ -213,6 +225,56 @@ private slots:
         QCOMPARE(skipped.count(), 1);
         QCOMPARE(skipped.first().first().toBool(), true);
         QDir(users).removeRecursively();
+    }
+
+    // The run's three values reach the error dialog, and the status icons open the bubbles.
+    void synchronizationDialogs()
+    {
+        const QQmlContext *context = m_manager->engine().rootContext();
+        QCOMPARE(context->contextProperty(QStringLiteral("NetworkService")).value<QObject *>(),
+                 &m_manager->networkService());
+        QCOMPARE(
+            context->contextProperty(QStringLiteral("MenubarViewController")).value<QObject *>(),
+            &m_manager->menubarViewController());
+        m_manager->settingsService().setLanguage(QStringLiteral("Deutsch"));
+        setPage(3);
+        showDialog(QStringLiteral("SyncErrorDialog"),
+                   QVariantList{0, 5, QStringLiteral("Q3_FW_0815.xml")});
+        QObject *item = dialogItem();
+        QCOMPARE(item->property("cause").toInt(), 0);
+        QCOMPARE(item->property("category").toInt(), 5);
+        QCOMPARE(item->property("lastFile").toString(), QStringLiteral("Q3_FW_0815.xml"));
+        closeDialog(true);
+
+        const std::pair<const char *, const char *> icons[]
+            = {{"serverStatusIcon", "BubbleDialogKelvroServerConnection"},
+               {"generatorStatusIcon", "BubbleDialogQuilo3Connection"}};
+        for (const auto &[icon, bubble] : icons) {
+            click(icon);
+            QCOMPARE(openDialog(), QLatin1String(bubble));
+            QVERIFY(dialogItem() != nullptr);
+            // The bubbles read the published network status: neither peer is up here.
+            QObject *line = dialogItem()->findChild<QObject *>(QStringLiteral("connectionLine"));
+            QVERIFY(line);
+            QVERIFY2(
+                line->property("text").toString().startsWith(QStringLiteral("Nicht verbunden")),
+                qPrintable(line->property("text").toString()));
+            // A click on the shade around it closes it.
+            QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier,
+                              QPoint(window()->width() - 10, 10));
+            QVERIFY(dialogItem() == nullptr);
+        }
+        click("generatorStatusIcon");
+        QObject *serial = dialogItem()->findChild<QObject *>(QStringLiteral("serialLine"));
+        QVERIFY(serial);
+        QCOMPARE(serial->property("text").toString(), QStringLiteral("S/N: -"));
+        closeDialog(false);
+
+        // The server bubble sends the user to the connection hints.
+        click("serverStatusIcon");
+        click("syncButton");
+        QCOMPARE(openDialog(), QStringLiteral("ServerConnectionDialog"));
+        closeDialog(true);
     }
 
     void everyFrameDialog()

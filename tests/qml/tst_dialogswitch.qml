@@ -42,12 +42,17 @@ TestCase {
     }
     QtObject { id: contactPageFake; property var mailForm: mailFormFake }
     QtObject { id: sharedFake; property string selectedUserSetId: "1001" }
+    QtObject {
+        id: synchronizeFake
+        signal syncTimeout(int cause, int category, string lastFile)
+    }
 
     DialogSwitch {
         id: dialogSwitch
         mainViewController: mainFake
         loginViewController: loginFake
         copyViewController: copyFake
+        synchronizeService: synchronizeFake
         sharedObjects: sharedFake
         showDialog: function(name, parameters) { record("show " + name + " " + JSON.stringify(parameters)) }
         closeMainWindow: function() { record("closeMainWindow") }
@@ -143,5 +148,12 @@ TestCase {
         else
             dialogSwitch.rejected(data.dialog, data.p, data.r)
         compare(calls, data.calls)
+    }
+
+    // The frame shows why a synchronisation run ended early, with the run's three values.
+    function test_syncTimeoutShowsTheErrorDialog() {
+        synchronizeFake.syncTimeout(0, 5, "Q3_FW_0815.xml")
+        synchronizeFake.syncTimeout(1, 0, "")
+        compare(calls, ["show SyncErrorDialog [0,5,\"Q3_FW_0815.xml\"]", "show SyncErrorDialog [1,0,\"\"]"])
     }
 }

@@ -12,6 +12,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
+#include <QQmlContext>
+#include <QQmlPropertyMap>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTextStream>
@@ -106,6 +108,19 @@ public:
                    QVariantList{QStringLiteral("Ostrel"), QStringLiteral("Version 1.5.0")});
             dialog(prefix + QStringLiteral("log"), QStringLiteral("LogDialog"));
             dialog(prefix + QStringLiteral("relogin"), QStringLiteral("ReloginPromptDialog"));
+            dialog(prefix + QStringLiteral("bubble_server"),
+                   QStringLiteral("BubbleDialogKelvroServerConnection"));
+            dialog(prefix + QStringLiteral("bubble_generator"),
+                   QStringLiteral("BubbleDialogQuilo3Connection"));
+            dialog(prefix + QStringLiteral("server_connection"),
+                   QStringLiteral("ServerConnectionDialog"));
+            dialog(prefix + QStringLiteral("quilo3_connection"),
+                   QStringLiteral("Quilo3ConnectionDialog"));
+            dialog(prefix + QStringLiteral("sync_error_timeout"), QStringLiteral("SyncErrorDialog"),
+                   QVariantList{0, 2, QStringLiteral("FILE_SERVICECENTER")});
+            dialog(prefix + QStringLiteral("sync_error_cancelled"),
+                   QStringLiteral("SyncErrorDialog"), QVariantList{1, 0, QString()});
+            synchronizePage(prefix + QStringLiteral("synchronize"));
             page(MainViewController::PAGE_UPDATE);
             shoot(prefix + QStringLiteral("frame_update"));
         }
@@ -154,6 +169,39 @@ private:
         pause(100);
     }
 
+    // The page shows only while a run is active: without a run of its own the application is
+    // given a stand-in in the middle of its uploads for the picture.
+    void synchronizePage(const QString &name)
+    {
+        QQmlContext *context = m_manager.engine().rootContext();
+        if (!m_run && context->contextProperty(QStringLiteral("SynchronizeService")).isValid())
+            return;
+        if (!m_run) {
+            m_run = new QQmlPropertyMap(&m_manager);
+            const std::pair<const char *, int> values[] = {{"status", 1},
+                                                           {"position", 3},
+                                                           {"userSetUploadTotalCount", 4},
+                                                           {"cUserSetUpload", 4},
+                                                           {"appLogUploadTotalCount", 10},
+                                                           {"cAppLogUpload", 6},
+                                                           {"firmwareTotalCount", 0},
+                                                           {"cFirmware", 0},
+                                                           {"userSetTemplatesTotalCount", 0},
+                                                           {"cUserSetTemplates", 0},
+                                                           {"userSetDownloadTotalCount", 0},
+                                                           {"cUserSetDownload", 0}};
+            for (const auto &[key, value] : values)
+                m_run->insert(QLatin1String(key), value);
+            m_run->insert(QStringLiteral("canCancel"), true);
+        }
+        m_run->insert(QStringLiteral("isActive"), true);
+        context->setContextProperty(QStringLiteral("SynchronizeService"), m_run);
+        pause(400);
+        shoot(name);
+        m_run->insert(QStringLiteral("isActive"), false);
+        pause(100);
+    }
+
     void dialog(const QString &name, const QString &dialogName, const QVariant &parameters = {},
                 const std::function<void(QObject *)> &adjust = {})
     {
@@ -188,6 +236,7 @@ private:
     Manager &m_manager;
     QString m_folder;
     QObject *m_loader = nullptr;
+    QQmlPropertyMap *m_run = nullptr;
 };
 
 } // namespace
