@@ -44,10 +44,7 @@ CommunicationController::CommunicationController(Settings *settings, QObject *pa
 
 CommunicationController::~CommunicationController()
 {
-    m_quilo3AutoConnect = false;
-    m_kelvroAutoConnect = false;
-    m_quilo3Timer.stop();
-    m_kelvroTimer.stop();
+    stopConnecting();
     m_quilo3Server.reset();
     m_kelvroServer.reset();
 }
@@ -84,6 +81,14 @@ void CommunicationController::setKelvroServerAutoConnect(bool enabled)
     m_kelvroAutoConnect = enabled;
     if (!isKelvroServerConnected())
         openKelvroServerConnection();
+}
+
+void CommunicationController::stopConnecting()
+{
+    m_quilo3AutoConnect = false;
+    m_kelvroAutoConnect = false;
+    m_quilo3Timer.stop();
+    m_kelvroTimer.stop();
 }
 
 void CommunicationController::setKelvroServerHeartbeatMissLimit(quint8 limit)

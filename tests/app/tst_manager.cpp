@@ -9,6 +9,7 @@
 #include "communication/ProtocolTypes.h"
 #include "communication/Quilo3DeviceInformation.h"
 #include "communication/Quilo3Server.h"
+#include "communication/WebSocketClient.h"
 #include "core/FileSystem.h"
 #include "tools/peer/TestPeer.h"
 
@@ -32,6 +33,7 @@ private slots:
     void mainWindowLoadsOnTheFirstServerStateChange();
     void deviceInformationAndMatrixAfterConnecting();
     void listedUserSetIsDownloadedAndNamedWithTheVersion();
+    void exitStopsTheReconnects();
 
 private:
     std::unique_ptr<Manager> startedManager();
@@ -195,6 +197,25 @@ void TestManager::listedUserSetIsDownloadedAndNamedWithTheVersion()
     QVERIFY(!QFile::exists(FileSystem::getTempFolderPath() + "/" + name));
     QVERIFY(manager->loggingService().entries().join("\n").contains(
         "ostrel_set_x_250101_120000_V2.1.0.xml"));
+}
+
+void TestManager::exitStopsTheReconnects()
+{
+    // A generator that is not there: every reconnect tick (every 50 ms) is a failed attempt.
+    m_peers->set(QStringLiteral("Quilo3ServerPort"), QString::number(PeerSettings::closedPort()));
+    auto manager = startedManager();
+    QSignalSpy attempts(manager->communicationController().quilo3Client(),
+                        &WebSocketClient::isProtocolConnectedChanged);
+    QTRY_VERIFY_WITH_TIMEOUT(attempts.count() >= 2, 5000);
+
+    manager->handleExit();
+    attempts.clear();
+
+    // At most the attempt already under way reports; no new one starts.
+    QTest::qWait(500);
+    QVERIFY2(attempts.count() <= 1, qPrintable(QString::number(attempts.count())));
+    QVERIFY(!manager->communicationController().getIsQuilo3ServerAutoConnectEnabled());
+    QVERIFY(!manager->communicationController().getIsKelvroServerAutoConnectEnabled());
 }
 
 OSTREL_TEST_MAIN(TestManager)
