@@ -10,6 +10,7 @@
 #include <QEventLoop>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -23,6 +24,8 @@ AnalyticsService::AnalyticsService(const Config &config, QObject *parent)
     , m_tracker(nullptr, config.baseUrl, SiteId, QString())
     , m_storage(nullptr, config.storeFile)
     , m_clock([] { return QDateTime::currentSecsSinceEpoch(); })
+    , m_waitTimeout(config.transferTimeoutMs > 0 ? config.transferTimeoutMs
+                                                 : DefaultTransferTimeoutMs)
 {
     m_tracker.setTransferTimeout(config.transferTimeoutMs);
     m_storage.setMaximumEntries(config.maximumStoredEntries);
@@ -74,12 +77,18 @@ QNetworkReply *AnalyticsService::sendEvent(const CustomEvent &event)
                                event.value(), event.uid(), time, tokenFor(event.cdt()));
 }
 
-void AnalyticsService::waitFor(QNetworkReply *reply)
+void AnalyticsService::waitFor(QNetworkReply *reply) const
 {
     if (reply->isFinished())
         return;
     QEventLoop loop;
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // The transfer time-out only counts from the last data received: an answer that keeps
+    // trickling in would hold the caller (the application's exit) for good.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+    deadline.start(m_waitTimeout);
     loop.exec();
 }
 

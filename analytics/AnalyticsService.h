@@ -20,11 +20,13 @@ class AnalyticsService : public QObject
     Q_OBJECT
 
 public:
+    static constexpr int DefaultTransferTimeoutMs = 3000;
+
     struct Config
     {
         QUrl baseUrl;
         QString token;
-        int transferTimeoutMs = 3000;
+        int transferTimeoutMs = DefaultTransferTimeoutMs;
         QString storeFile; // empty: "UnsentAnalytics.xml" in the application folder
         int maximumStoredEntries = AnalyticsStorageService::DefaultMaximumEntries;
     };
@@ -63,17 +65,23 @@ public:
 
     // Seconds since the epoch; tests set their own clock.
     void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+    // The longest a waiting call waits, however its reply is doing; then the request is
+    // given up (and kept for later like any failed one). The transfer time-out by default
+    // (its default when that is not positive).
+    void setWaitTimeout(int milliseconds) { m_waitTimeout = milliseconds; }
+    int waitTimeout() const { return m_waitTimeout; }
 
 private:
     QNetworkReply *sendVisit(const CustomVisit &visit);
     QNetworkReply *sendEvent(const CustomEvent &event);
     QString tokenFor(qint64 cdt) const;
     void onRetryFinished(QNetworkReply *reply, const AnalyticsStorageService::Entry &entry);
-    static void waitFor(QNetworkReply *reply);
+    void waitFor(QNetworkReply *reply) const;
 
     QString m_token;
     PiwikTracker m_tracker;
     AnalyticsStorageService m_storage;
     int m_outstandingRetries = 0;
     std::function<qint64()> m_clock;
+    int m_waitTimeout;
 };

@@ -166,6 +166,9 @@ void Manager::loadMainQml()
 
 void Manager::handleExit()
 {
+    // The wait for the last visit runs the event loop: nothing may start connecting again
+    // while the application is on its way out.
+    m_communicationController.stopConnecting();
     AnalyticsService::instance()->trackVisit(QStringLiteral("Quit"), true);
 }
 

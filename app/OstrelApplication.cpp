@@ -1,6 +1,7 @@
 #include "app/OstrelApplication.h"
 
 #include "app/Manager.h"
+#include "app/StaleFileCleaner.h"
 #include "app/VersionInfo.h"
 #include "core/FileSystem.h"
 #include "core/Logger.h"
@@ -15,7 +16,7 @@
 #include <QSettings>
 #include <QSplashScreen>
 
-OstrelApplication::OstrelApplication(int &argc, char **argv)
+OstrelApplication::OstrelApplication(int &argc, char **argv, bool soleInstance)
     : QApplication(argc, argv)
 {
     registerFonts();
@@ -26,6 +27,11 @@ OstrelApplication::OstrelApplication(int &argc, char **argv)
     FileSystem::createDirectory(appFolder);
     Logger::initialize(applicationVersion() + QStringLiteral(", ")
                        + QLatin1String(VersionInfo::ReleaseDate));
+    // A process of ours killed while writing can leave a settings lock (which would hold the
+    // next settings write for half a minute) and temporary copies; none of them can belong
+    // to a write in progress while we are the only instance.
+    if (soleInstance)
+        StaleFileCleaner::clean(ResourceHelper::getWritableLocation() + QStringLiteral("/Ostrel"));
     prepareApplicationFolder(appFolder,
                              ResourceHelper::getResourcePath(QStringLiteral("Resources/Config/")));
 

@@ -12,7 +12,9 @@ class OstrelApplication : public QApplication
     Q_OBJECT
 
 public:
-    OstrelApplication(int &argc, char **argv);
+    // soleInstance: the single-instance guard is held, so what an ended process of ours left
+    // in our folders can be cleared away at start.
+    OstrelApplication(int &argc, char **argv, bool soleInstance = false);
     ~OstrelApplication() override;
 
     void showSplash();

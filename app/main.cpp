@@ -36,7 +36,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QtWebEngine::initialize();
 
-    OstrelApplication app(argc, argv);
+    OstrelApplication app(argc, argv, lock == SingleInstance::LockResult::Acquired);
     singleInstance.listen();
     QObject::connect(&singleInstance, &SingleInstance::raiseRequested, &app,
                      [] { SingleInstance::raiseWindow(QLatin1String(VersionInfo::ProductName)); });

@@ -55,10 +55,7 @@ int CommunicationController::connectTimeoutFor(int updateRate)
 
 CommunicationController::~CommunicationController()
 {
-    m_quilo3AutoConnect = false;
-    m_kelvroAutoConnect = false;
-    m_quilo3Timer.stop();
-    m_kelvroTimer.stop();
+    stopConnecting();
     m_quilo3Server.reset();
     m_kelvroServer.reset();
 }
@@ -100,6 +97,14 @@ void CommunicationController::setKelvroServerAutoConnect(bool enabled)
         openKelvroServerConnection();
         m_kelvroTimer.start();
     }
+}
+
+void CommunicationController::stopConnecting()
+{
+    m_quilo3AutoConnect = false;
+    m_kelvroAutoConnect = false;
+    m_quilo3Timer.stop();
+    m_kelvroTimer.stop();
 }
 
 void CommunicationController::setKelvroServerHeartbeatMissLimit(quint8 limit)

@@ -38,6 +38,9 @@ public:
 
     void setQuilo3ServerAutoConnect(bool enabled);
     void setKelvroServerAutoConnect(bool enabled);
+    // No more connection attempts from now on: automatic connection off and both reconnect
+    // timers stopped. Open connections stay as they are.
+    void stopConnecting();
     void setKelvroServerHeartbeatMissLimit(quint8 limit);
     void resetKelvroServerHeartbeatMissLimit();
 

@@ -14,6 +14,7 @@ packages=(
     qml-module-qtquick-templates2 qml-module-qtquick-privatewidgets
     libssl-dev libzip-dev zlib1g-dev
     xvfb xauth fonts-open-sans fonts-dejavu-core
+    libx11-dev curl
 )
 
 missing=()

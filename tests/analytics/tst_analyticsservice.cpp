@@ -1,5 +1,6 @@
 #include "HttpResponder.h"
 #include "TestMain.h"
+#include "TrickleHttpServer.h"
 #include "analytics/AnalyticsService.h"
 #include "analytics/CustomEvent.h"
 #include "analytics/CustomVisit.h"
@@ -198,6 +199,46 @@ private slots:
         QVERIFY(timer.elapsed() < 3000);
         QCOMPARE(service->storage().visits().size(), 1);
         QCOMPARE(service->storage().visits().at(0)->path(), QStringLiteral("Quit"));
+    }
+
+    void waitingVisitEndsAtItsDeadlineWhileTheAnswerTrickles()
+    {
+        // Every byte of the answer restarts the transfer time-out; the whole answer would
+        // take 400 intervals.
+        TrickleHttpServer server(400, 10);
+        AnalyticsService::Config config;
+        config.baseUrl = server.baseUrl();
+        config.storeFile = storeFile();
+        AnalyticsService service(config);
+        service.setClock([this] { return m_now; });
+        service.setWaitTimeout(50);
+
+        service.trackVisit(QStringLiteral("Quit"), true);
+
+        // Given up while the answer was still arriving, and kept for later.
+        QCOMPARE(server.completedAnswers(), 0);
+        QCOMPARE(service.storage().visits().size(), 1);
+        QCOMPARE(service.storage().visits().at(0)->path(), QStringLiteral("Quit"));
+        QCOMPARE(service.storage().visits().at(0)->cdt(), kNow);
+    }
+
+    void waitDeadlineIsTheTransferTimeout_data()
+    {
+        QTest::addColumn<int>("transferTimeout");
+        QTest::addColumn<int>("waitTimeout");
+        QTest::newRow("set") << 1234 << 1234;
+        QTest::newRow("zero takes the default") << 0 << 3000;
+        QTest::newRow("negative takes the default") << -5 << 3000;
+    }
+
+    void waitDeadlineIsTheTransferTimeout()
+    {
+        QFETCH(int, transferTimeout);
+        QFETCH(int, waitTimeout);
+        AnalyticsService::Config config;
+        config.transferTimeoutMs = transferTimeout;
+        config.storeFile = storeFile();
+        QCOMPARE(AnalyticsService(config).waitTimeout(), waitTimeout);
     }
 
     void storeKeepsABoundedNumberDroppingTheOldest()

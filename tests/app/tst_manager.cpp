@@ -47,6 +47,7 @@ private slots:
     void listedUserSetIsDownloadedAndNamedWithTheVersion();
     void logoutCancelsTheGeneratorsTransfers();
     void updateNoticeIsAskedForByTheLoginPageAndTheMatrix();
+    void exitStopsTheReconnects();
 
 private:
     std::unique_ptr<Manager> startedManager();
@@ -304,6 +305,26 @@ void TestManager::updateNoticeIsAskedForByTheLoginPageAndTheMatrix()
                              5000);
     QCOMPARE(m_server->recordLog().count(updateInfo), 2);
     QCOMPARE(m_server->recordLog().indexOf(updateInfo), 0);
+}
+
+void TestManager::exitStopsTheReconnects()
+{
+    // A generator that is not there: every reconnect tick (every 50 ms) is a failed attempt.
+    m_peers->set(QStringLiteral("Quilo3ServerPort"), QString::number(PeerSettings::closedPort()));
+    m_peers->set(QStringLiteral("Quilo3ServerConnectionUpdateRate"), QStringLiteral("50"));
+    auto manager = startedManager();
+    QSignalSpy attempts(manager->communicationController().quilo3Client(),
+                        &WebSocketClient::isProtocolConnectedChanged);
+    QTRY_VERIFY_WITH_TIMEOUT(attempts.count() >= 2, 5000);
+
+    manager->handleExit();
+    attempts.clear();
+
+    // At most the attempt already under way reports; no new one starts.
+    QTest::qWait(500);
+    QVERIFY2(attempts.count() <= 1, qPrintable(QString::number(attempts.count())));
+    QVERIFY(!manager->communicationController().getIsQuilo3ServerAutoConnectEnabled());
+    QVERIFY(!manager->communicationController().getIsKelvroServerAutoConnectEnabled());
 }
 
 OSTREL_TEST_MAIN(TestManager)

@@ -1,0 +1,136 @@
+#include "app/StaleFileCleaner.h"
+
+#include "core/Logger.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QRegularExpression>
+
+namespace {
+
+// The settings files of the application folder; each user folder has "UserSettings.ini".
+const char *const kAppSettingsFiles[] = {"OstrelConfig.ini", "Credentials.ini"};
+const char kUserSettingsFile[] = "UserSettings.ini";
+
+// The files each folder holds that are written by replacing them whole.
+const QStringList kAppFiles
+    = {QStringLiteral("OstrelConfig.ini"), QStringLiteral("Credentials.ini"),
+       QStringLiteral("AuthorizationMatrix"), QStringLiteral("UnsentAnalytics.xml")};
+
+struct UserFolderFiles
+{
+    const char *subFolder;
+    QStringList patterns;
+};
+
+const QStringList kUserSetFiles = {QStringLiteral("*_*_*_*_*_*.xml")};
+
+const UserFolderFiles kUserFiles[] = {
+    {"", {QLatin1String(kUserSettingsFile)}},
+    {"ostrel_logFiles", {QStringLiteral("UpdateLog.xml"), QStringLiteral("ostrel_*.xml")}},
+    {"device_dataFiles/QUILO3/copy/local_copy_recommendedSetting", kUserSetFiles},
+    {"device_dataFiles/QUILO3/copy/local_user_templates", kUserSetFiles},
+    {"device_dataFiles/QUILO3/copy/local_downloads", kUserSetFiles},
+    {"device_dataFiles/QUILO3/copy/temp_server_copy_recommendedSetting", kUserSetFiles},
+    {"device_dataFiles/QUILO3/copy/temp_server_downloads", kUserSetFiles},
+    {"ostrel_configFiles/chrono/temp_QUILO3", {QStringLiteral("*.flex"), QStringLiteral("*.fix")}},
+};
+
+// A replaced file's temporary copy is named after it: "." and six random letters of both
+// cases. A suffix of one case only ("backup") is taken for a name someone chose.
+const QRegularExpression kLeftoverName(QStringLiteral("\\A(.+)\\.([A-Za-z]{6})\\z"));
+const QRegularExpression kLowerCase(QStringLiteral("[a-z]"));
+const QRegularExpression kUpperCase(QStringLiteral("[A-Z]"));
+
+bool matchesAny(const QString &name, const QStringList &patterns)
+{
+    for (const QString &pattern : patterns) {
+        const QRegularExpression expression(QRegularExpression::anchoredPattern(
+            QRegularExpression::wildcardToRegularExpression(pattern)));
+        if (expression.match(name).hasMatch())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int StaleFileCleaner::clean(const QString &baseFolder)
+{
+    int removed = 0;
+    const QString appFolder = baseFolder + QStringLiteral("/application");
+    for (const char *name : kAppSettingsFiles)
+        removed += removeStaleLock(appFolder + QLatin1Char('/') + QLatin1String(name)) ? 1 : 0;
+    removed += removeTemporaryLeftovers(appFolder, kAppFiles);
+
+    const QFileInfoList users
+        = QDir(baseFolder + QStringLiteral("/users"))
+              .entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden,
+                             QDir::Name);
+    for (const QFileInfo &user : users) {
+        const QString userFolder = user.absoluteFilePath();
+        removed += removeStaleLock(userFolder + QLatin1Char('/') + QLatin1String(kUserSettingsFile))
+            ? 1
+            : 0;
+        for (const UserFolderFiles &files : kUserFiles) {
+            const QString folder = *files.subFolder
+                ? userFolder + QLatin1Char('/') + QLatin1String(files.subFolder)
+                : userFolder;
+            removed += removeTemporaryLeftovers(folder, files.patterns);
+        }
+    }
+    return removed;
+}
+
+bool StaleFileCleaner::removeStaleLock(const QString &settingsFile)
+{
+    const QString lockPath = settingsFile + QStringLiteral(".lock");
+    const QFileInfo info(lockPath);
+    if (!info.isFile() || info.isSymLink())
+        return false;
+    // Leaves a lock that a live process holds; any other is left over from an ended one.
+    QLockFile lock(lockPath);
+    if (!lock.removeStaleLockFile()) {
+        Logger::warn(QStringLiteral("StaleFileCleaner::removeStaleLock")
+                     + QStringLiteral(": The lock file %1 is in use; left in place").arg(lockPath));
+        return false;
+    }
+    Logger::info(QStringLiteral("StaleFileCleaner::removeStaleLock")
+                 + QStringLiteral(": Removed the stale lock file %1").arg(lockPath));
+    return true;
+}
+
+int StaleFileCleaner::removeTemporaryLeftovers(const QString &folder,
+                                               const QStringList &namePatterns)
+{
+    int removed = 0;
+    const QFileInfoList files
+        = QDir(folder).entryInfoList(QDir::Files | QDir::NoSymLinks | QDir::Hidden, QDir::Name);
+    for (const QFileInfo &file : files) {
+        if (!isTemporaryLeftover(file.fileName(), namePatterns))
+            continue;
+        if (QFile::remove(file.absoluteFilePath())) {
+            ++removed;
+            Logger::info(QStringLiteral("StaleFileCleaner::removeTemporaryLeftovers")
+                         + QStringLiteral(": Removed the leftover temporary file %1")
+                               .arg(file.absoluteFilePath()));
+        } else {
+            Logger::warn(QStringLiteral("StaleFileCleaner::removeTemporaryLeftovers")
+                         + QStringLiteral(": Could not remove the leftover temporary file %1")
+                               .arg(file.absoluteFilePath()));
+        }
+    }
+    return removed;
+}
+
+bool StaleFileCleaner::isTemporaryLeftover(const QString &fileName, const QStringList &namePatterns)
+{
+    const QRegularExpressionMatch match = kLeftoverName.match(fileName);
+    if (!match.hasMatch())
+        return false;
+    const QString suffix = match.captured(2);
+    return suffix.contains(kLowerCase) && suffix.contains(kUpperCase)
+        && matchesAny(match.captured(1), namePatterns);
+}
