@@ -25,15 +25,17 @@ Manager::Manager(std::unique_ptr<INativeFunctionsWrapper> nativeFunctions, Setti
                                         : std::make_unique<NativeFunctionsWrapperLinux>())
     , m_communicationController(settings ? settings : Settings::instance())
     , m_settingsService(&m_translationService, nullptr, settings)
+    , m_synchronizeService(&m_communicationController, &m_loggingService, &m_settingsService)
     , m_networkService(&m_communicationController)
     , m_loginPeers(m_communicationController)
     , m_loginViewController(&m_loginPeers, &m_settingsService, &m_loggingService,
                             &m_translationService, nullptr, settings)
-    // The copy module and the synchronisation join later.
-    , m_menubarViewController(&m_communicationController, nullptr, nullptr, &m_translationService)
+    // The copy module joins later.
+    , m_menubarViewController(&m_communicationController, nullptr, &m_synchronizeService,
+                              &m_translationService)
     , m_mainViewController(m_rootContext, this)
     , m_dispatchHandlers(m_communicationController, m_loggingService, m_loginViewController,
-                         m_userFolder, [this] { loadMainQml(); })
+                         m_synchronizeService, m_userFolder, [this] { loadMainQml(); })
     , m_dispatcher(m_dispatchHandlers)
 { }
 
@@ -73,6 +75,10 @@ void Manager::initialize()
             &Manager::onMigrationFinished);
     connect(&m_loginViewController, &LoginViewController::userHasLoggedOutSignal, this,
             &Manager::onUserHasLoggedOut);
+    connect(&m_synchronizeService, &SynchronizeService::syncCompleted, this,
+            &Manager::onSyncComplete);
+    connect(&m_synchronizeService, &SynchronizeService::syncResetComplete, this,
+            &Manager::onSyncResetComplete);
 
     publishContextProperties();
     m_mainViewController.setCurrentPage(MainViewController::PAGE_LOGIN);
@@ -115,6 +121,7 @@ void Manager::publishContextProperties()
         {"SettingsService", &m_settingsService},
         {"TranslationService", &m_translationService},
         {"HtmlService", &m_htmlService},
+        {"SynchronizeService", &m_synchronizeService},
         {"ProtectedNameService", &m_protectedNameService},
         {"VersionInfo", &m_versionInfo},
     };
@@ -242,12 +249,14 @@ void Manager::onMigrationFinished(bool wasSkipped)
         m_mainViewController.setCurrentPage(page);
     }
 
+    // The end of the run brings back a page marked for return; without a server it ends at once.
+    m_synchronizeService.userHasLoggedIn(m_userFolder);
+    m_synchronizeService.synchronize();
+
     if (!sameUserAsLastTime) {
         FileSystem::removeAllFiles(FileSystem::getUserFolderPath(
             m_userFolder, QStringLiteral("ostrel_configFiles/chrono/temp_QUILO3")));
     }
-    // No synchronisation run follows whose end would bring the page back, so it comes back now.
-    m_mainViewController.restoreLastPage();
 }
 
 void Manager::onUserHasLoggedOut(bool)
@@ -260,6 +269,38 @@ void Manager::onUserHasLoggedOut(bool)
     generator->fileDownloadDoCancel();
     generator->fileUploadDoCancel();
     m_translationService.selectSystemLanguage();
+}
+
+void Manager::onSyncComplete()
+{
+    // The copy, update, contact, update-history and chronicle modules reload from the user
+    // folder here as they join the application.
+    m_loggingService.startLoggingToFile();
+    // A run that did not complete (time-out, cancel, no server) sends no reset signal; the
+    // page marked for return comes back all the same, so a re-login never stays on the
+    // login page.
+    if (m_synchronizeService.status() != SynchronizeService::STATE_SYNC_DONE)
+        onSyncResetComplete();
+}
+
+void Manager::onSyncResetComplete()
+{
+    if (!m_mainViewController.isRestorePage())
+        return;
+    m_mainViewController.restoreLastPage();
+    const MainViewController::Page page = m_mainViewController.currentPage();
+    switch (page) {
+    case MainViewController::PAGE_CHRONO:
+    case MainViewController::PAGE_CONTACT:
+    case MainViewController::PAGE_COPY:
+    case MainViewController::PAGE_UPDATE:
+        // Each page's module restores its values here as it joins the application.
+        break;
+    default:
+        Logger::warn(QStringLiteral("Module not known to restore from. Module is ")
+                     + QString::number(int(page)));
+        break;
+    }
 }
 
 void Manager::onKelvroServerConnectionChanged()

@@ -14,6 +14,7 @@
 #include "core/SettingsService.h"
 #include "core/TranslationService.h"
 #include "modules/MenubarViewController.h"
+#include "modules/SynchronizeService.h"
 #include "session/CommunicationLoginPeers.h"
 #include "session/LoginViewController.h"
 #include "session/NetworkService.h"
@@ -50,6 +51,7 @@ public:
     LoggingService &loggingService() { return m_loggingService; }
     TranslationService &translationService() { return m_translationService; }
     SettingsService &settingsService() { return m_settingsService; }
+    SynchronizeService &synchronizeService() { return m_synchronizeService; }
     HtmlService &htmlService() { return m_htmlService; }
     MainViewController &mainViewController() { return m_mainViewController; }
     LoginViewController &loginViewController() { return m_loginViewController; }
@@ -71,6 +73,8 @@ private slots:
     void onUserHasLoggedIn(const UserCredentials &credentials);
     void onMigrationFinished(bool wasSkipped);
     void onUserHasLoggedOut(bool restore = false);
+    void onSyncComplete();
+    void onSyncResetComplete();
     void onKelvroServerConnectionChanged();
     void onKelvroServerBinaryMessageReceived(const QByteArray &byteArray);
     void onKelvroServerSslErrors(const QList<QSslError> &errors);
@@ -96,6 +100,7 @@ private:
     LoggingService m_loggingService;
     TranslationService m_translationService;
     SettingsService m_settingsService;
+    SynchronizeService m_synchronizeService;
     FileSelectorService m_fileSelectorService;
     NetworkService m_networkService;
     HtmlService m_htmlService;

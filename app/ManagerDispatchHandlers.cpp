@@ -4,16 +4,19 @@
 #include "communication/CommunicationController.h"
 #include "communication/KelvroServer.h"
 #include "core/LoggingService.h"
+#include "modules/SynchronizeService.h"
 #include "session/LoginViewController.h"
 
 ManagerDispatchHandlers::ManagerDispatchHandlers(CommunicationController &communication,
                                                  LoggingService &activityLog,
                                                  LoginViewController &login,
+                                                 SynchronizeService &synchronization,
                                                  const QString &userFolder,
                                                  std::function<void()> loadMainWindow)
     : m_communication(communication)
     , m_activityLog(activityLog)
     , m_login(login)
+    , m_synchronization(synchronization)
     , m_userFolder(userFolder)
     , m_loadMainWindow(std::move(loadMainWindow))
 { }
@@ -168,13 +171,22 @@ void ManagerDispatchHandlers::quilo3UserSetReceived(const FileTransfer &) { }
 
 void ManagerDispatchHandlers::instrumentCatalogReceived(const FileTransfer &, const QString &) { }
 
-// Synchronisation: joins with the synchronisation module.
+// Synchronisation
 
-void ManagerDispatchHandlers::syncFileAckReceived(const QString &) { }
+void ManagerDispatchHandlers::syncFileAckReceived(const QString &fileName)
+{
+    m_synchronization.fileAckReceived(fileName);
+}
 
-void ManagerDispatchHandlers::syncFileReceived(const QString &) { }
+void ManagerDispatchHandlers::syncFileReceived(const QString &fileName)
+{
+    m_synchronization.fileReceived(fileName);
+}
 
-void ManagerDispatchHandlers::syncListReceived(const FileTransfer &) { }
+void ManagerDispatchHandlers::syncListReceived(const FileTransfer &record)
+{
+    m_synchronization.listReceived(record);
+}
 
 // Update controller: joins with the update module.
 

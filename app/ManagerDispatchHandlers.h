@@ -7,9 +7,10 @@
 class CommunicationController;
 class LoggingService;
 class LoginViewController;
+class SynchronizeService;
 
 // The Manager's routing of the dispatch to its members. The copy, contact, chronicle,
-// update, synchronisation and mail parts join the application with their own modules; until
+// update and mail parts join the application with their own modules; until
 // then what the dispatch hands them reaches nobody, and what it asks of them is answered as
 // "nothing awaited, nobody logged in".
 class ManagerDispatchHandlers final : public IDispatchHandlers
@@ -17,8 +18,8 @@ class ManagerDispatchHandlers final : public IDispatchHandlers
 public:
     // userFolder is the Manager's member, read at each call.
     ManagerDispatchHandlers(CommunicationController &communication, LoggingService &activityLog,
-                            LoginViewController &login, const QString &userFolder,
-                            std::function<void()> loadMainWindow);
+                            LoginViewController &login, SynchronizeService &synchronization,
+                            const QString &userFolder, std::function<void()> loadMainWindow);
 
 private:
     void loadMainWindow() override;
@@ -82,6 +83,7 @@ private:
     CommunicationController &m_communication;
     LoggingService &m_activityLog;
     LoginViewController &m_login;
+    SynchronizeService &m_synchronization;
     const QString &m_userFolder;
     std::function<void()> m_loadMainWindow;
 };

@@ -10,7 +10,7 @@
 
 // Records every call the dispatch makes as "name(arguments)"; records appear by their file
 // name. The state the dispatch asks for is set by the test.
-class FakeDispatchHandlers final : public IDispatchHandlers
+class FakeDispatchHandlers : public IDispatchHandlers
 {
 public:
     QStringList calls;

@@ -12,6 +12,8 @@
 #include "communication/Quilo3Server.h"
 #include "communication/WebSocketClient.h"
 #include "core/FileSystem.h"
+#include "core/Settings.h"
+#include "session/UserCredentials.h"
 #include "tools/peer/TestPeer.h"
 
 #include <QQmlComponent>
@@ -48,6 +50,8 @@ private slots:
     void logoutCancelsTheGeneratorsTransfers();
     void updateNoticeIsAskedForByTheLoginPageAndTheMatrix();
     void exitStopsTheReconnects();
+    void markedPageComesBackAtEveryEndOfTheRun_data();
+    void markedPageComesBackAtEveryEndOfTheRun();
 
 private:
     std::unique_ptr<Manager> startedManager();
@@ -325,6 +329,51 @@ void TestManager::exitStopsTheReconnects()
     QVERIFY2(attempts.count() <= 1, qPrintable(QString::number(attempts.count())));
     QVERIFY(!manager->communicationController().getIsQuilo3ServerAutoConnectEnabled());
     QVERIFY(!manager->communicationController().getIsKelvroServerAutoConnectEnabled());
+}
+
+void TestManager::markedPageComesBackAtEveryEndOfTheRun_data()
+{
+    QTest::addColumn<bool>("cancel");
+    // The server takes the run's first request and answers none.
+    QTest::newRow("time-out") << false;
+    QTest::newRow("cancel") << true;
+}
+
+void TestManager::markedPageComesBackAtEveryEndOfTheRun()
+{
+    QFETCH(bool, cancel);
+    const QString user = QStringLiteral("Nele@Demo.test");
+    Settings *settings = m_peers->settings();
+    settings->setValue(UserCredentials::credentialsKey(user),
+                       QStringLiteral("%1||MEDIC_NURSE|Nele|Nachtweg|Clinic|2025-06-05 08:09:10|")
+                           .arg(UserCredentials::folderNameFor(user)));
+    settings->setValue(QStringLiteral("Preferences/LastUserName"), user);
+    const auto manager = startedManager();
+    QTRY_VERIFY_WITH_TIMEOUT(manager->communicationController().isKelvroServerConnected(), 5000);
+    SynchronizeService &sync = manager->synchronizeService();
+    sync.setTickIntervals(10, 10);
+    sync.setTimeout(cancel ? 600000 : 300);
+    MainViewController &main = manager->mainViewController();
+    manager->loginViewController().tryOfflineLogin();
+    QVERIFY(manager->loginViewController().isLoggedIn());
+    QVERIFY(sync.isActive());
+    sync.cancel();
+    main.setCurrentPage(MainViewController::PAGE_CHRONO);
+    main.setRestorePage(true);
+    manager->loginViewController().logoutUser(false);
+    QCOMPARE(int(main.currentPage()), 0);
+
+    QSignalSpy timeout(&sync, &SynchronizeService::syncTimeout);
+    manager->loginViewController().tryOfflineLogin();
+    QVERIFY(sync.isActive());
+    QCOMPARE(int(main.currentPage()), 0);
+    if (cancel)
+        sync.cancel();
+    QTRY_COMPARE_WITH_TIMEOUT(timeout.count(), 1, 5000);
+    QCOMPARE(timeout.first().first().toUInt(), cancel ? 1u : 0u);
+    QCOMPARE(int(main.currentPage()), int(MainViewController::PAGE_CHRONO));
+    QVERIFY(!main.isRestorePage());
+    QVERIFY(manager->loggingService().isLoggingToFile());
 }
 
 OSTREL_TEST_MAIN(TestManager)

@@ -142,6 +142,18 @@ private slots:
         QVERIFY(!m_manager->mainViewController().isRestorePage());
     }
 
+    // The page before the login page is no module's: it is restored with a warning.
+    void restoreOfAPageWithoutAModuleWarns()
+    {
+        m_manager->mainViewController().setRestorePage(true);
+        TestLog::clear();
+        login("Nele@Demo.test", "MEDIC_NURSE");
+        QCOMPARE(int(m_manager->mainViewController().currentPage()),
+                 int(MainViewController::CLOSE_APP));
+        QCOMPARE(TestLog::entries().filter("Module not known"),
+                 QStringList{"WARN  Module not known to restore from. Module is 5"});
+    }
+
 private:
     void login(const QString &userName, const QString &roleKey)
     {

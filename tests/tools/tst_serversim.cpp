@@ -78,6 +78,9 @@ private slots:
     void hostileNamesAreRefused_data();
     void hostileNamesAreRefused();
     void pushesUnsolicited();
+    void mutedRequestsGoUnanswered_data();
+    void mutedRequestsGoUnanswered();
+    void unacknowledgedPutsAreStored();
 
 private:
     FileTransfer ask(const GetRequest &request);
@@ -409,6 +412,59 @@ void TestServerSim::pushesUnsolicited()
     m_server->pushUnsolicited();
     QVERIFY(m_connection->waitFor(1));
     QCOMPARE(m_connection->file(0).FileType, int(Protocol::FILE_SERVICECENTER));
+}
+
+void TestServerSim::mutedRequestsGoUnanswered_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("request");
+    QTest::addColumn<int>("selector");
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("service centres") << "mute=12" << int(Protocol::GET_SERVICECENTER) << 0 << false;
+    QTest::newRow("any selector") << "mute=1" << int(Protocol::GET_USERSET_LIST) << 2 << false;
+    QTest::newRow("that selector") << "mute=1:1" << int(Protocol::GET_USERSET_LIST) << 1 << false;
+    QTest::newRow("another selector") << "mute=1:1" << int(Protocol::GET_USERSET_LIST) << 2 << true;
+    QTest::newRow("another type") << "mute=9" << int(Protocol::GET_INSTRUMENTCATALOG) << 0 << true;
+}
+
+void TestServerSim::mutedRequestsGoUnanswered()
+{
+    QFETCH(QString, fault);
+    QFETCH(int, request);
+    QFETCH(int, selector);
+    QFETCH(bool, answered);
+    SimFaults faults;
+    QVERIFY(faults.set(fault, nullptr));
+    m_server->setFaults(faults);
+    m_connection->send(GetRequest(1, false, request, selector));
+    // Heartbeats and other requests go on: the matrix is the only answer when muted.
+    m_connection->send(GetRequest(2, false, Protocol::GET_ON_CONNECT));
+    QVERIFY(m_connection->waitFor(answered ? 2 : 1));
+    QCOMPARE(m_connection->header(answered ? 1 : 0).CommandType,
+             int(Protocol::AUTHORIZATION_MATRIX));
+    m_connection->send(GetRequest(3, false, Protocol::GET_ON_CONNECT));
+    QVERIFY(m_connection->waitFor(answered ? 3 : 2));
+    QCOMPARE(m_connection->received(), answered ? 3 : 2);
+    QCOMPARE(m_log->matching({QStringLiteral("server !! muted")}).size(), answered ? 0 : 1);
+}
+
+void TestServerSim::unacknowledgedPutsAreStored()
+{
+    SimFaults faults;
+    QVERIFY(faults.set(QStringLiteral("no-ack=14"), nullptr));
+    m_server->setFaults(faults);
+    QSignalSpy stored(m_server.get(), &SimPeer::fileStored);
+    m_connection->send(FileTransfer(1, false, Protocol::FILE_LOG, QStringLiteral("nele"),
+                                    QStringLiteral("a.xml"), 0, QByteArray("log"), 0));
+    m_connection->send(FileTransfer(2, false, Protocol::USERSET, QStringLiteral("100234"),
+                                    QStringLiteral("QUILO3_Neu_100234_250610_080000_V1.xml"), 0,
+                                    QByteArray("set"), 0));
+    QVERIFY(m_connection->waitFor(1));
+    QCOMPARE(stored.count(), 2);
+    QCOMPARE(m_connection->received(), 1);
+    QCOMPARE(m_connection->file(0).FileType, int(Protocol::USERSET));
+    QCOMPARE(FileSystem::getFileContents(path(SimDataFolder::ServerLogs, "nele/a.xml")),
+             QByteArray("log"));
 }
 
 OSTREL_TEST_MAIN(TestServerSim)

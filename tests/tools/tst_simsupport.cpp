@@ -110,6 +110,14 @@ void TestSimSupport::faultsAreReadFromTheirText_data()
     QTest::newRow("not a number") << "push=soon" << false << "";
     QTest::newRow("value on a switch") << "silence=1" << false << "";
     QTest::newRow("empty name") << "wrong-file-name=" << false << "";
+    QTest::newRow("mute a request type") << "mute=12" << true << "mute 12:-1";
+    QTest::newRow("mute a request type and selector") << "mute=1:2" << true << "mute 1:2";
+    QTest::newRow("mute with selector 0") << "mute=9:0" << true << "mute 9:0";
+    QTest::newRow("mute without type") << "mute=" << false << "";
+    QTest::newRow("mute with a bad selector") << "mute=1:x" << false << "";
+    QTest::newRow("mute with three parts") << "mute=1:2:3" << false << "";
+    QTest::newRow("no acknowledgement") << "no-ack=14" << true << "no-ack 14";
+    QTest::newRow("no acknowledgement of nothing") << "no-ack=0" << false << "";
 }
 
 void TestSimSupport::faultsAreReadFromTheirText()
@@ -136,6 +144,10 @@ void TestSimSupport::faultsAreReadFromTheirText()
         set << QStringLiteral("refuse");
     if (faults.pushIntervalMs)
         set << QStringLiteral("push %1").arg(faults.pushIntervalMs);
+    for (const SimFaults::Mute &mute : faults.mutes)
+        set << QStringLiteral("mute %1:%2").arg(mute.requestType).arg(mute.selector);
+    for (const int fileType : faults.noAckFileTypes)
+        set << QStringLiteral("no-ack %1").arg(fileType);
     QCOMPARE(set.join(QLatin1Char(',')), expected);
 }
 

@@ -153,6 +153,12 @@ void ServerSim::loadUsers()
 QList<QByteArray> ServerSim::onGetRequest(const QByteArray &record)
 {
     const GetRequest request(record);
+    if (faults().isMuted(request.GetRequestType, request.Selector)) {
+        note(QStringLiteral("muted GetRequestType %1 with Selector %2")
+                 .arg(request.GetRequestType)
+                 .arg(request.Selector));
+        return {};
+    }
     switch (request.GetRequestType) {
     case Protocol::GET_ON_CONNECT:
         return {authorizationMatrix()};
@@ -313,6 +319,10 @@ QList<QByteArray> ServerSim::onFileTransfer(const QByteArray &record)
     const QString path = data().filePath(area, put.Filename);
     note(QStringLiteral("stored %1 (%2 bytes)").arg(path).arg(put.Data.size()));
     emit fileStored(put.FileType, path);
+    if (faults().isUnacknowledged(put.FileType)) {
+        note(QStringLiteral("no acknowledgement of %1").arg(put.Filename));
+        return {};
+    }
     FileTransfer ack(put);
     ack.IsAck = true;
     ack.Data = QByteArray("");

@@ -1,5 +1,7 @@
 #include "tools/sim/SimFaults.h"
 
+#include <QStringList>
+
 namespace {
 
 bool readCount(const QString &value, int *target)
@@ -12,7 +14,26 @@ bool readCount(const QString &value, int *target)
     return true;
 }
 
+bool readNumber(const QString &value, int *target)
+{
+    bool ok = false;
+    const int number = value.toInt(&ok);
+    if (!ok || number < 0)
+        return false;
+    *target = number;
+    return true;
+}
+
 } // namespace
+
+bool SimFaults::isMuted(int requestType, int selector) const
+{
+    for (const Mute &mute : mutes) {
+        if (mute.requestType == requestType && (mute.selector < 0 || mute.selector == selector))
+            return true;
+    }
+    return false;
+}
 
 bool SimFaults::set(const QString &fault, QString *error)
 {
@@ -39,6 +60,18 @@ bool SimFaults::set(const QString &fault, QString *error)
         ok = readCount(value, &dropAfter);
     } else if (kind == QLatin1String("push")) {
         ok = readCount(value, &pushIntervalMs);
+    } else if (kind == QLatin1String("mute")) {
+        const QStringList parts = value.split(QLatin1Char(':'));
+        Mute mute;
+        ok = parts.size() <= 2 && readCount(parts.at(0), &mute.requestType)
+            && (parts.size() < 2 || readNumber(parts.at(1), &mute.selector));
+        if (ok)
+            mutes.append(mute);
+    } else if (kind == QLatin1String("no-ack")) {
+        int fileType = 0;
+        ok = readCount(value, &fileType);
+        if (ok)
+            noAckFileTypes.append(fileType);
     }
     if (!ok && error)
         *error = QStringLiteral("unknown fault or bad value: \"%1\"").arg(fault);

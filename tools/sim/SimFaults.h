@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVector>
 
 // The faults a stand-in peer can be told to show, each off by default. Written on the
 // command line as "<kind>" or "<kind>=<value>":
@@ -11,8 +12,18 @@
 //   drop-after=<n>        drops a connection once it has received that many records
 //   refuse-login          (server) refuses every login
 //   push=<ms>             pushes an unsolicited file record at that interval
+//   mute=<type>[:<sel>]   (server) leaves GetRequests of that GetRequestType (and Selector)
+//                         unanswered; heartbeats and everything else as usual. Repeatable.
+//   no-ack=<FileType>     (server) stores puts of that FileType without acknowledging them.
+//                         Repeatable.
 struct SimFaults
 {
+    struct Mute
+    {
+        int requestType = 0;
+        int selector = -1; // any
+    };
+
     bool silence = false;
     int delayMs = 0;
     int wrongFileType = 0;
@@ -20,6 +31,11 @@ struct SimFaults
     int dropAfter = 0;
     bool refuseLogin = false;
     int pushIntervalMs = 0;
+    QVector<Mute> mutes;
+    QVector<int> noAckFileTypes;
+
+    bool isMuted(int requestType, int selector) const;
+    bool isUnacknowledged(int fileType) const { return noAckFileTypes.contains(fileType); }
 
     // Switches one fault on; false (with the reason) for an unknown kind or a bad value.
     bool set(const QString &fault, QString *error);

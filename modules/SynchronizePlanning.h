@@ -1,0 +1,36 @@
+#pragma once
+
+#include "userset/UserSetInfo.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+
+// The synchronisation's reading of the server's lists and its planning of a run against the
+// user's folder. Plain functions of their inputs and the files on disk, so that they can be
+// checked without a server.
+class SynchronizePlanning
+{
+public:
+    struct Plan
+    {
+        QVector<UserSetInfo> uploads;
+        QVector<UserSetInfo> logs;
+        QVector<UserSetInfo> firmware;
+        QVector<UserSetInfo> templates;
+        QVector<UserSetInfo> downloads;
+    };
+
+    SynchronizePlanning() = delete;
+
+    // One record per "name:stamp" line (CR LF separated, empty lines skipped, split at the
+    // last colon; a line without a colon is all name). Names that are not bare file names
+    // are dropped with an error line: their answers would never reach the run.
+    static QVector<UserSetInfo> readList(const QByteArray &data);
+
+    // The work of a run for this user (an encoded folder name) once the three lists are in.
+    // logsOnFile: the activity log is already written to its file, so no logs go up.
+    static Plan plan(const QString &user, const QVector<UserSetInfo> &firmware,
+                     const QVector<UserSetInfo> &templates, const QVector<UserSetInfo> &downloads,
+                     bool logsOnFile);
+};

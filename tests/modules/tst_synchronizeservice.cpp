@@ -1,0 +1,530 @@
+#include "FakeDispatchHandlers.h"
+#include "PeerSettings.h"
+#include "RecordingNativeFunctions.h"
+#include "SimConnection.h"
+#include "TestLog.h"
+#include "TestMain.h"
+
+#include "app/MessageDispatcher.h"
+#include "communication/CommunicationController.h"
+#include "communication/GetRequest.h"
+#include "communication/ProtocolTypes.h"
+#include "communication/WebSocketClient.h"
+#include "core/FileSystem.h"
+#include "core/LoggingService.h"
+#include "core/ResourceHelper.h"
+#include "core/SettingsService.h"
+#include "core/TranslationService.h"
+#include "modules/SynchronizeService.h"
+#include "tools/sim/RecordLog.h"
+#include "tools/sim/ServerSim.h"
+
+#include <QDirIterator>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString kUser = QStringLiteral("nele");
+const QString kDescription
+    = QStringLiteral("QUILO3_DeviceSoftware_Release_1_6_0__250615_120000.esb");
+const QString kNewSet = QStringLiteral("QUILO3_Neu_100999_250610_080000_V1.xml");
+const QString kLog = QStringLiteral("ostrel_nele_ADMIN_250610_080000.xml");
+const QString kUpdateLog = QStringLiteral("UpdateLog.xml");
+constexpr int kTick = 10;
+constexpr int kTimeout = 300;
+constexpr int kWait = 10000;
+
+// The dispatch's calls for the synchronisation reach the service; the rest is recorded.
+class SyncHandlers final : public FakeDispatchHandlers
+{
+public:
+    explicit SyncHandlers(SynchronizeService &service)
+        : m_service(service)
+    { }
+
+private:
+    void syncFileAckReceived(const QString &name) override { m_service.fileAckReceived(name); }
+    void syncFileReceived(const QString &name) override { m_service.fileReceived(name); }
+    void syncListReceived(const FileTransfer &record) override { m_service.listReceived(record); }
+
+    SynchronizeService &m_service;
+};
+
+QString userPath(const QString &subPath)
+{
+    return FileSystem::getUserFolderPath(kUser, subPath);
+}
+
+QString localDownload(const QString &name)
+{
+    return FileSystem::getUserSetDirectory(kUser, 3) + QLatin1Char('/') + name;
+}
+
+QString logFile(const QString &name)
+{
+    return userPath(QStringLiteral("ostrel_logFiles/")) + name;
+}
+
+QStringList filesBelow(const QString &root, const QString &except)
+{
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        if (!file.startsWith(except))
+            files.append(file);
+    }
+    files.sort();
+    return files;
+}
+
+FileTransfer list(int fileType, int selector, const QStringList &lines)
+{
+    return FileTransfer(1, false, fileType, QString(), QString(), selector,
+                        lines.join(QStringLiteral("\r\n")).toUtf8(), 0);
+}
+
+} // namespace
+
+// Runs against the stand-in server in-process, through the real client and dispatch, with
+// short ticks and time-out.
+class TestSynchronizeService : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void endings_data();
+    void endings();
+    void synchronizeDuringARunDoesNothing();
+    void timeOuts_data();
+    void timeOuts();
+    void pushedFilesRepeatNoUpload();
+    void answerUnderAnotherNameTimesOut();
+    void lateListAfterATimeOutSendsNothing();
+    void hostileListNamesTouchNothingOutside();
+    void vanishedDownloadTimesOut();
+    void handlerThatTicksSeesOneEnding_data();
+    void handlerThatTicksSeesOneEnding();
+    void logsAreDeletedOnAcknowledgement();
+    void noUserFolderNoRun();
+
+private:
+    void setFaults(const QString &fault);
+    bool connectServer();
+    bool runToEnd();
+    QStringList requests(const QString &prefix) const { return m_received.filter(prefix); }
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<SimDataFolder> m_data;
+    std::unique_ptr<RecordLog> m_log;
+    std::unique_ptr<ServerSim> m_server;
+    std::unique_ptr<PeerSettings> m_peers;
+    std::unique_ptr<CommunicationController> m_communication;
+    std::unique_ptr<LoggingService> m_activityLog;
+    std::unique_ptr<TranslationService> m_translation;
+    std::unique_ptr<SettingsService> m_settings;
+    std::shared_ptr<QStringList> m_hookCalls;
+    std::unique_ptr<SynchronizeService> m_service;
+    std::unique_ptr<SyncHandlers> m_handlers;
+    std::unique_ptr<MessageDispatcher> m_dispatcher;
+    std::unique_ptr<QSignalSpy> m_completed;
+    std::unique_ptr<QSignalSpy> m_timeout;
+    std::unique_ptr<QSignalSpy> m_reset;
+    // What the server received: "get <type>:<selector>:<info>" and "put <type>:<name>".
+    QStringList m_received;
+};
+
+void TestSynchronizeService::initTestCase()
+{
+    TestLog::initialize();
+}
+
+void TestSynchronizeService::init()
+{
+    QDir(FileSystem::getUsersFolderPath()).removeRecursively();
+    FileSystem::createUserFolders(kUser);
+    QVERIFY(FileSystem::saveByteArrayToFile(localDownload(kNewSet), "<set/>"));
+    QVERIFY(FileSystem::saveByteArrayToFile(logFile(kLog), "<log/>"));
+    QVERIFY(FileSystem::saveByteArrayToFile(logFile(kUpdateLog), "<update/>"));
+
+    m_folder = std::make_unique<QTemporaryDir>();
+    m_data = std::make_unique<SimDataFolder>(m_folder->filePath(QStringLiteral("data")));
+    QString error;
+    QVERIFY2(m_data->prepare(SimDataFolder::demoRoot(), &error), qPrintable(error));
+    m_log = std::make_unique<RecordLog>();
+    m_server = std::make_unique<ServerSim>(*m_data, m_log.get());
+    QVERIFY(m_server->listen());
+    m_received.clear();
+    connect(&m_server->peer(), &TestPeer::recordReceived, this, [this](const QByteArray &record) {
+        const MessageBase header(record);
+        if (header.CommandType == Protocol::GET_REQUEST) {
+            const GetRequest request(record);
+            m_received << QStringLiteral("get %1:%2:%3")
+                              .arg(request.GetRequestType)
+                              .arg(request.Selector)
+                              .arg(request.AdditionalInfo);
+        } else if (header.CommandType == Protocol::FILE_TRANSFER) {
+            const FileTransfer put(record);
+            m_received << QStringLiteral("put %1:%2").arg(put.FileType).arg(put.Filename);
+        }
+    });
+
+    m_peers = std::make_unique<PeerSettings>(PeerSettings::closedPort(), m_server->port(), 1000);
+    m_communication = std::make_unique<CommunicationController>(m_peers->settings());
+    m_activityLog = std::make_unique<LoggingService>();
+    m_translation = std::make_unique<TranslationService>();
+    m_settings
+        = std::make_unique<SettingsService>(m_translation.get(), nullptr, m_peers->settings());
+    m_settings->loadUserSettings(kUser);
+    m_hookCalls = std::make_shared<QStringList>();
+    m_service = std::make_unique<SynchronizeService>(
+        m_communication.get(), m_activityLog.get(), m_settings.get(), nullptr,
+        std::make_unique<RecordingNativeFunctions>(m_hookCalls));
+    m_service->setTickIntervals(kTick, kTick);
+    m_service->setTimeout(kTimeout);
+    m_service->userHasLoggedIn(kUser);
+    m_handlers = std::make_unique<SyncHandlers>(*m_service);
+    m_dispatcher = std::make_unique<MessageDispatcher>(*m_handlers);
+    connect(m_communication->kelvroServerClient(), &WebSocketClient::binaryMessageReceived, this,
+            [this](const QByteArray &bytes) { m_dispatcher->kelvroServerMessage(bytes); });
+    m_completed = std::make_unique<QSignalSpy>(m_service.get(), &SynchronizeService::syncCompleted);
+    m_timeout = std::make_unique<QSignalSpy>(m_service.get(), &SynchronizeService::syncTimeout);
+    m_reset = std::make_unique<QSignalSpy>(m_service.get(), &SynchronizeService::syncResetComplete);
+}
+
+void TestSynchronizeService::cleanup()
+{
+    m_completed.reset();
+    m_timeout.reset();
+    m_reset.reset();
+    m_dispatcher.reset();
+    m_handlers.reset();
+    m_service.reset();
+    m_settings.reset();
+    m_translation.reset();
+    m_activityLog.reset();
+    m_communication.reset();
+    m_peers.reset();
+    m_server.reset();
+    m_log.reset();
+    m_data.reset();
+    m_folder.reset();
+}
+
+void TestSynchronizeService::setFaults(const QString &fault)
+{
+    SimFaults faults;
+    for (const QString &one : fault.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        QVERIFY2(faults.set(one, nullptr), qPrintable(one));
+    m_server->setFaults(faults);
+}
+
+bool TestSynchronizeService::connectServer()
+{
+    m_communication->setKelvroServerAutoConnect(true);
+    return serveEventsUntil([this] { return m_communication->isKelvroServerConnected(); }, kWait);
+}
+
+bool TestSynchronizeService::runToEnd()
+{
+    const int before = m_completed->count();
+    m_service->synchronize();
+    return serveEventsUntil([&] { return m_completed->count() > before && !m_service->isActive(); },
+                            kWait);
+}
+
+void TestSynchronizeService::endings_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<int>("timeouts");
+    QTest::addColumn<QVariantList>("arguments");
+    QTest::addColumn<int>("resets");
+    QTest::newRow("completed") << "completed" << 0 << QVariantList() << 1;
+    QTest::newRow("time-out") << "mute=10" << 1 << QVariantList{0u, 5u, kDescription} << 0;
+    QTest::newRow("cancel during the re-fetch")
+        << "cancel" << 1 << QVariantList{1u, 0u, QString()} << 0;
+    QTest::newRow("server down") << "down" << 0 << QVariantList() << 0;
+}
+
+void TestSynchronizeService::endings()
+{
+    QFETCH(QString, ending);
+    QFETCH(int, timeouts);
+    QFETCH(QVariantList, arguments);
+    QFETCH(int, resets);
+    if (ending.startsWith(QLatin1String("mute")))
+        setFaults(ending);
+    if (ending != QLatin1String("down"))
+        QVERIFY(connectServer());
+    if (ending == QLatin1String("cancel")) {
+        // The cancel button is offered while the download list is fetched again.
+        connect(m_service.get(), &SynchronizeService::canCancelChanged, this, [this] {
+            if (m_service->canCancel()) {
+                QCOMPARE(m_service->position(), 6);
+                m_service->cancel();
+            }
+        });
+    }
+    QVERIFY(runToEnd());
+    QCOMPARE(m_completed->count(), 1);
+    QCOMPARE(m_timeout->count(), timeouts);
+    if (timeouts)
+        QCOMPARE(m_timeout->first(), arguments);
+    QCOMPARE(m_reset->count(), resets);
+    QCOMPARE(m_service->isActive(), false);
+    QCOMPARE(m_service->lastFile(), QString());
+    QCOMPARE(m_communication->kelvroServerClient()->heartbeatMissLimit(), quint8(3));
+    const bool stored = m_service->getLastSyncDateTime().date().year() > 2000;
+    QCOMPARE(stored, ending == QLatin1String("completed"));
+    if (ending == QLatin1String("completed")) {
+        QCOMPARE(m_data->fileNames(QLatin1String(SimDataFolder::ServerDownloads), {"*.xml"})
+                     .contains(kNewSet),
+                 true);
+        QCOMPARE(requests("get 9:").size(), 1);
+        QCOMPARE(requests("get 1:1:").size(), 2);
+        QCOMPARE(requests("get 10:1:" + kDescription).size(), 1);
+        QCOMPARE(m_hookCalls->filter("startPreventLock").size(), 1);
+        QCOMPARE(m_hookCalls->last(), QStringLiteral("endPreventLock"));
+    }
+}
+
+void TestSynchronizeService::synchronizeDuringARunDoesNothing()
+{
+    QVERIFY(connectServer());
+    m_service->synchronize();
+    QVERIFY(m_service->isActive());
+    QCOMPARE(m_communication->kelvroServerClient()->heartbeatMissLimit(), quint8(10));
+    m_service->synchronize();
+    QVERIFY(serveEventsUntil([this] { return m_reset->count() == 1; }, kWait));
+    QCOMPARE(requests("get 9:").size(), 1);
+    QCOMPARE(m_completed->count(), 1);
+    QCOMPARE(m_communication->kelvroServerClient()->heartbeatMissLimit(), quint8(3));
+}
+
+void TestSynchronizeService::timeOuts_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("whenPlanned");
+    QTest::addColumn<uint>("category");
+    QTest::addColumn<QString>("lastFile");
+    QTest::newRow("firmware list") << "mute=9" << false << 0u << "LIST_FIRMWARE";
+    QTest::newRow("after the firmware list")
+        << "mute=1:2" << false << 0u << "LIST_USERSET_TEMPLATES";
+    QTest::newRow("download list") << "mute=1:1" << false << 0u << "LIST_QUILO3_DOWNLOADS";
+    QTest::newRow("catalogue") << "mute=8" << false << 1u << "FILE_INSTRUMENTCATALOG";
+    QTest::newRow("service centres") << "mute=12" << false << 2u << "FILE_SERVICECENTER";
+    QTest::newRow("generator download") << "no-ack=1" << false << 3u << kNewSet;
+    QTest::newRow("log file") << "no-ack=14" << false << 4u << kUpdateLog;
+    QTest::newRow("description") << "mute=10:1" << false << 5u << kDescription;
+    QTest::newRow("re-fetch") << "mute=1:1" << true << 7u << "LIST_QUILO3_DOWNLOADS";
+}
+
+void TestSynchronizeService::timeOuts()
+{
+    QFETCH(QString, fault);
+    QFETCH(bool, whenPlanned);
+    QFETCH(uint, category);
+    QFETCH(QString, lastFile);
+    if (whenPlanned) {
+        connect(m_service.get(), &SynchronizeService::isSynchingChanged, this, [this, fault] {
+            if (m_service->isSynching())
+                setFaults(fault);
+        });
+    } else {
+        setFaults(fault);
+    }
+    QVERIFY(connectServer());
+    QVERIFY(runToEnd());
+    QCOMPARE(m_timeout->count(), 1);
+    QCOMPARE(m_timeout->first(), (QVariantList{0u, category, lastFile}));
+    QCOMPARE(m_reset->count(), 0);
+}
+
+void TestSynchronizeService::pushedFilesRepeatNoUpload()
+{
+    const QStringList sets{QStringLiteral("QUILO3_A_1_250610_080000_V1.xml"),
+                           QStringLiteral("QUILO3_B_1_250610_080000_V1.xml"),
+                           QStringLiteral("QUILO3_C_1_250610_080000_V1.xml")};
+    for (const QString &name : sets)
+        QVERIFY(FileSystem::saveByteArrayToFile(localDownload(name), QByteArray(4096, 'x')));
+    // Answers are slowed so that service-centre lists pushed meanwhile land in every wait.
+    setFaults(QStringLiteral("push=5 delay=40"));
+    int centres = 0;
+    connect(&m_server->peer(), &TestPeer::recordSent, this, [&centres](const QByteArray &record) {
+        int fileType = 0;
+        int selector = 0;
+        if (FileTransfer::readKind(record, &fileType, &selector)
+            && fileType == Protocol::FILE_SERVICECENTER)
+            ++centres;
+    });
+    QVERIFY(connectServer());
+    QVERIFY(runToEnd());
+    QCOMPARE(m_reset->count(), 1);
+    QVERIFY(centres > 3);
+    for (const QString &name : sets + QStringList{kNewSet})
+        QCOMPARE(requests("put 1:" + name).size(), 1);
+    QCOMPARE(requests("put 14:").size(), 2);
+}
+
+void TestSynchronizeService::answerUnderAnotherNameTimesOut()
+{
+    QFile::remove(localDownload(kNewSet));
+    QDir(userPath(QStringLiteral("ostrel_logFiles"))).removeRecursively();
+    setFaults(QStringLiteral("wrong-file-name=other.esb"));
+    QVERIFY(connectServer());
+    QVERIFY(runToEnd());
+    QCOMPARE(m_timeout->count(), 1);
+    QCOMPARE(m_timeout->first(), (QVariantList{0u, 5u, kDescription}));
+    QCOMPARE(requests("get 10:").size(), 1);
+    QCOMPARE(requests("put ").size(), 0);
+}
+
+void TestSynchronizeService::lateListAfterATimeOutSendsNothing()
+{
+    setFaults(QStringLiteral("mute=9"));
+    QVERIFY(connectServer());
+    QVERIFY(runToEnd());
+    QCOMPARE(m_timeout->count(), 1);
+    const int before = m_received.size();
+    m_service->listReceived(list(Protocol::LIST_FIRMWARE, 0, {kDescription + ":20250615120000"}));
+    m_service->listReceived(list(Protocol::LIST_USERSETS, 1, {kNewSet + ":20250615120000"}));
+    // A request would be answered: the matrix asked for after them comes back first.
+    SimConnection probe;
+    QVERIFY(probe.open(QStringLiteral("probe"), m_server->port()));
+    probe.send(GetRequest(1, false, Protocol::GET_ON_CONNECT));
+    QVERIFY(probe.waitFor(1));
+    QCOMPARE(m_received.mid(before), QStringList{"get 13:0:"});
+    QCOMPARE(m_service->isActive(), false);
+    QCOMPARE(m_service->cUserSetDownload(), 0);
+}
+
+void TestSynchronizeService::hostileListNamesTouchNothingOutside()
+{
+    const QString root = ResourceHelper::getWritableLocation();
+    const QString userFolder = userPath(QString());
+    QVERIFY(FileSystem::saveByteArrayToFile(root + "/bait.xml", "bait"));
+    const QStringList before = filesBelow(root, userFolder);
+    // The lists are answered here, the rest by the server.
+    setFaults(QStringLiteral("mute=9 mute=1"));
+    const QString hostileSet = "../../../../../bait_100999_x_200101_000000_V1.xml";
+    connect(&m_server->peer(), &TestPeer::recordReceived, this,
+            [this, hostileSet](const QByteArray &record) {
+                if (MessageBase(record).CommandType != Protocol::GET_REQUEST)
+                    return;
+                const GetRequest request(record);
+                FileTransfer answer;
+                if (request.GetRequestType == Protocol::GET_FIRMWARE_LIST)
+                    answer = list(Protocol::LIST_FIRMWARE, 0,
+                                  {"../../bait.xml:1", "..\\x.esb:1", kDescription + ":1"});
+                else if (request.GetRequestType == Protocol::GET_USERSET_LIST)
+                    answer = list(Protocol::LIST_USERSETS, request.Selector,
+                                  {hostileSet + ":1", "/tmp/x.xml:1", "sub/" + kNewSet + ":1"});
+                else
+                    return;
+                QTimer::singleShot(0, m_service.get(),
+                                   [this, answer] { m_service->listReceived(answer); });
+            });
+    TestLog::clear();
+    QVERIFY(connectServer());
+    QVERIFY(runToEnd());
+    QCOMPARE(m_timeout->count(), 0);
+    QCOMPARE(m_reset->count(), 1);
+    QCOMPARE(filesBelow(root, userFolder).filter(QRegularExpression("^(?!.*OstrelLog)")),
+             before.filter(QRegularExpression("^(?!.*OstrelLog)")));
+    QCOMPARE(FileSystem::getFileContents(root + "/bait.xml"), QByteArray("bait"));
+    QCOMPARE(requests("get 10:").size(), 1);
+    // The set the hostile download line names by its key is still uploaded: it is not there.
+    QCOMPARE(requests("put 1:" + kNewSet).size(), 1);
+    QCOMPARE(TestLog::entries().filter("ERROR").filter("dropped the list line").size(), 2 + 3 * 3);
+}
+
+void TestSynchronizeService::vanishedDownloadTimesOut()
+{
+    connect(m_service.get(), &SynchronizeService::isSynchingChanged, this, [this] {
+        if (m_service->isSynching())
+            QVERIFY(QFile::remove(localDownload(kNewSet)));
+    });
+    QVERIFY(connectServer());
+    QVERIFY(runToEnd());
+    QCOMPARE(m_timeout->count(), 1);
+    QCOMPARE(m_timeout->first(), (QVariantList{0u, 3u, kNewSet}));
+    QCOMPARE(requests("put ").size(), 0);
+}
+
+void TestSynchronizeService::handlerThatTicksSeesOneEnding_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<int>("timeouts");
+    QTest::addColumn<int>("resets");
+    QTest::newRow("completed") << "" << 0 << 1;
+    QTest::newRow("time-out") << "mute=9" << 1 << 0;
+    QTest::newRow("cancel") << "cancel" << 1 << 0;
+}
+
+void TestSynchronizeService::handlerThatTicksSeesOneEnding()
+{
+    QFETCH(QString, ending);
+    QFETCH(int, timeouts);
+    QFETCH(int, resets);
+    if (ending.startsWith(QLatin1String("mute")))
+        setFaults(ending);
+    // Like a module that reloads with the event loop running, and a cancel clicked meanwhile.
+    connect(m_service.get(), &SynchronizeService::syncCompleted, this, [this] {
+        QTest::qWait(8 * kTick);
+        m_service->cancel();
+        m_service->synchronize();
+    });
+    QVERIFY(connectServer());
+    m_service->synchronize();
+    if (ending == QLatin1String("cancel"))
+        m_service->cancel();
+    QVERIFY(serveEventsUntil([this] { return m_completed->count() > 0 && !m_service->isActive(); },
+                             kWait));
+    QTest::qWait(8 * kTick);
+    QCOMPARE(m_completed->count(), 1);
+    QCOMPARE(m_timeout->count(), timeouts);
+    QCOMPARE(m_reset->count(), resets);
+    QCOMPARE(requests("get 9:").size(), 1);
+}
+
+void TestSynchronizeService::logsAreDeletedOnAcknowledgement()
+{
+    // As the Manager does: the activity log goes to its file after a run.
+    connect(m_service.get(), &SynchronizeService::syncCompleted, m_activityLog.get(),
+            &LoggingService::startLoggingToFile);
+    QVERIFY(connectServer());
+    QVERIFY(runToEnd());
+    QCOMPARE(m_reset->count(), 1);
+    QVERIFY(!QFileInfo::exists(logFile(kLog)));
+    QVERIFY(QFileInfo::exists(logFile(kUpdateLog)));
+    const QString stored = m_data->folder(QLatin1String(SimDataFolder::ServerLogs)) + "/" + kUser;
+    QCOMPARE(FileSystem::getFileContents(stored + "/" + kLog), QByteArray("<log/>"));
+    QCOMPARE(FileSystem::getFileContents(stored + "/" + kUpdateLog), QByteArray("<update/>"));
+
+    const QString later = QStringLiteral("ostrel_nele_ADMIN_250611_080000.xml");
+    QVERIFY(FileSystem::saveByteArrayToFile(logFile(later), "<later/>"));
+    QVERIFY(runToEnd());
+    QCOMPARE(m_reset->count(), 2);
+    QCOMPARE(requests("put 14:").size(), 2);
+    QVERIFY(QFileInfo::exists(logFile(later)));
+}
+
+void TestSynchronizeService::noUserFolderNoRun()
+{
+    QVERIFY(connectServer());
+    for (const QString &user : {QString(), QStringLiteral(".."), QStringLiteral("a/b")}) {
+        m_service->userHasLoggedIn(user);
+        m_service->synchronize();
+        QVERIFY(!m_service->isActive());
+    }
+    QCOMPARE(m_completed->count(), 3);
+    QCOMPARE(m_timeout->count(), 0);
+    QCOMPARE(requests("get ").size(), 0);
+}
+
+OSTREL_TEST_MAIN(TestSynchronizeService)
+#include "tst_synchronizeservice.moc"
