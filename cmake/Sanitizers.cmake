@@ -39,3 +39,11 @@ elseif(OSTREL_SANITIZE)
         set(OSTREL_TIMEOUT_FACTOR 3)
     endif()
 endif()
+
+# Prefix of the build-time tools' commands. Instrumented, they would fail the build on what Qt
+# leaks at exit or races on; their output is all that matters there.
+set(OSTREL_RUN_TOOL "")
+if(OSTREL_FUZZ OR OSTREL_SANITIZE)
+    set(OSTREL_RUN_TOOL ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+                        TSAN_OPTIONS=report_bugs=0)
+endif()

@@ -1,5 +1,7 @@
-// The binary records both peers send: every record class reads the same bytes, and a record
-// that reads whole must write bytes that read back to the same record.
+// The binary records both peers send, each read by the record class its command type names
+// (as the dispatch and the transfer workers do); a record that reads whole must write bytes
+// that read back to the same record. One class per input: reading a text whose announced
+// length the message does not hold costs Qt an allocation of up to 2 MiB, slow under ASan.
 #include "FuzzSupport.h"
 
 #include "communication/AuthorizationMatrix.h"
@@ -73,15 +75,41 @@ void readFileTransfer(const QByteArray &bytes)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = Fuzz::bytesOf(data, size);
-    readRecord<MessageBase>(bytes);
-    readRecord<GetRequest>(bytes);
-    readRecord<UserLoginRequest>(bytes);
-    readRecord<UserLoginReply>(bytes);
-    readRecord<UserLoginLogInfo>(bytes);
-    readRecord<AuthorizationMatrix>(bytes);
-    readRecord<Quilo3DeviceInformation>(bytes);
-    readRecord<UserLogoutRequest>(bytes);
-    readRecord<UpdateInfoReply>(bytes);
-    readFileTransfer(bytes);
+    switch (MessageBase(bytes).CommandType) {
+    case Protocol::GET_REQUEST:
+        readRecord<GetRequest>(bytes);
+        break;
+    case Protocol::FILE_TRANSFER:
+        readFileTransfer(bytes);
+        break;
+    case Protocol::USER_LOGIN_REQUEST:
+        readRecord<UserLoginRequest>(bytes);
+        break;
+    case Protocol::USER_LOGIN_REPLY:
+        readRecord<UserLoginReply>(bytes);
+        break;
+    case Protocol::USER_LOGIN_LOG_INFO:
+        readRecord<UserLoginLogInfo>(bytes);
+        break;
+    case Protocol::AUTHORIZATION_MATRIX:
+        readRecord<AuthorizationMatrix>(bytes);
+        break;
+    case Protocol::DEVICE_INFORMATION:
+        readRecord<Quilo3DeviceInformation>(bytes);
+        break;
+    case Protocol::USER_LOGOUT_REQUEST:
+        readRecord<UserLogoutRequest>(bytes);
+        break;
+    case Protocol::UPDATE_INFO_REPLY:
+        readRecord<UpdateInfoReply>(bytes);
+        break;
+    default:
+        readRecord<MessageBase>(bytes);
+        break;
+    }
+    // The transfer workers ask every message whether it is one of their chunks.
+    int fileType = 0;
+    int selector = 0;
+    (void)FileTransfer::readKind(bytes, &fileType, &selector);
     return 0;
 }
