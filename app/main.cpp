@@ -16,7 +16,7 @@ int main(int argc, char *argv[])
     // the same on every run; it must be set before Qt hashes anything.
     qputenv("QT_HASH_SEED", "0");
 
-    SingleInstance singleInstance(QLatin1String(VersionInfo::ProductName));
+    SingleInstance singleInstance{QLatin1String(VersionInfo::ProductName)};
     const SingleInstance::LockResult lock = singleInstance.lock();
     if (lock == SingleInstance::LockResult::HeldByOther) {
         QCoreApplication probe(argc, argv);

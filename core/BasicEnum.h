@@ -12,9 +12,11 @@ class BasicEnum : public QObject
 public:
     using QObject::QObject;
 
-    template<typename Enum> static QString keyOf(Enum value)
+    // Empty for a value without a key. Takes the number, not the enumeration: numbers come
+    // from files and peers, and one beyond the enumeration's range may not be converted to it.
+    template<typename Enum> static QString keyOf(int value)
     {
-        return QString::fromLatin1(QMetaEnum::fromType<Enum>().valueToKey(int(value)));
+        return QString::fromLatin1(QMetaEnum::fromType<Enum>().valueToKey(value));
     }
 
     // -1 when the key is unknown.

@@ -29,7 +29,7 @@ public:
     using BasicEnum::BasicEnum;
 
     // Empty for a value without a key.
-    static QString keyOf(int role) { return BasicEnum::keyOf(UserRole(role)); }
+    static QString keyOf(int role) { return BasicEnum::keyOf<UserRole>(role); }
     // -1 for an unknown key.
     static int valueOf(const QString &key) { return BasicEnum::valueOf<UserRole>(key); }
 };

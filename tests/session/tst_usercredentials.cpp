@@ -2,6 +2,8 @@
 
 #include "session/UserCredentials.h"
 
+#include <limits>
+
 class TestUserCredentials : public QObject
 {
     Q_OBJECT
@@ -12,6 +14,8 @@ private slots:
     void linesReadBack_data();
     void linesReadBack();
     void writtenLineHasEightFields();
+    void writtenRoleText_data();
+    void writtenRoleText();
     void resetEmptiesEverything();
 };
 
@@ -100,6 +104,30 @@ void TestUserCredentials::linesReadBack()
     QCOMPARE(credentials->lastName, lastName);
     QCOMPARE(credentials->refreshToken, refreshToken);
     QVERIFY(credentials->institution1.isEmpty());
+}
+
+void TestUserCredentials::writtenRoleText_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("known") << 9 << "MEDIC_NURSE";
+    QTest::newRow("none") << 0 << "NO_ROLE";
+    // Roles come from peers and files; one outside the enumeration has no text.
+    QTest::newRow("missing (-1)") << -1 << "";
+    QTest::newRow("past the last") << 16 << "";
+    QTest::newRow("large") << (1 << 20) << "";
+    QTest::newRow("smallest") << std::numeric_limits<int>::min() << "";
+}
+
+void TestUserCredentials::writtenRoleText()
+{
+    QFETCH(int, role);
+    QFETCH(QString, text);
+    UserCredentials credentials;
+    credentials.userName = QStringLiteral("nele@demo.test");
+    credentials.role = role;
+    QCOMPARE(credentials.toCredentialsLine().section(QLatin1Char('|'), 2, 2), text);
 }
 
 void TestUserCredentials::writtenLineHasEightFields()

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Builds Ostrel and its tests with clang's sanitizers and runs the test suite there:
+#   asan: AddressSanitizer (with LeakSanitizer) and UndefinedBehaviorSanitizer, in build-asan/
+#   tsan: ThreadSanitizer, in build-tsan/
+# Qt is not instrumented: the suppression files in scripts/ name only what Qt and the system
+# libraries do. Usage: scripts/sanitize.sh asan|tsan [ctest arguments...]
+# Environment: OSTREL_JOBS (build and test jobs, all cores).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+kind="${1:-}"
+case "$kind" in
+    asan) sanitize="address,undefined" ;;
+    tsan) sanitize="thread" ;;
+    *)
+        echo "usage: $0 asan|tsan [ctest arguments...]" >&2
+        exit 2
+        ;;
+esac
+shift
+build="$root/build-$kind"
+jobs="${OSTREL_JOBS:-$(nproc)}"
+
+"$root/scripts/setup.sh"
+missing=()
+for package in clang libclang-rt-14-dev; do
+    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+    [[ "$status" == "install ok installed" ]] || missing+=("$package")
+done
+if [[ ${#missing[@]} -gt 0 ]]; then
+    sudo=""
+    [[ $(id -u) -ne 0 ]] && sudo="sudo"
+    $sudo apt-get update
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+if [[ ! -f "$build/CMakeCache.txt" ]]; then
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_COMPILER=clang++ -DOSTREL_SANITIZE="$sanitize"
+fi
+cmake --build "$build" --parallel "$jobs"
+
+export QTWEBENGINE_DISABLE_SANDBOX=1
+if [[ "$kind" == asan ]]; then
+    export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:fast_unwind_on_malloc=0:halt_on_error=1:check_initialization_order=1}"
+    export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}"
+    export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+else
+    export TSAN_OPTIONS="${TSAN_OPTIONS:-suppressions=$root/scripts/tsan.supp:ignore_noninstrumented_modules=1:halt_on_error=1:second_deadlock_stack=1:print_suppressions=0}"
+fi
+
+cd "$build"
+args=(--output-on-failure --parallel "$jobs")
+if [[ "$kind" == asan ]]; then
+    # The web engine tests (label webengine) cannot run under AddressSanitizer: the engine's
+    # renderer fails in the instrumented process (its GPU command buffer is never created)
+    # and the first window's teardown then waits for it for good.
+    args+=(-LE webengine)
+fi
+ctest "${args[@]}" "$@"

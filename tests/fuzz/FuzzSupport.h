@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoreApplication>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+// Shared by the fuzz targets, which run under libFuzzer or the plain replay driver.
+
+// A broken promise of the code under test is a crash, so both drivers report it.
+#define FUZZ_CHECK(condition)                                                                      \
+    do {                                                                                           \
+        if (!(condition)) {                                                                        \
+            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition);     \
+            std::abort();                                                                          \
+        }                                                                                          \
+    } while (false)
+
+namespace Fuzz {
+
+// A private temporary HOME (so nothing the code writes touches a real one) and the
+// application some readers need, made once on the first call and kept until exit. With gui,
+// a QGuiApplication on the offscreen platform, as values of Qt's GUI types need one.
+void initializeApplication(bool gui = false);
+
+inline QByteArray bytesOf(const uint8_t *data, size_t size)
+{
+    return QByteArray(reinterpret_cast<const char *>(data), int(size));
+}
+
+} // namespace Fuzz
