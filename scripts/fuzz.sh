@@ -6,7 +6,8 @@
 #
 # Usage: scripts/fuzz.sh [target|all] [seconds]     (default: all, 600 seconds each)
 # Environment: OSTREL_FUZZ_BUILD_DIR (build-fuzz), OSTREL_FUZZ_JOBS (parallel fuzzing
-# processes per target, 1), OSTREL_JOBS (build jobs, all cores).
+# processes per target, 1), OSTREL_FUZZ_PARALLEL (targets fuzzed side by side, one per
+# core), OSTREL_JOBS (build jobs, all cores).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${OSTREL_FUZZ_BUILD_DIR:-$root/build-fuzz}"
@@ -60,10 +61,10 @@ max_len() {
     esac
 }
 
-summary=()
-status=0
-for name in "${targets[@]}"; do
-    work="$build/fuzz-work/$name"
+# Fuzzes one target and leaves its summary line in its work folder.
+fuzz_one() {
+    local name="$1"
+    local work="$build/fuzz-work/$name"
     rm -rf "$work"
     mkdir -p "$work/corpus" "$work/artifacts"
     cp "$root/tests/fuzz/corpus/$name/"* "$work/corpus/"
@@ -73,6 +74,7 @@ for name in "${targets[@]}"; do
         -ignore_ooms=1 -ignore_timeouts=1 -max_total_time="$seconds" -timeout=10 \
         -rss_limit_mb=2048 -malloc_limit_mb=1024 -max_len="$(max_len "$name")" \
         -artifact_prefix="$work/artifacts/" corpus) >"$work/log.txt" 2>&1 || true
+    local line execs cov ft corp found copied artifact base
     line=$(grep -E '^#[0-9]+: cov: ' "$work/log.txt" | tail -n 1 || true)
     execs=$(sed -nE 's/^#([0-9]+): .*/\1/p' <<<"$line")
     cov=$(sed -nE 's/.* cov: ([0-9]+) .*/\1/p' <<<"$line")
@@ -88,11 +90,31 @@ for name in "${targets[@]}"; do
             copied=$((copied + 1))
         fi
     done
-    [[ "$found" -gt 0 ]] && status=1
-    summary+=("$(printf '%-18s executions %-10s coverage %-6s features %-7s corpus %-6s crashes %s (%s new ones copied to tests/fuzz/corpus/%s)' \
-        "$name" "${execs:-?}" "${cov:-?}" "${ft:-?}" "${corp:-?}" "$found" "$copied" "$name")")
-    echo "${summary[-1]}"
+    printf '%-18s executions %-10s coverage %-6s features %-7s corpus %-6s crashes %s (%s new ones copied to tests/fuzz/corpus/%s)\n' \
+        "$name" "${execs:-?}" "${cov:-?}" "${ft:-?}" "${corp:-?}" "$found" "$copied" "$name" \
+        >"$work/summary.txt"
+    cat "$work/summary.txt"
     echo "    log: $work/log.txt"
+}
+
+# Targets run side by side, at most one per core (OSTREL_FUZZ_PARALLEL).
+parallel="${OSTREL_FUZZ_PARALLEL:-$(nproc)}"
+running=0
+for name in "${targets[@]}"; do
+    if ((running >= parallel)); then
+        wait -n || true
+        running=$((running - 1))
+    fi
+    fuzz_one "$name" &
+    running=$((running + 1))
+done
+wait
+
+summary=()
+status=0
+for name in "${targets[@]}"; do
+    summary+=("$(cat "$build/fuzz-work/$name/summary.txt")")
+    [[ "$(find "$build/fuzz-work/$name/artifacts" -type f | wc -l)" -gt 0 ]] && status=1
 done
 echo "=== summary"
 printf '%s\n' "${summary[@]}"
