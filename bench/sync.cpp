@@ -10,7 +10,7 @@
 // same connection. Everything runs in a temporary home folder.
 // Usage: sync
 
-#include "FakeDispatchHandlers.h"
+#include "SyncDispatchHandlers.h"
 #include "PeerSettings.h"
 
 #include "app/MessageDispatcher.h"
@@ -47,21 +47,6 @@ constexpr int kDescriptions = 20;
 constexpr int kRoundTrips = 20;
 constexpr int kExchanges = 3 + 1 + 1 + kDownloads + kLogs + kDescriptions + 1;
 constexpr double kTarget = 1.2;
-
-class SyncHandlers final : public FakeDispatchHandlers
-{
-public:
-    explicit SyncHandlers(SynchronizeService &service)
-        : m_service(service)
-    { }
-
-private:
-    void syncFileAckReceived(const QString &name) override { m_service.fileAckReceived(name); }
-    void syncFileReceived(const QString &name) override { m_service.fileReceived(name); }
-    void syncListReceived(const FileTransfer &record) override { m_service.listReceived(record); }
-
-    SynchronizeService &m_service;
-};
 
 template<typename Function> void runIn(QObject &context, Function function)
 {
@@ -153,7 +138,7 @@ int main(int argc, char *argv[])
     settings.loadUserSettings(kUser);
     SynchronizeService service(&communication, &activityLog, &settings);
     service.userHasLoggedIn(kUser);
-    SyncHandlers handlers(service);
+    SyncDispatchHandlers handlers(service);
     MessageDispatcher dispatcher(handlers);
     QObject::connect(
         communication.kelvroServerClient(), &WebSocketClient::binaryMessageReceived, &service,

@@ -29,6 +29,7 @@ TransferWorker::TransferWorker(WebSocketClient *client, int fileType, int timeou
 TransferWorker::~TransferWorker()
 {
     Q_ASSERT(!isRunning());
+    [[maybe_unused]] const bool returned = m_runReturned.load(std::memory_order_acquire);
 }
 
 void TransferWorker::stopAndWait()
@@ -132,4 +133,5 @@ void TransferWorker::returnToOwnerThread()
     m_timeoutTimer.stop();
     m_timeoutTimer.moveToThread(m_ownerThread);
     moveToThread(m_ownerThread);
+    m_runReturned.store(true, std::memory_order_release);
 }

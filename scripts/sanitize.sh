@@ -20,18 +20,8 @@ shift
 build="$root/build-$kind"
 jobs="${OSTREL_JOBS:-$(nproc)}"
 
-"$root/scripts/setup.sh"
-missing=()
-for package in clang libclang-rt-14-dev; do
-    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-    [[ "$status" == "install ok installed" ]] || missing+=("$package")
-done
-if [[ ${#missing[@]} -gt 0 ]]; then
-    sudo=""
-    [[ $(id -u) -ne 0 ]] && sudo="sudo"
-    $sudo apt-get update
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+# clang and its sanitizer and fuzzer runtimes besides what every build needs.
+"$root/scripts/setup.sh" clang libclang-rt-14-dev
 
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 if [[ ! -f "$build/CMakeCache.txt" ]]; then

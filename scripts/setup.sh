@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs every Debian package Ostrel needs to build, run and test; does nothing when all
-# are there already.
+# Installs every Debian package Ostrel needs to build, run and test, and the packages named
+# as arguments (the fuzz and sanitizer builds name clang's); does nothing when all are there
+# already.
 set -euo pipefail
 
 packages=(
@@ -16,6 +17,7 @@ packages=(
     xvfb xauth fonts-open-sans fonts-dejavu-core
     libx11-dev curl
 )
+packages+=("$@")
 
 missing=()
 for package in "${packages[@]}"; do

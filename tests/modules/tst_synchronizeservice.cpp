@@ -1,4 +1,4 @@
-#include "FakeDispatchHandlers.h"
+#include "SyncDispatchHandlers.h"
 #include "PeerSettings.h"
 #include "RecordingNativeFunctions.h"
 #include "SimConnection.h"
@@ -33,22 +33,6 @@ const QString kUpdateLog = QStringLiteral("UpdateLog.xml");
 constexpr int kTick = 10;
 constexpr int kTimeout = 300;
 constexpr int kWait = 10000;
-
-// The dispatch's calls for the synchronisation reach the service; the rest is recorded.
-class SyncHandlers final : public FakeDispatchHandlers
-{
-public:
-    explicit SyncHandlers(SynchronizeService &service)
-        : m_service(service)
-    { }
-
-private:
-    void syncFileAckReceived(const QString &name) override { m_service.fileAckReceived(name); }
-    void syncFileReceived(const QString &name) override { m_service.fileReceived(name); }
-    void syncListReceived(const FileTransfer &record) override { m_service.listReceived(record); }
-
-    SynchronizeService &m_service;
-};
 
 QString userPath(const QString &subPath)
 {
@@ -129,7 +113,7 @@ private:
     std::unique_ptr<SettingsService> m_settings;
     std::shared_ptr<QStringList> m_hookCalls;
     std::unique_ptr<SynchronizeService> m_service;
-    std::unique_ptr<SyncHandlers> m_handlers;
+    std::unique_ptr<SyncDispatchHandlers> m_handlers;
     std::unique_ptr<MessageDispatcher> m_dispatcher;
     std::unique_ptr<QSignalSpy> m_completed;
     std::unique_ptr<QSignalSpy> m_timeout;
@@ -187,7 +171,7 @@ void TestSynchronizeService::init()
     m_service->setTickIntervals(kTick, kTick);
     m_service->setTimeout(kTimeout);
     m_service->userHasLoggedIn(kUser);
-    m_handlers = std::make_unique<SyncHandlers>(*m_service);
+    m_handlers = std::make_unique<SyncDispatchHandlers>(*m_service);
     m_dispatcher = std::make_unique<MessageDispatcher>(*m_handlers);
     connect(m_communication->kelvroServerClient(), &WebSocketClient::binaryMessageReceived, this,
             [this](const QByteArray &bytes) { m_dispatcher->kelvroServerMessage(bytes); });
