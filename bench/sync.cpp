@@ -10,8 +10,8 @@
 // same connection. Everything runs in a temporary home folder.
 // Usage: sync
 
-#include "SyncDispatchHandlers.h"
 #include "PeerSettings.h"
+#include "SyncDispatchHandlers.h"
 
 #include "app/MessageDispatcher.h"
 #include "communication/CommunicationController.h"

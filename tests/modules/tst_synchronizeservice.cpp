@@ -1,7 +1,7 @@
-#include "SyncDispatchHandlers.h"
 #include "PeerSettings.h"
 #include "RecordingNativeFunctions.h"
 #include "SimConnection.h"
+#include "SyncDispatchHandlers.h"
 #include "TestLog.h"
 #include "TestMain.h"
 
