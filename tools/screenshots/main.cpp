@@ -169,13 +169,12 @@ private:
         pause(100);
     }
 
-    // The page shows only while a run is active: without a run of its own the application is
-    // given a stand-in in the middle of its uploads for the picture.
+    // The page shows only while a run is active: for the picture the application's own run
+    // is replaced by a stand-in in the middle of its uploads, and put back afterwards.
     void synchronizePage(const QString &name)
     {
         QQmlContext *context = m_manager.engine().rootContext();
-        if (!m_run && context->contextProperty(QStringLiteral("SynchronizeService")).isValid())
-            return;
+        const QVariant service = context->contextProperty(QStringLiteral("SynchronizeService"));
         if (!m_run) {
             m_run = new QQmlPropertyMap(&m_manager);
             const std::pair<const char *, int> values[] = {{"status", 1},
@@ -200,6 +199,8 @@ private:
         shoot(name);
         m_run->insert(QStringLiteral("isActive"), false);
         pause(100);
+        if (service.isValid())
+            context->setContextProperty(QStringLiteral("SynchronizeService"), service);
     }
 
     void dialog(const QString &name, const QString &dialogName, const QVariant &parameters = {},
