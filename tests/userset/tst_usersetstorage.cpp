@@ -69,6 +69,10 @@ QByteArray fixture(const QString &kind)
         return validBytes(QStringLiteral("G1"));
     if (kind == QLatin1String("broken"))
         return validBytes(QStringLiteral("G1")).left(120);
+    // An old instrument type that the reader renames and would write back.
+    if (kind == QLatin1String("repairable"))
+        return validBytes(QStringLiteral("G1"))
+            .replace("Typ=\"Monopolar_Handgriff\"", "Typ=\"Varnel\"");
     if (kind == QLatin1String("nonxml"))
         return QByteArrayLiteral("not xml at all\n");
     return QByteArray();
@@ -208,6 +212,7 @@ void TestUserSetStorage::importUserSet_data()
     QTest::addColumn<bool>("imported");
     QTest::newRow("new") << "valid" << false << true;
     QTest::newRow("collision") << "valid" << true << false;
+    QTest::newRow("repaired by the reader") << "repairable" << false << true;
     QTest::newRow("broken") << "broken" << false << false;
     QTest::newRow("empty") << "empty" << false << false;
 }
