@@ -141,6 +141,10 @@ private slots:
     void generatorUserSet_data();
     void generatorUserSet();
     void failedWritesAddNoSet();
+    void acceptServerUserSet_data();
+    void acceptServerUserSet();
+    void verifyServerFile_data();
+    void verifyServerFile();
     void exportSelected_data();
     void exportSelected();
     void secondExportDuringOne();
@@ -406,6 +410,75 @@ void TestUserSetStorage::failedWritesAddNoSet()
     QCOMPARE(countType(*m_storage, 3), 0);
     QVERIFY(hasError(QStringLiteral("UserSetStorage::acceptServerUserSet")));
     QVERIFY(hasError(QStringLiteral("UserSetStorage::storeGeneratorUserSet")));
+}
+
+void TestUserSetStorage::acceptServerUserSet_data()
+{
+    QTest::addColumn<int>("serverType");
+    QTest::addColumn<bool>("localPresent");
+    QTest::addColumn<int>("newType");
+    QTest::newRow("template") << 4 << false << 1;
+    QTest::newRow("download") << 5 << false << 3;
+    QTest::newRow("download present") << 5 << true << 0;
+    QTest::newRow("not a server set") << 2 << false << 0;
+}
+
+void TestUserSetStorage::acceptServerUserSet()
+{
+    QFETCH(int, serverType);
+    QFETCH(bool, localPresent);
+    QFETCH(int, newType);
+    if (localPresent) {
+        put(pathIn(3, kDownload), "kept");
+        m_storage->addServerPlaceholders({UserSetInfo(kDownload, QString())}, 3);
+    }
+    m_storage->addServerPlaceholders({UserSetInfo(kDownload, QString())}, serverType);
+    put(pathIn(serverType, kDownload), validBytes(QStringLiteral("Server")));
+    UserSet *server = m_storage->userSetsOfType(serverType).first();
+    QVERIFY(m_storage->reloadUserSet(server));
+
+    int type = -1;
+    bool present = !localPresent;
+    UserSet *result = m_storage->acceptServerUserSet(server, type, present);
+    QCOMPARE(type, newType);
+    QCOMPARE(present, localPresent);
+    QCOMPARE(bool(result), newType != 0 || localPresent);
+    if (localPresent) {
+        QCOMPARE(contents(pathIn(3, kDownload)), QByteArray("kept"));
+        QCOMPARE(result, m_storage->findByFileName(kDownload, 3));
+    }
+    if (newType != 0) {
+        QCOMPARE(result->type(), newType);
+        QVERIFY(result->synchronized());
+        QVERIFY(result->downloaded() && server->downloaded());
+        QVERIFY(result->id() != server->id());
+        QVERIFY(contents(pathIn(newType, kDownload)).contains("Server"));
+    }
+}
+
+void TestUserSetStorage::verifyServerFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("verified");
+    QTest::addColumn<int>("loadState");
+    QTest::newRow("no file") << QString() << true << 0;
+    QTest::newRow("valid") << "valid" << true << 1;
+    QTest::newRow("broken") << "broken" << false << 0;
+}
+
+void TestUserSetStorage::verifyServerFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, verified);
+    QFETCH(int, loadState);
+    m_storage->addServerPlaceholders({UserSetInfo(kDownload, QString())}, 5);
+    QCOMPARE(m_storage->serverDownloadCount(), 1);
+    if (!kind.isEmpty())
+        put(pathIn(5, kDownload), fixture(kind));
+    UserSet *server = m_storage->userSetsOfType(5).first();
+    QCOMPARE(m_storage->verifyServerFile(server), verified);
+    QCOMPARE(server->loadState(), loadState);
+    QCOMPARE(QFileInfo::exists(pathIn(5, kDownload)), kind == QLatin1String("valid"));
 }
 
 void TestUserSetStorage::exportSelected_data()
