@@ -145,6 +145,7 @@ private slots:
     void acceptServerUserSet();
     void verifyServerFile_data();
     void verifyServerFile();
+    void deleteSelectedAndMarkSynchronized();
     void exportSelected_data();
     void exportSelected();
     void secondExportDuringOne();
@@ -479,6 +480,28 @@ void TestUserSetStorage::verifyServerFile()
     QCOMPARE(m_storage->verifyServerFile(server), verified);
     QCOMPARE(server->loadState(), loadState);
     QCOMPARE(QFileInfo::exists(pathIn(5, kDownload)), kind == QLatin1String("valid"));
+}
+
+void TestUserSetStorage::deleteSelectedAndMarkSynchronized()
+{
+    loadTemplates(3);
+    const QList<UserSet *> sets = m_storage->userSetsOfType(1);
+    const QString kept = sets[1]->fileName();
+    sets[0]->setSelected(true);
+    sets[2]->setSelected(true);
+    m_storage->deleteSelectedUserSets();
+    QCOMPARE(countType(*m_storage, 1), 1);
+    QCOMPARE(QDir(folder(1)).entryList(QDir::Files), QStringList{kept});
+
+    put(pathIn(3, kDownload), fixture(QStringLiteral("valid")));
+    m_storage->loadFolder(folder(3), 3);
+    UserSet *local = m_storage->findByFileName(kDownload, 3);
+    QVERIFY(local);
+    m_storage->markSynchronized(local);
+    QVERIFY(!local->synchronized());
+    m_storage->addServerPlaceholders({UserSetInfo(kDownload, QString())}, 5);
+    m_storage->markSynchronized(local);
+    QVERIFY(local->synchronized());
 }
 
 void TestUserSetStorage::exportSelected_data()
