@@ -19,6 +19,7 @@
 #include "session/LoginViewController.h"
 #include "session/NetworkService.h"
 #include "session/UserCredentials.h"
+#include "userset/UserSetStorage.h"
 
 #include <QByteArray>
 #include <QList>
@@ -47,6 +48,7 @@ public:
     void startConnections();
 
     QQmlApplicationEngine &engine() { return m_engine; }
+    UserSetStorage &userSetStorage() { return m_userSetStorage; }
     CommunicationController &communicationController() { return m_communicationController; }
     LoggingService &loggingService() { return m_loggingService; }
     TranslationService &translationService() { return m_translationService; }
@@ -96,6 +98,7 @@ private:
     std::unique_ptr<INativeFunctionsWrapper> m_nativeFunctions;
     VersionInfo m_versionInfo;
     QString m_userFolder;
+    UserSetStorage m_userSetStorage;
     CommunicationController m_communicationController;
     LoggingService m_loggingService;
     TranslationService m_translationService;

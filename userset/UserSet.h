@@ -95,6 +95,8 @@ public:
     QString fileName() const;
     const UserSetInfo &userSetInfo() const { return m_info; }
     void setUserSetInfo(const UserSetInfo &info) { m_info = info; }
+    bool synchronized() const { return m_info.synchronized(); }
+    void setSynchronized(bool flag) { m_info.setSynchronized(flag); }
     void setFileName(const QString &name, bool restamp);
     int loadState() const { return m_info.loadState(); }
     void setLoadState(int state) { m_info.setLoadState(state); }

@@ -1,0 +1,584 @@
+#include "TestLog.h"
+#include "TestMain.h"
+
+#include "ShippedCatalog.h"
+#include "TreeBuilder.h"
+#include "communication/FileTransfer.h"
+#include "core/FileSystem.h"
+#include "core/UserSetTypeEnum.h"
+#include "userset/UserSetStorage.h"
+#include "userset/XmlUserSetSerializer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QThreadPool>
+
+namespace {
+
+const QString kUser = QStringLiteral("storage@demo.ostrel.test");
+const QString kDownload = QStringLiteral("QUILO3_Allgemeinchirurgie_100234_250520_100000_V1.xml");
+
+QString folder(int type)
+{
+    return FileSystem::getUserSetDirectory(kUser, type);
+}
+
+QString pathIn(int type, const QString &name)
+{
+    return QDir(folder(type)).filePath(name);
+}
+
+const char *const validDocument = R"(<?xml version="1.0" encoding="UTF-8"?>
+<AnwenderSet ZuletztVerwendeteProgrammgruppe="G1" XMLDokumententypversion="1">
+  <Geraet Name="Gen" Typ="Q3" Seriennummer="S1" Softwareversion="1.5.0" NaechsteSTK="2026-01-01"/>
+  <Programmgruppe Name="G1" ZuletztVerwendetesProgramm="P1" Piktogrammidentifier="GYN">
+    <Programm Name="P1" Neonatalueberwachung="EIN">
+      <Ebene Name="E1">
+        <Instrument Name="Ostrix® mine" Typ="Monopolar_Handgriff" Datensatznummer="101">
+          <KADDO OPAbsaugrate="70" EinAus="EIN" Programm="2"/>
+          <DUSSO OPAbsaugrate="5" EinAus="AUS"/>
+          <Coag Aktivierungsquelle="SINGLE" SelektierterMode="COAG_B" Autostop="AUS" Datensatznummer="7" Flow="25">
+            <Modes><Mode Name="COAG_B" Effekt="35" APP="EIN"/></Modes>
+          </Coag>
+          <Cut Aktivierungsquelle="AUS" SelektierterMode="CUT_G" Datensatznummer="8">
+            <Modes><Mode Name="CUT_G" Effekt="40"/></Modes>
+          </Cut>
+        </Instrument>
+      </Ebene>
+    </Programm>
+  </Programmgruppe>
+  <Setup Einstiegsbildschirm="1" BevorzugteNeutralelektrode="2" SpeichernVonProgrammenZugelassen="AUS" MaximaleAktivierungsdauer="10" AutostartErlaubt="EIN" AutostartVerzoegerung="1" AutostartVerzoegerungSealA="2" ZweiPedalFussschalterTeilbar="EIN" Sprache="de">
+    <Helligkeit Allgemein="1" Display="2" Buchse="3"/>
+    <Lautstaerke System="1" Aktivierung="2" Taste="3" Gesamt="4"/>
+    <APC AutomatischesSpuelen="EIN" Spueldauer="3" Gasversorgung="B" DruckBeiVollerFlasche="200"/>
+    <KADDO Grundabsaugung="1" Nachlaufzeit="5"/>
+  </Setup>
+</AnwenderSet>
+)";
+
+QByteArray validBytes(const QString &group)
+{
+    return QByteArray(validDocument)
+        .replace("<Programmgruppe Name=\"G1\"", "<Programmgruppe Name=\"" + group.toUtf8() + '"');
+}
+
+QByteArray fixture(const QString &kind)
+{
+    if (kind == QLatin1String("valid"))
+        return validBytes(QStringLiteral("G1"));
+    if (kind == QLatin1String("broken"))
+        return validBytes(QStringLiteral("G1")).left(120);
+    // An old instrument type that the reader renames and would write back.
+    if (kind == QLatin1String("repairable"))
+        return validBytes(QStringLiteral("G1"))
+            .replace("Typ=\"Monopolar_Handgriff\"", "Typ=\"Varnel\"");
+    if (kind == QLatin1String("nonxml"))
+        return QByteArrayLiteral("not xml at all\n");
+    return QByteArray();
+}
+
+void put(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A folder root cannot write into either: the folder's path is taken by a regular file.
+void blockFolder(int type)
+{
+    QDir(folder(type)).removeRecursively();
+    put(folder(type), "a file, not a folder");
+    QVERIFY(QFileInfo(folder(type)).isFile());
+}
+
+FileTransfer transfer(const QString &name, int selector, const QByteArray &data)
+{
+    return FileTransfer(0, false, 0, QString(), name, selector, data, 100);
+}
+
+int countType(const UserSetStorage &storage, int type)
+{
+    return storage.userSetsOfType(type).size();
+}
+
+bool hasError(const QString &text)
+{
+    for (const QString &line : TestLog::entries()) {
+        if (line.startsWith(QLatin1String("ERROR")) && line.contains(text))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestUserSetStorage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void loadFolder_data();
+    void loadFolder();
+    void importUserSet_data();
+    void importUserSet();
+    void saveAsUserTemplate_data();
+    void saveAsUserTemplate();
+    void serverUserSetReceived_data();
+    void serverUserSetReceived();
+    void generatorUserSet_data();
+    void generatorUserSet();
+    void failedWritesAddNoSet();
+    void acceptServerUserSet_data();
+    void acceptServerUserSet();
+    void verifyServerFile_data();
+    void verifyServerFile();
+    void deleteSelectedAndMarkSynchronized();
+    void exportSelected_data();
+    void exportSelected();
+    void secondExportDuringOne();
+
+private:
+    void loadTemplates(int count);
+
+    std::unique_ptr<UserSetStorage> m_storage;
+};
+
+void TestUserSetStorage::initTestCase()
+{
+    TestLog::initialize();
+    qRegisterMetaType<ExportStatusEnum::ExportStatus>();
+    QVERIFY(loadShippedCatalog());
+    UserSetName::setClock([] { return QDateTime(QDate(2026, 5, 1), QTime(12, 0), Qt::UTC); });
+    const auto set = XmlUserSetSerializer(nullptr, QStringLiteral("de"), QStringLiteral("Deutsch"))
+                         .readFromBytes(fixture(QStringLiteral("valid")), 3);
+    QCOMPARE(set->loadState(), int(UserSetInfo::LocalSetRead));
+}
+
+void TestUserSetStorage::init()
+{
+    FileSystem::createUserFolders(kUser);
+    m_storage = std::make_unique<UserSetStorage>();
+    m_storage->setUser(kUser, nullptr);
+    TestLog::clear();
+}
+
+void TestUserSetStorage::cleanup()
+{
+    m_storage.reset();
+    QDir(FileSystem::getUserFolderPath(kUser, QString())).removeRecursively();
+}
+
+void TestUserSetStorage::loadTemplates(int count)
+{
+    for (int i = 0; i < count; ++i)
+        put(pathIn(1, QStringLiteral("T%1.xml").arg(i)), validBytes(QStringLiteral("G%1").arg(i)));
+    m_storage->loadLocalUserSets();
+    QCOMPARE(countType(*m_storage, 1), count);
+}
+
+void TestUserSetStorage::loadFolder_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("loaded");
+    QTest::newRow("valid") << "valid" << true;
+    QTest::newRow("broken") << "broken" << false;
+    QTest::newRow("empty") << "empty" << false;
+    QTest::newRow("non-XML") << "nonxml" << false;
+}
+
+void TestUserSetStorage::loadFolder()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, loaded);
+    put(pathIn(2, QStringLiteral("Other.xml")), fixture(QStringLiteral("valid")));
+    put(pathIn(2, QStringLiteral("Probe.txt")), fixture(kind));
+    m_storage->loadLocalUserSets();
+    QCOMPARE(m_storage->localUserSets().size(), loaded ? 2 : 1);
+    QCOMPARE(bool(m_storage->findByFileName(QStringLiteral("Probe.txt"), 2)), loaded);
+}
+
+void TestUserSetStorage::importUserSet_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<bool>("imported");
+    QTest::newRow("new") << "valid" << false << true;
+    QTest::newRow("collision") << "valid" << true << false;
+    QTest::newRow("repaired by the reader") << "repairable" << false << true;
+    QTest::newRow("broken") << "broken" << false << false;
+    QTest::newRow("empty") << "empty" << false << false;
+}
+
+void TestUserSetStorage::importUserSet()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, present);
+    QFETCH(bool, imported);
+    const QString source = FileSystem::getTempFolderPath() + QStringLiteral("/in/Mine.xml");
+    put(source, fixture(kind));
+    QFile::setPermissions(source, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QByteArray before = contents(source);
+    const QDateTime stamp = QFileInfo(source).lastModified();
+    if (present)
+        put(pathIn(2, QStringLiteral("Mine.xml")), "kept");
+
+    UserSet *set = m_storage->importUserSet(source);
+    QCOMPARE(bool(set), imported);
+    QCOMPARE(countType(*m_storage, 2), imported ? 1 : 0);
+    QCOMPARE(contents(source), before);
+    QCOMPARE(QFileInfo(source).lastModified(), stamp);
+    if (present) {
+        QCOMPARE(contents(pathIn(2, QStringLiteral("Mine.xml"))), QByteArray("kept"));
+        QVERIFY(TestLog::contains(
+            QStringLiteral("UserSetStorage::importUserSet: The import of this UserSet was "
+                           "aborted because a UserSet file with the same name already exists "
+                           "in the USER_TEMPLATE directory")));
+    }
+    if (imported)
+        QVERIFY(contents(pathIn(2, QStringLiteral("Mine.xml"))).contains("G1"));
+}
+
+void TestUserSetStorage::saveAsUserTemplate_data()
+{
+    QTest::addColumn<QString>("branch");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<int>("templates");
+    QTest::addColumn<bool>("editsKept");
+    QTest::newRow("own template") << "own"
+                                  << "Mine.xml" << true << 1 << true;
+    QTest::newRow("loaded template") << "loaded"
+                                     << "Mine.xml" << true << 1 << false;
+    QTest::newRow("file not loaded") << "unloaded"
+                                     << "Mine.xml" << true << 1 << false;
+    QTest::newRow("new") << "new"
+                         << "Mine.xml" << true << 1 << false;
+    QTest::newRow("write fails") << "blocked"
+                                 << "Mine.xml" << false << 0 << true;
+    QTest::newRow("parent folder") << "new"
+                                   << "../Mine.xml" << false << 0 << true;
+    QTest::newRow("sub folder") << "new"
+                                << "a/Mine.xml" << false << 0 << true;
+    QTest::newRow("hidden") << "new"
+                            << ".xml" << false << 0 << true;
+}
+
+void TestUserSetStorage::saveAsUserTemplate()
+{
+    QFETCH(QString, branch);
+    QFETCH(QString, name);
+    QFETCH(bool, saved);
+    QFETCH(int, templates);
+    QFETCH(bool, editsKept);
+
+    const int sourceType = branch == QLatin1String("own") ? 2 : 1;
+    put(pathIn(sourceType, QStringLiteral("Mine.xml")), fixture(QStringLiteral("valid")));
+    if (branch == QLatin1String("loaded"))
+        put(pathIn(2, QStringLiteral("Mine.xml")), validBytes(QStringLiteral("Old")));
+    m_storage->loadLocalUserSets();
+    UserSet *loaded = m_storage->findByFileName(QStringLiteral("Mine.xml"), 2);
+    if (branch == QLatin1String("unloaded"))
+        put(pathIn(2, QStringLiteral("Mine.xml")), validBytes(QStringLiteral("Old")));
+    if (branch == QLatin1String("blocked"))
+        blockFolder(2);
+
+    UserSet *set = m_storage->findByFileName(QStringLiteral("Mine.xml"), sourceType);
+    QVERIFY(set);
+    addGroup(*set, QStringLiteral("Edited"));
+    const size_t editedGroups = set->programGroups().size();
+
+    UserSet *result = m_storage->saveAsUserTemplate(set, name, true);
+    QCOMPARE(bool(result), saved);
+    QCOMPARE(countType(*m_storage, 2), templates);
+    QCOMPARE(set->programGroups().size(), editsKept ? editedGroups : editedGroups - 1);
+    QCOMPARE(set->fileName(), QStringLiteral("Mine.xml"));
+    if (saved) {
+        QCOMPARE(result->type(), 2);
+        QCOMPARE(result->fileName(), name);
+        QCOMPARE(m_storage->findByFileName(name, 2), result);
+        if (branch == QLatin1String("loaded") || branch == QLatin1String("own"))
+            QCOMPARE(result, loaded);
+        QVERIFY(contents(pathIn(2, name)).contains("Edited"));
+    } else {
+        QVERIFY(hasError(QStringLiteral("UserSetStorage::")));
+        QVERIFY(!QFileInfo::exists(pathIn(2, name)) || branch == QLatin1String("blocked"));
+    }
+}
+
+void TestUserSetStorage::serverUserSetReceived_data()
+{
+    QTest::addColumn<int>("selector");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("type");
+    QTest::newRow("selector 0") << 0 << kDownload << 0;
+    QTest::newRow("selector 1") << 1 << kDownload << 5;
+    QTest::newRow("selector 2") << 2 << kDownload << 4;
+    QTest::newRow("selector 3") << 3 << kDownload << 0;
+    QTest::newRow("parent folder") << 1 << "../" + kDownload << 0;
+    QTest::newRow("absolute") << 2 << "/tmp/" + kDownload << 0;
+    QTest::newRow("backslash") << 1 << "..\\" + kDownload << 0;
+    QTest::newRow("empty") << 1 << QString() << 0;
+}
+
+void TestUserSetStorage::serverUserSetReceived()
+{
+    QFETCH(int, selector);
+    QFETCH(QString, name);
+    QFETCH(int, type);
+    const QString shortName
+        = m_storage->kelvroServerUserSetReceived(transfer(name, selector, "<x/>"));
+    QCOMPARE(shortName.isEmpty(), type == 0);
+    for (int t : {4, 5})
+        QCOMPARE(QDir(folder(t)).entryList(QDir::Files).size(), t == type ? 1 : 0);
+    QVERIFY(!QFileInfo::exists(QFileInfo(folder(5)).absolutePath() + "/" + kDownload));
+    if (type != 0)
+        QCOMPARE(contents(pathIn(type, name)), QByteArray("<x/>"));
+    if (selector == 0 || selector == 3)
+        QVERIFY(TestLog::contains(
+            QStringLiteral("UserSetStorage::kelvroServerUserSetReceived: Invalid UserSetCategory "
+                           "received! category=%1")
+                .arg(selector)));
+}
+
+void TestUserSetStorage::generatorUserSet_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("valid") << "valid"
+                           << "QUILO3_Mine_100234" << true;
+    QTest::newRow("broken") << "broken"
+                            << "QUILO3_Mine_100234" << false;
+    QTest::newRow("empty") << "empty"
+                           << "QUILO3_Mine_100234" << false;
+    QTest::newRow("non-XML") << "nonxml"
+                             << "QUILO3_Mine_100234" << false;
+    QTest::newRow("hostile name") << "valid"
+                                  << "../QUILO3_Mine_100234" << false;
+}
+
+void TestUserSetStorage::generatorUserSet()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, name);
+    QFETCH(bool, stored);
+    const QString first = m_storage->storeGeneratorUserSet(transfer(name, 0, fixture(kind)));
+    QCOMPARE(!first.isEmpty(), stored);
+    QCOMPARE(countType(*m_storage, 3), stored ? 1 : 0);
+    QCOMPARE(QDir(folder(3)).entryList(QDir::Files).size(), stored ? 1 : 0);
+    if (!stored) {
+        QVERIFY(hasError(QStringLiteral("UserSetStorage::storeGeneratorUserSet")));
+        return;
+    }
+    // The same set again within the same second replaces the first.
+    const QString second = m_storage->storeGeneratorUserSet(transfer(name, 0, fixture(kind)));
+    QVERIFY(!second.isEmpty());
+    QVERIFY(second != first);
+    QCOMPARE(countType(*m_storage, 3), 1);
+    QCOMPARE(m_storage->userSetsOfType(3).first()->id(), second);
+}
+
+void TestUserSetStorage::failedWritesAddNoSet()
+{
+    QVector<UserSetInfo> records{UserSetInfo(kDownload, QString())};
+    m_storage->addServerPlaceholders(records, 5);
+    put(pathIn(5, kDownload), fixture(QStringLiteral("valid")));
+    UserSet *server = m_storage->userSetsOfType(5).first();
+    QVERIFY(m_storage->reloadUserSet(server));
+    blockFolder(3);
+
+    int newType = -1;
+    bool present = true;
+    QVERIFY(!m_storage->acceptServerUserSet(server, newType, present));
+    QCOMPARE(newType, 0);
+    QVERIFY(!present);
+    QVERIFY(!server->downloaded());
+    QVERIFY(
+        m_storage->storeGeneratorUserSet(transfer("QUILO3_Mine_1", 0, fixture("valid"))).isEmpty());
+    QCOMPARE(countType(*m_storage, 3), 0);
+    QVERIFY(hasError(QStringLiteral("UserSetStorage::acceptServerUserSet")));
+    QVERIFY(hasError(QStringLiteral("UserSetStorage::storeGeneratorUserSet")));
+}
+
+void TestUserSetStorage::acceptServerUserSet_data()
+{
+    QTest::addColumn<int>("serverType");
+    QTest::addColumn<bool>("localPresent");
+    QTest::addColumn<int>("newType");
+    QTest::newRow("template") << 4 << false << 1;
+    QTest::newRow("download") << 5 << false << 3;
+    QTest::newRow("download present") << 5 << true << 0;
+    QTest::newRow("not a server set") << 2 << false << 0;
+}
+
+void TestUserSetStorage::acceptServerUserSet()
+{
+    QFETCH(int, serverType);
+    QFETCH(bool, localPresent);
+    QFETCH(int, newType);
+    if (localPresent) {
+        put(pathIn(3, kDownload), "kept");
+        m_storage->addServerPlaceholders({UserSetInfo(kDownload, QString())}, 3);
+    }
+    m_storage->addServerPlaceholders({UserSetInfo(kDownload, QString())}, serverType);
+    put(pathIn(serverType, kDownload), validBytes(QStringLiteral("Server")));
+    UserSet *server = m_storage->userSetsOfType(serverType).first();
+    QVERIFY(m_storage->reloadUserSet(server));
+
+    int type = -1;
+    bool present = !localPresent;
+    UserSet *result = m_storage->acceptServerUserSet(server, type, present);
+    QCOMPARE(type, newType);
+    QCOMPARE(present, localPresent);
+    QCOMPARE(bool(result), newType != 0 || localPresent);
+    if (localPresent) {
+        QCOMPARE(contents(pathIn(3, kDownload)), QByteArray("kept"));
+        QCOMPARE(result, m_storage->findByFileName(kDownload, 3));
+    }
+    if (newType != 0) {
+        QCOMPARE(result->type(), newType);
+        QVERIFY(result->synchronized());
+        QVERIFY(result->downloaded() && server->downloaded());
+        QVERIFY(result->id() != server->id());
+        QVERIFY(contents(pathIn(newType, kDownload)).contains("Server"));
+    }
+}
+
+void TestUserSetStorage::verifyServerFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("verified");
+    QTest::addColumn<int>("loadState");
+    QTest::newRow("no file") << QString() << true << 0;
+    QTest::newRow("valid") << "valid" << true << 1;
+    QTest::newRow("broken") << "broken" << false << 0;
+}
+
+void TestUserSetStorage::verifyServerFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, verified);
+    QFETCH(int, loadState);
+    m_storage->addServerPlaceholders({UserSetInfo(kDownload, QString())}, 5);
+    QCOMPARE(m_storage->serverDownloadCount(), 1);
+    if (!kind.isEmpty())
+        put(pathIn(5, kDownload), fixture(kind));
+    UserSet *server = m_storage->userSetsOfType(5).first();
+    QCOMPARE(m_storage->verifyServerFile(server), verified);
+    QCOMPARE(server->loadState(), loadState);
+    QCOMPARE(QFileInfo::exists(pathIn(5, kDownload)), kind == QLatin1String("valid"));
+}
+
+void TestUserSetStorage::deleteSelectedAndMarkSynchronized()
+{
+    loadTemplates(3);
+    const QList<UserSet *> sets = m_storage->userSetsOfType(1);
+    const QString kept = sets[1]->fileName();
+    sets[0]->setSelected(true);
+    sets[2]->setSelected(true);
+    m_storage->deleteSelectedUserSets();
+    QCOMPARE(countType(*m_storage, 1), 1);
+    QCOMPARE(QDir(folder(1)).entryList(QDir::Files), QStringList{kept});
+
+    put(pathIn(3, kDownload), fixture(QStringLiteral("valid")));
+    m_storage->loadFolder(folder(3), 3);
+    UserSet *local = m_storage->findByFileName(kDownload, 3);
+    QVERIFY(local);
+    m_storage->markSynchronized(local);
+    QVERIFY(!local->synchronized());
+    m_storage->addServerPlaceholders({UserSetInfo(kDownload, QString())}, 5);
+    m_storage->markSynchronized(local);
+    QVERIFY(local->synchronized());
+}
+
+void TestUserSetStorage::exportSelected_data()
+{
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<bool>("oneBlocked");
+    QTest::addColumn<bool>("clearAfterStart");
+    QTest::addColumn<int>("status");
+    QTest::newRow("none") << 0 << false << false << int(ExportStatusEnum::Canceled);
+    QTest::newRow("three") << 3 << false << false << int(ExportStatusEnum::Successful);
+    QTest::newRow("three, one failing") << 3 << true << false << int(ExportStatusEnum::Failed);
+    QTest::newRow("sets freed meanwhile")
+        << 3 << false << true << int(ExportStatusEnum::Successful);
+}
+
+void TestUserSetStorage::exportSelected()
+{
+    QFETCH(int, selected);
+    QFETCH(bool, oneBlocked);
+    QFETCH(bool, clearAfterStart);
+    QFETCH(int, status);
+    loadTemplates(3);
+    const QList<UserSet *> sets = m_storage->userSetsOfType(1);
+    for (int i = 0; i < selected; ++i)
+        sets[i]->setSelected(true);
+    const QString target = FileSystem::getTempFolderPath() + QStringLiteral("/export");
+    QDir(target).removeRecursively();
+    QVERIFY(QDir().mkpath(target));
+    if (oneBlocked)
+        QVERIFY(QDir(target).mkdir(sets[1]->fileName()));
+
+    QSignalSpy spy(m_storage.get(), &UserSetStorage::exportFinished);
+    m_storage->exportSelectedUserSets(target);
+    if (clearAfterStart)
+        m_storage->clear();
+    QTRY_COMPARE(spy.count(), 1);
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(int(qvariant_cast<ExportStatusEnum::ExportStatus>(spy.first().first())), status);
+
+    const QStringList files = QDir(target).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(files.size(), oneBlocked ? 2 : selected);
+    for (const QString &file : files) {
+        QVERIFY(contents(QDir(target).filePath(file)).contains("AnwenderSet"));
+        // Exports keep the target folder's default mode; our own files are owner-only.
+        QVERIFY(QFile::permissions(QDir(target).filePath(file)) & QFileDevice::ReadGroup);
+    }
+}
+
+void TestUserSetStorage::secondExportDuringOne()
+{
+    loadTemplates(3);
+    for (UserSet *set : m_storage->userSetsOfType(1))
+        set->setSelected(true);
+    const QString base = FileSystem::getTempFolderPath();
+    for (const char *sub : {"/first", "/second"}) {
+        QDir(base + sub).removeRecursively();
+        QVERIFY(QDir().mkpath(base + sub));
+    }
+    QVERIFY(QDir(base + "/first").mkdir(m_storage->userSetsOfType(1).first()->fileName()));
+
+    QSignalSpy spy(m_storage.get(), &UserSetStorage::exportFinished);
+    m_storage->exportSelectedUserSets(base + "/first");
+    m_storage->userSetsOfType(1).first()->setSelected(false);
+    m_storage->exportSelectedUserSets(base + "/second");
+    QTRY_COMPARE(spy.count(), 2);
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCOMPARE(spy.count(), 2);
+    QList<int> statuses;
+    for (const QList<QVariant> &arguments : spy)
+        statuses.append(qvariant_cast<ExportStatusEnum::ExportStatus>(arguments.first()));
+    std::sort(statuses.begin(), statuses.end());
+    QCOMPARE(statuses, (QList<int>{ExportStatusEnum::Successful, ExportStatusEnum::Failed}));
+    QCOMPARE(QDir(base + "/second").entryList(QDir::Files).size(), 2);
+}
+
+OSTREL_TEST_MAIN(TestUserSetStorage)
+#include "tst_usersetstorage.moc"

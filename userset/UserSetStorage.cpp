@@ -1,0 +1,506 @@
+#include "userset/UserSetStorage.h"
+
+#include "communication/FileTransfer.h"
+#include "communication/KelvroServer.h"
+#include "communication/Quilo3Server.h"
+#include "core/FileSystem.h"
+#include "core/Logger.h"
+#include "core/TranslationService.h"
+#include "core/UserSetTypeEnum.h"
+#include "userset/Instrument.h"
+#include "userset/InstrumentConfiguration.h"
+#include "userset/ProgramGroup.h"
+#include "userset/ProgramLevel.h"
+#include "userset/UserProgram.h"
+#include "userset/XmlUserSetSerializer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QSaveFile>
+#include <QtConcurrent>
+
+namespace {
+
+const QString kOrigin = QStringLiteral("UserSetStorage::");
+
+void logError(const char *function, const QString &text)
+{
+    Logger::error(kOrigin + QLatin1String(function) + text);
+}
+
+// Exported files go to a folder of the user's choice: replaced whole, with the folder's
+// default mode rather than the owner-only mode of our own files.
+bool writeExportFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        logError(
+            "writeToFile",
+            QStringLiteral(": Could not open UserSet file for writing! completePath=%1").arg(path));
+        return false;
+    }
+    file.write(bytes);
+    if (!file.commit()) {
+        logError("writeToFile",
+                 QStringLiteral(": Could not write UserSet file! completePath=%1").arg(path));
+        return false;
+    }
+    return true;
+}
+
+void dropUnknownInstruments(UserSet &set)
+{
+    for (const auto &group : set.programGroups()) {
+        for (const auto &program : group->programs()) {
+            for (const auto &level : program->levels()) {
+                for (int i = int(level->instruments().size()) - 1; i >= 0; --i) {
+                    if (!InstrumentConfiguration::findDefinition(level->instrumentAt(i)->type()))
+                        level->takeInstrument(i);
+                }
+            }
+        }
+    }
+}
+
+// The counters of one export, so a second export started meanwhile keeps its own.
+struct ExportRun
+{
+    int started = 0;
+    int finished = 0;
+    ExportStatusEnum::ExportStatus status = ExportStatusEnum::Successful;
+};
+
+} // namespace
+
+UserSetStorage::UserSetStorage() = default;
+
+UserSetStorage::~UserSetStorage()
+{
+    clear();
+}
+
+void UserSetStorage::setUser(const QString &userName, TranslationService *translationService)
+{
+    clear();
+    m_userName = userName;
+    m_translationService = translationService;
+}
+
+void UserSetStorage::clear()
+{
+    qDeleteAll(m_userSets);
+    m_userSets.clear();
+    m_userName.clear();
+}
+
+UserSet *UserSetStorage::findById(const QString &id) const
+{
+    const auto it = m_userSets.constFind(id);
+    if (it != m_userSets.constEnd() && it.value())
+        return it.value();
+    if (it == m_userSets.constEnd())
+        Logger::warn(QStringLiteral("UserSet Id %1 not found in the InstanceMap").arg(id));
+    Logger::warn(QStringLiteral("Unknown UserSet Id %1").arg(id));
+    return nullptr;
+}
+
+QString UserSetStorage::findIdByFileName(const QString &fileName, int type) const
+{
+    for (auto it = m_userSets.constBegin(); it != m_userSets.constEnd(); ++it) {
+        if (it.value()->type() == type && it.value()->fileName() == fileName)
+            return it.key();
+    }
+    return QString();
+}
+
+UserSet *UserSetStorage::findByFileName(const QString &fileName, int type) const
+{
+    const QString id = findIdByFileName(fileName, type);
+    return id.isEmpty() ? nullptr : m_userSets.value(id);
+}
+
+QList<UserSet *> UserSetStorage::localUserSets() const
+{
+    QList<UserSet *> sets;
+    for (UserSet *set : m_userSets) {
+        if (UserSetTypeEnum::isLocal(set->type()))
+            sets.append(set);
+    }
+    return sets;
+}
+
+QList<UserSet *> UserSetStorage::userSetsOfType(int type) const
+{
+    QList<UserSet *> sets;
+    for (UserSet *set : m_userSets) {
+        if (set->type() == type)
+            sets.append(set);
+    }
+    return sets;
+}
+
+QString UserSetStorage::folderOf(int type) const
+{
+    QString folder = FileSystem::getUserSetDirectory(m_userName, type);
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+QString UserSetStorage::filePath(const UserSet &set) const
+{
+    const QString folder = folderOf(set.type());
+    if (folder.isEmpty())
+        return QString();
+    if (!QFileInfo::exists(folder))
+        FileSystem::createDirectory(folder);
+    return folder + set.fileName();
+}
+
+bool UserSetStorage::fileExistsInFolder(const QString &name, int type) const
+{
+    const QString folder = FileSystem::getUserSetDirectory(m_userName, type);
+    if (folder.isEmpty())
+        return false;
+    return QFileInfo(QDir(folder).filePath(FileSystem::getFileName(name))).isFile();
+}
+
+std::unique_ptr<XmlUserSetSerializer> UserSetStorage::newSerializer() const
+{
+    const QString code
+        = m_translationService ? m_translationService->currentLanguageCode() : QString();
+    const QString name = m_translationService ? m_translationService->currentLanguage() : QString();
+    return std::make_unique<XmlUserSetSerializer>(nullptr, code, name);
+}
+
+UserSet *UserSetStorage::insert(std::unique_ptr<UserSet> set)
+{
+    UserSet *raw = set.release();
+    const QString id = raw->id();
+    delete m_userSets.value(id);
+    m_userSets.insert(id, raw);
+    return raw;
+}
+
+void UserSetStorage::removeAndFree(const QString &id)
+{
+    delete m_userSets.take(id);
+}
+
+void UserSetStorage::loadLocalUserSets()
+{
+    for (int type : {UserSetTypeEnum::GENERAL_TEMPLATE, UserSetTypeEnum::USER_TEMPLATE,
+                     UserSetTypeEnum::QUILO3_DOWNLOAD})
+        loadFolder(FileSystem::getUserSetDirectory(m_userName, type), type);
+}
+
+void UserSetStorage::loadFolder(const QString &folder, int type)
+{
+    if (folder.isEmpty())
+        return;
+    // Hidden names are not bare file names, so they never become user sets.
+    const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Unsorted);
+    for (const QString &file : files) {
+        auto set = std::make_unique<UserSet>(type);
+        if (!newSerializer()->readFromFile(QDir(folder).filePath(file), set.get()))
+            continue;
+        if (set->setInvalidFlowValuesToDefault())
+            writeToFile(*set, filePath(*set), *newSerializer());
+        set->updateLoadState();
+        insert(std::move(set));
+    }
+}
+
+void UserSetStorage::addServerPlaceholders(const QVector<UserSetInfo> &records, int type)
+{
+    if (type == UserSetTypeEnum::KELVRO_SERVER_GENERAL_TEMPLATE)
+        m_serverTemplateCount = records.size();
+    else if (type == UserSetTypeEnum::KELVRO_SERVER_QUILO3_DOWNLOAD)
+        m_serverDownloadCount = records.size();
+    for (const UserSetInfo &record : records) {
+        auto set = std::make_unique<UserSet>(type);
+        set->setUserSetInfo(record);
+        insert(std::move(set));
+    }
+}
+
+bool UserSetStorage::reloadUserSet(UserSet *set)
+{
+    const QString path = folderOf(set->type()) + set->fileName();
+    set->reset(set->type());
+    return newSerializer()->readFromFile(path, set);
+}
+
+bool UserSetStorage::verifyServerFile(UserSet *set)
+{
+    const QString path = folderOf(set->type()) + set->fileName();
+    if (!FileSystem::isBareFileName(set->fileName()) || !QFileInfo(path).isFile())
+        return true;
+    UserSet probe(set->type());
+    if (newSerializer()->readFromFile(path, &probe)) {
+        set->updateLoadState();
+        return true;
+    }
+    set->resetLoadState();
+    FileSystem::removeFile(path);
+    return false;
+}
+
+bool UserSetStorage::writeToFile(const UserSet &set, const QString &path,
+                                 const XmlUserSetSerializer &serializer)
+{
+    if (path.isEmpty() || !FileSystem::saveByteArrayToFile(path, serializer.toBytes(set))) {
+        logError(
+            "writeToFile",
+            QStringLiteral(": Could not open UserSet file for writing! completePath=%1").arg(path));
+        return false;
+    }
+    return true;
+}
+
+bool UserSetStorage::writeUserSet(UserSet *set)
+{
+    if (!FileSystem::isBareFileName(set->fileName())) {
+        logError("writeUserSet", QStringLiteral(": refused file name <%1>").arg(set->fileName()));
+        return false;
+    }
+    if (!writeToFile(*set, filePath(*set), *newSerializer()))
+        return false;
+    set->updateLoadState();
+    return true;
+}
+
+UserSet *UserSetStorage::saveAsUserTemplate(UserSet *set, const QString &fileName, bool dropUnknown)
+{
+    if (!FileSystem::isBareFileName(fileName)) {
+        logError("saveAsUserTemplate", QStringLiteral(": refused file name <%1>").arg(fileName));
+        return nullptr;
+    }
+    if (dropUnknown)
+        dropUnknownInstruments(*set);
+    set->deleteMarkedElements();
+    set->clearModified();
+
+    if (set->type() == UserSetTypeEnum::USER_TEMPLATE && set->fileName() == fileName) {
+        if (!writeUserSet(set)) {
+            logError("saveAsUserTemplate", QStringLiteral(": Failed to save %1").arg(fileName));
+            return nullptr;
+        }
+        return set;
+    }
+
+    // The new content is written before any loaded set changes, so a failed write leaves
+    // the template and the given set as they were.
+    auto copy = std::make_unique<UserSet>(UserSetTypeEnum::USER_TEMPLATE);
+    copy->reinitialize(*set, UserSetTypeEnum::USER_TEMPLATE);
+    copy->setFileName(fileName, false);
+    if (!writeUserSet(copy.get())) {
+        logError("saveAsUserTemplate", QStringLiteral(": Failed to save %1").arg(fileName));
+        return nullptr;
+    }
+
+    UserSet *result = nullptr;
+    UserSet *loaded = fileExistsInFolder(fileName, UserSetTypeEnum::USER_TEMPLATE)
+        ? findByFileName(fileName, UserSetTypeEnum::USER_TEMPLATE)
+        : nullptr;
+    if (loaded) {
+        loaded->reinitialize(*copy, UserSetTypeEnum::USER_TEMPLATE);
+        loaded->setFileName(fileName, false);
+        loaded->updateLoadState();
+        result = loaded;
+    } else {
+        // A file of that name that is not loaded was overwritten with the user's consent;
+        // the new template is listed in its place.
+        result = insert(std::move(copy));
+    }
+
+    reloadUserSet(set);
+    return result;
+}
+
+UserSet *UserSetStorage::importUserSet(const QString &path)
+{
+    const QString name = FileSystem::getFileName(path);
+    if (!FileSystem::isBareFileName(name)) {
+        logError("importUserSet", QStringLiteral(": refused file name <%1>").arg(name));
+        return nullptr;
+    }
+    if (fileExistsInFolder(path, UserSetTypeEnum::USER_TEMPLATE)) {
+        Logger::warn(kOrigin
+                     + QStringLiteral("importUserSet: The import of this UserSet was aborted "
+                                      "because a UserSet file with the same name already "
+                                      "exists in the USER_TEMPLATE directory"));
+        return nullptr;
+    }
+    auto set = std::make_unique<UserSet>(UserSetTypeEnum::USER_TEMPLATE);
+    if (!newSerializer()->readFromFile(path, set.get(), XmlUserSetSerializer::NeverRewrite))
+        return nullptr;
+    set->setInvalidFlowValuesToDefault();
+    set->updateLoadState();
+    if (!writeToFile(*set, folderOf(UserSetTypeEnum::USER_TEMPLATE) + set->fileName(),
+                     *newSerializer())) {
+        logError("importUserSet", QStringLiteral(": Failed to import %1").arg(path));
+        return nullptr;
+    }
+    return insert(std::move(set));
+}
+
+void UserSetStorage::deleteSelectedUserSets()
+{
+    const QStringList ids = m_userSets.keys();
+    for (const QString &id : ids) {
+        UserSet *set = m_userSets.value(id);
+        if (!set->selected())
+            continue;
+        if (FileSystem::isBareFileName(set->fileName()))
+            FileSystem::removeFile(filePath(*set));
+        removeAndFree(id);
+    }
+}
+
+UserSet *UserSetStorage::acceptServerUserSet(UserSet *set, int &newType, bool &alreadyPresent)
+{
+    newType = 0;
+    alreadyPresent = false;
+    set->setInvalidFlowValuesToDefault();
+    int type = 0;
+    if (set->type() == UserSetTypeEnum::KELVRO_SERVER_GENERAL_TEMPLATE)
+        type = UserSetTypeEnum::GENERAL_TEMPLATE;
+    else if (set->type() == UserSetTypeEnum::KELVRO_SERVER_QUILO3_DOWNLOAD)
+        type = UserSetTypeEnum::QUILO3_DOWNLOAD;
+    else
+        return nullptr;
+    newType = type;
+    if (UserSet *present = findByFileName(set->fileName(), type)) {
+        newType = 0;
+        alreadyPresent = true;
+        return present;
+    }
+    auto copy = std::make_unique<UserSet>(type);
+    copy->reinitialize(*set, type);
+    copy->updateLoadState();
+    copy->setSynchronized(true);
+    if (!writeUserSet(copy.get())) {
+        logError("acceptServerUserSet",
+                 QStringLiteral(": Failed to store %1").arg(set->fileName()));
+        newType = 0;
+        return nullptr;
+    }
+    copy->setDownloaded(true);
+    set->setDownloaded(true);
+    return insert(std::move(copy));
+}
+
+QString UserSetStorage::kelvroServerUserSetReceived(const FileTransfer &transfer)
+{
+    int type = 0;
+    if (transfer.Selector == 1)
+        type = UserSetTypeEnum::KELVRO_SERVER_QUILO3_DOWNLOAD;
+    else if (transfer.Selector == 2)
+        type = UserSetTypeEnum::KELVRO_SERVER_GENERAL_TEMPLATE;
+    if (type == 0) {
+        logError("kelvroServerUserSetReceived",
+                 QStringLiteral(": Invalid UserSetCategory received! category=%1")
+                     .arg(transfer.Selector));
+        return QString();
+    }
+    if (!FileSystem::isBareFileName(transfer.Filename)) {
+        logError("kelvroServerUserSetReceived",
+                 QStringLiteral(": refused file name <%1>").arg(transfer.Filename));
+        return QString();
+    }
+    const QString folder = folderOf(type);
+    if (folder.isEmpty() || !FileSystem::createDirectory(folder)
+        || !FileSystem::saveByteArrayToFile(folder + transfer.Filename, transfer.Data))
+        return QString();
+    return UserSetName(transfer.Filename).shortName();
+}
+
+void UserSetStorage::requestUserSetFromServer(const UserSet &set, KelvroServer &server) const
+{
+    const int selector = set.type() == UserSetTypeEnum::KELVRO_SERVER_QUILO3_DOWNLOAD ? 1 : 2;
+    server.requestUserSet(
+        selector,
+        QDir(FileSystem::getUserSetDirectory(m_userName, set.type())).filePath(set.fileName()));
+}
+
+void UserSetStorage::uploadUserSet(const UserSet &set, KelvroServer &server) const
+{
+    if (!FileSystem::isBareFileName(set.fileName()))
+        return;
+    const QByteArray bytes = FileSystem::getFileContents(filePath(set));
+    if (!bytes.isEmpty())
+        server.uploadUserSet(set.serialNumber(), set.fileName(), bytes);
+}
+
+void UserSetStorage::sendToGenerator(const UserSet &set, Quilo3Server &generator) const
+{
+    if (FileSystem::isBareFileName(set.fileName()))
+        generator.uploadUserSet(set.serialNumber(), set.fileName(), filePath(set));
+}
+
+QString UserSetStorage::storeGeneratorUserSet(const FileTransfer &transfer)
+{
+    if (!FileSystem::isBareFileName(transfer.Filename)) {
+        logError("storeGeneratorUserSet",
+                 QStringLiteral(": refused file name <%1>").arg(transfer.Filename));
+        return QString();
+    }
+    std::unique_ptr<UserSet> set
+        = newSerializer()->readFromBytes(transfer.Data, UserSetTypeEnum::QUILO3_DOWNLOAD);
+    if (set->loadState() == UserSetInfo::NotLoaded) {
+        logError(
+            "storeGeneratorUserSet",
+            QStringLiteral(": rejected user set %1 from the generator").arg(transfer.Filename));
+        return QString();
+    }
+    set->setFileName(transfer.Filename, true);
+    set->setInvalidFlowValuesToDefault();
+    if (!writeUserSet(set.get())) {
+        logError("storeGeneratorUserSet",
+                 QStringLiteral(": Failed to store %1").arg(set->fileName()));
+        return QString();
+    }
+    const QString replaced = findIdByFileName(set->fileName(), UserSetTypeEnum::QUILO3_DOWNLOAD);
+    if (!replaced.isEmpty())
+        removeAndFree(replaced);
+    return insert(std::move(set))->id();
+}
+
+void UserSetStorage::markSynchronized(UserSet *set) const
+{
+    if (set->type() == UserSetTypeEnum::QUILO3_DOWNLOAD
+        && findByFileName(set->fileName(), UserSetTypeEnum::KELVRO_SERVER_QUILO3_DOWNLOAD))
+        set->setSynchronized(true);
+}
+
+void UserSetStorage::exportSelectedUserSets(const QString &folder)
+{
+    auto run = std::make_shared<ExportRun>();
+    const auto serializer = newSerializer();
+    for (UserSet *set : qAsConst(m_userSets)) {
+        if (!set->selected())
+            continue;
+        ++run->started;
+        // The bytes are made here; the pool task only writes them, so no pool thread reads
+        // a set the GUI thread may change or free.
+        const QByteArray bytes = serializer->toBytes(*set);
+        const QString path = FileSystem::isBareFileName(set->fileName())
+            ? QDir(folder).filePath(set->fileName())
+            : QString();
+        auto *watcher = new QFutureWatcher<bool>(this);
+        connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher, run] {
+            ++run->finished;
+            if (!watcher->result())
+                run->status = ExportStatusEnum::Failed;
+            watcher->deleteLater();
+            if (run->finished == run->started)
+                emit exportFinished(run->status);
+        });
+        watcher->setFuture(QtConcurrent::run(
+            [path, bytes] { return !path.isEmpty() && writeExportFile(path, bytes); }));
+    }
+    if (run->started == 0)
+        emit exportFinished(ExportStatusEnum::Canceled);
+}

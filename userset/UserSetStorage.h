@@ -1,0 +1,83 @@
+#pragma once
+
+#include "core/ExportStatusEnum.h"
+#include "userset/UserSet.h"
+#include "userset/UserSetInfo.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+#include <memory>
+
+class FileTransfer;
+class KelvroServer;
+class Quilo3Server;
+class TranslationService;
+class XmlUserSetSerializer;
+
+// The loaded user sets of the logged-in user, keyed by id, and all file work on them. Every
+// write goes through a whole-file replacement, so a failed write leaves the old file intact.
+class UserSetStorage : public QObject
+{
+    Q_OBJECT
+
+public:
+    UserSetStorage();
+    ~UserSetStorage() override;
+
+    void setUser(const QString &userName, TranslationService *translationService);
+    void clear();
+    QString userName() const { return m_userName; }
+
+    UserSet *findById(const QString &id) const;
+    QString findIdByFileName(const QString &fileName, int type) const;
+    UserSet *findByFileName(const QString &fileName, int type) const;
+    QList<UserSet *> localUserSets() const;
+    QList<UserSet *> userSetsOfType(int type) const;
+    QString filePath(const UserSet &set) const;
+    bool fileExistsInFolder(const QString &name, int type) const;
+
+    void loadLocalUserSets();
+    void loadFolder(const QString &folder, int type);
+    void addServerPlaceholders(const QVector<UserSetInfo> &records, int type);
+    bool reloadUserSet(UserSet *set);
+    bool verifyServerFile(UserSet *set);
+
+    static bool writeToFile(const UserSet &set, const QString &path,
+                            const XmlUserSetSerializer &serializer);
+    bool writeUserSet(UserSet *set);
+    UserSet *saveAsUserTemplate(UserSet *set, const QString &fileName, bool dropUnknownInstruments);
+    UserSet *importUserSet(const QString &path);
+    void deleteSelectedUserSets();
+
+    UserSet *acceptServerUserSet(UserSet *set, int &newType, bool &alreadyPresent);
+    QString kelvroServerUserSetReceived(const FileTransfer &transfer);
+    void requestUserSetFromServer(const UserSet &set, KelvroServer &server) const;
+    void uploadUserSet(const UserSet &set, KelvroServer &server) const;
+    void sendToGenerator(const UserSet &set, Quilo3Server &generator) const;
+    QString storeGeneratorUserSet(const FileTransfer &transfer);
+    void markSynchronized(UserSet *set) const;
+
+    void exportSelectedUserSets(const QString &folder);
+
+    int serverDownloadCount() const { return m_serverDownloadCount; }
+    int serverTemplateCount() const { return m_serverTemplateCount; }
+
+signals:
+    void exportFinished(ExportStatusEnum::ExportStatus status);
+
+private:
+    std::unique_ptr<XmlUserSetSerializer> newSerializer() const;
+    QString folderOf(int type) const;
+    UserSet *insert(std::unique_ptr<UserSet> set);
+    void removeAndFree(const QString &id);
+
+    QString m_userName;
+    QMap<QString, UserSet *> m_userSets;
+    TranslationService *m_translationService = nullptr;
+    int m_serverDownloadCount = 0;
+    int m_serverTemplateCount = 0;
+};
