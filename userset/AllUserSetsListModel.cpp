@@ -331,6 +331,7 @@ ListModelData *AllUserSetsListModel::addUserSet(UserSet *set, int view)
 
     auto row = std::make_unique<ListModelData>();
     ListModelData *added = row.get();
+    added->userSet = set;
     added->header = m_headers[type];
     const quint8 inherited = ListModelData::Hidden | ListModelData::Collapsed;
     for (int i = 0; i < 2; ++i)
