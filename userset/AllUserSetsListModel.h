@@ -24,9 +24,9 @@ class AllUserSetsListModel : public QAbstractListModel
                    setMultipleSelectionActive NOTIFY multipleSelectionChanged)
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectedIndexChanged)
     Q_PROPERTY(QString filter READ getFilter WRITE setFilter NOTIFY filterChanged)
-    Q_PROPERTY(int headerCount READ getHeaderCount CONSTANT)
-    Q_PROPERTY(int visibleCount READ getVisibleCount CONSTANT)
-    Q_PROPERTY(int currentViewCount READ getCurrentViewCount CONSTANT)
+    Q_PROPERTY(int headerCount READ getHeaderCount NOTIFY selectedViewChanged)
+    Q_PROPERTY(int visibleCount READ getVisibleCount NOTIFY rowCountChanged)
+    Q_PROPERTY(int currentViewCount READ getCurrentViewCount NOTIFY rowCountChanged)
 
 public:
     enum Roles {

@@ -386,6 +386,32 @@ private slots:
         QCOMPARE(model.rowCount(), 5);
     }
 
+    void countsAndNameLookupPerView_data()
+    {
+        QTest::addColumn<int>("view");
+        QTest::addColumn<int>("headers");
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("server") << 0 << 2 << 4 << true;
+        QTest::newRow("local") << 1 << 3 << 6 << true;
+        QTest::newRow("edit") << 2 << 0 << 0 << false;
+    }
+
+    void countsAndNameLookupPerView()
+    {
+        QFETCH(int, view);
+        AllUserSetsListModel model;
+        const QVector<UserSet *> sets = fillOnePerSection(model);
+        model.setSelectedView(view, false);
+        model.selectById(sets[view == 0 ? 4 : 0]->id());
+        QTEST(model.getHeaderCount(), "headers");
+        QTEST(model.getCurrentViewCount(), "entries");
+        const QString name = sets[view == 0 ? 3 : 1]->displayName();
+        QTEST(model.selectByName(name, 4), "found");
+        QFETCH(bool, found);
+        QCOMPARE(model.getSelectedUserSet(4), found ? sets[view == 0 ? 3 : 1] : nullptr);
+    }
+
     void sameFilterTwiceStartsOnePass()
     {
         AllUserSetsListModel model;
