@@ -412,6 +412,30 @@ private slots:
         QCOMPARE(model.getSelectedUserSet(4), found ? sets[view == 0 ? 3 : 1] : nullptr);
     }
 
+    // On the real pool, with the rows and the text changing while passes run: the rows end
+    // filtered by the latest text, whatever the passes' timing.
+    void poolPassesEndWithTheLatestText()
+    {
+        AllUserSetsListModel model;
+        QVector<UserSet *> sets;
+        for (int i = 0; i < 300; ++i) {
+            sets << makeSet(2, fileOf(2, QStringLiteral("s%1").arg(i)));
+            model.addUserSet(sets.last(), 4);
+        }
+        QSignalSpy finished(&model, &AllUserSetsListModel::threadFinished);
+        model.setFilter(QStringLiteral("s1"));
+        for (int i = 300; i < 320; ++i) {
+            sets << makeSet(2, fileOf(2, QStringLiteral("s%1").arg(i)));
+            model.addUserSet(sets.last(), 4);
+        }
+        model.setFilter(QStringLiteral("s2"));
+        QTRY_VERIFY(!model.isFilterRunning() && finished.count() > 0);
+        for (const UserSet *set : qAsConst(sets))
+            QCOMPARE(
+                role(model, rowOfSet(model, set), AllUserSetsListModel::isVisibleRole).toBool(),
+                set->displayName().contains(QLatin1String("s2")));
+    }
+
     void sameFilterTwiceStartsOnePass()
     {
         AllUserSetsListModel model;
