@@ -4,13 +4,16 @@
 #include "communication/KelvroServer.h"
 #include "communication/Quilo3Server.h"
 #include "communication/WebSocketClient.h"
+#include "core/ExportStatusEnum.h"
 #include "core/FileSystem.h"
 #include "core/Logger.h"
 #include "core/NativeFunctionsWrapperLinux.h"
 #include "core/ResourceHelper.h"
+#include "core/SelectedViewEnum.h"
 #include "core/Settings.h"
 #include "core/StringListModel.h"
 #include "session/LoginErrorEnum.h"
+#include "userset/AllUserSetsListModel.h"
 #include "userset/InstrumentActivation.h"
 #include "userset/ModeCatalog.h"
 
@@ -153,6 +156,8 @@ void Manager::registerQmlTypes()
         qmlRegisterSingletonType(QUrl(QLatin1String(url)), name, 1, 0, name);
 
     qmlRegisterType<StringListModel>("com.kelvro.ostrel.listmodel", 1, 0, "StringListModel");
+    qmlRegisterType<AllUserSetsListModel>("com.kelvro.ostrel.usersetmodel", 1, 0,
+                                          "AllUserSetsListModel");
 
     qmlRegisterUncreatableType<MainViewController>(
         "MainViewControllerEnums", 1, 0, "MainViewControllerEnums",
@@ -160,7 +165,15 @@ void Manager::registerQmlTypes()
     qmlRegisterUncreatableType<LoginErrorEnum>(
         "LoginErrorEnum", 1, 0, "LoginErrorEnum",
         QStringLiteral("Not creatable as it is an enum type"));
+    qmlRegisterUncreatableType<SelectedViewEnum>(
+        "SelectedViewEnum", 1, 0, "SelectedViewEnum",
+        QStringLiteral("Not creatable as it is an enum type"));
+    qmlRegisterUncreatableType<ExportStatusEnum>(
+        "ExportStatusEnum", 1, 0, "ExportStatusEnum",
+        QStringLiteral("Not creatable as it is an enum type"));
 
+    qRegisterMetaType<SelectedViewEnum::SelectedView>("SelectedViewEnum::SelectedView");
+    qRegisterMetaType<ExportStatusEnum::ExportStatus>("ExportStatusEnum::ExportStatus");
     qRegisterMetaType<LoginErrorEnum::Error>("LoginErrorEnum::Error");
     qRegisterMetaType<UserCredentials>("UserCredentials");
 }

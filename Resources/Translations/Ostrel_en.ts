@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_GB" sourcelanguage="de_DE">
 <context>
+    <name>AllUserSetsListModel</name>
+    <message>
+        <source>STANDARD VORLAGEN</source>
+        <translation>STANDARD TEMPLATES</translation>
+    </message>
+    <message>
+        <source>EIGENE VORLAGEN</source>
+        <translation>CUSTOM TEMPLATES</translation>
+    </message>
+    <message>
+        <source>QUILO 3 DOWNLOADS</source>
+        <translation>QUILO 3 DOWNLOADS</translation>
+    </message>
+</context>
+<context>
     <name>BubbleDialogKelvroServerConnection</name>
     <message>
         <source> ungesicherte QUILO 3 Downloads</source>
