@@ -14,6 +14,8 @@
 // round trip; the limit goes over the same link. Both modes run unless one is chosen.
 // Usage: transfer [--mode both|loopback|delayed] [--delay ms] [MiB] [runs]
 
+#include "BenchFigures.h"
+
 #include "communication/FileDownload.h"
 #include "communication/FileUpload.h"
 #include "communication/ProtocolTypes.h"
@@ -40,19 +42,12 @@
 
 namespace {
 
+using BenchFigures::loadAverage;
+using BenchFigures::median;
+
 constexpr int kTimeout = 20000;
 constexpr double kLoopbackTarget = 0.85;
 constexpr double kDelayedTarget = 0.95;
-
-// The machine's load averages, which the figures depend on: other work on it slows the
-// threads that a transfer hands its records between.
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("unknown");
-    return QString::fromLatin1(file.readLine()).section(QLatin1Char(' '), 0, 2);
-}
 
 long peakResidentKiB()
 {
@@ -170,13 +165,6 @@ double limitDownload(WebSocketClient &client, const QString &storePath)
             client.sendMessage(TestPeer::plainReply());
             return true;
         });
-}
-
-double median(QVector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const int middle = values.size() / 2;
-    return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
 }
 
 struct Direction

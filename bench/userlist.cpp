@@ -12,6 +12,8 @@
 // left out until the copy controller that does it exists.
 // Usage: userlist [runs]
 
+#include "BenchFigures.h"
+
 #include "userset/AllUserSetsFilterModel.h"
 #include "userset/AllUserSetsListModel.h"
 #include "userset/UserSet.h"
@@ -31,23 +33,11 @@
 
 namespace {
 
+using BenchFigures::loadAverage;
+using BenchFigures::median;
+
 constexpr double kGapTarget = 16.0;
 constexpr int kTargetSize = 20000;
-
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("unknown");
-    return QString::fromLatin1(file.readLine()).section(QLatin1Char(' '), 0, 2);
-}
-
-double median(QVector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const int middle = values.size() / 2;
-    return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
-}
 
 double maximum(const QVector<double> &values)
 {

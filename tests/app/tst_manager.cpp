@@ -1,6 +1,7 @@
 #include "LogTail.h"
 #include "PeerSettings.h"
 #include "RecordingNativeFunctions.h"
+#include "SilentTcpServer.h"
 #include "TestLog.h"
 #include "TestMain.h"
 
@@ -158,13 +159,8 @@ void TestManager::mainWindowLoadsOnTheFirstServerStateChange()
 void TestManager::mainWindowLoadsWhileTheServerStalls()
 {
     // A server that accepts the connection and never answers the handshake.
-    QTcpServer mute;
-    QVERIFY(mute.listen(QHostAddress::LocalHost));
-    std::vector<std::unique_ptr<QTcpSocket>> accepted;
-    connect(&mute, &QTcpServer::newConnection, &mute, [&] {
-        while (mute.hasPendingConnections())
-            accepted.emplace_back(mute.nextPendingConnection());
-    });
+    SilentTcpServer mute;
+    QVERIFY(mute.start());
     m_peers->set(QStringLiteral("KelvroServerPort"), QString::number(mute.serverPort()));
     // No reconnect tick while the test runs: the attempt's own time-out ends it.
     m_peers->set(QStringLiteral("KelvroServerConnectionUpdateRate"), QStringLiteral("600000"));
@@ -175,7 +171,7 @@ void TestManager::mainWindowLoadsWhileTheServerStalls()
     QSignalSpy loginReply(&manager.loginViewController(), &LoginViewController::userLoginReply);
     manager.startConnections();
 
-    QTRY_COMPARE_WITH_TIMEOUT(accepted.size(), size_t(1), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(mute.acceptedCount(), 1, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(manager.isMainWindowLoaded(), 5000);
     QCOMPARE(hide.count(), 1);
     QVERIFY(!manager.communicationController().isKelvroServerConnected());

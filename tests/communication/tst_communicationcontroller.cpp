@@ -1,6 +1,7 @@
 #include "TestMain.h"
 
 #include "LogTail.h"
+#include "SilentTcpServer.h"
 #include "communication/CommunicationController.h"
 #include "communication/WebSocketClient.h"
 #include "core/FileSystem.h"
@@ -246,13 +247,8 @@ void TestCommunicationController::attemptTimeOutIsShorterThanTheInterval()
 void TestCommunicationController::stalledServerIsReportedAndTriedAgain()
 {
     // A server that accepts the connection and never answers the handshake.
-    QTcpServer mute;
-    QVERIFY(mute.listen(QHostAddress::LocalHost));
-    std::vector<std::unique_ptr<QTcpSocket>> accepted;
-    connect(&mute, &QTcpServer::newConnection, &mute, [&] {
-        while (mute.hasPendingConnections())
-            accepted.emplace_back(mute.nextPendingConnection());
-    });
+    SilentTcpServer mute;
+    QVERIFY(mute.start());
     set(QStringLiteral("KelvroServerPort"), QString::number(mute.serverPort()));
 
     LogTail log;
@@ -260,7 +256,7 @@ void TestCommunicationController::stalledServerIsReportedAndTriedAgain()
     QSignalSpy changed(&controller, &CommunicationController::isKelvroServerConnectedChanged);
     controller.setKelvroServerAutoConnect(true);
     // Each attempt is told as failed when its time runs out, and the timer tries again.
-    QTRY_VERIFY_WITH_TIMEOUT(changed.count() >= 2 && accepted.size() >= 3, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(changed.count() >= 2 && mute.acceptedCount() >= 3, 5000);
     QVERIFY(!controller.isKelvroServerConnected());
     QVERIFY(log.count(QStringLiteral("WARN  WebSocketClient::onConnectTimeout: Connection attempt "
                                      "to KelvroServer timed out after %1ms")
