@@ -3,10 +3,15 @@
 #include "TestMain.h"
 
 #include "app/Manager.h"
+#include "communication/FileTransfer.h"
+#include "communication/ProtocolTypes.h"
+#include "communication/WebSocketClient.h"
 #include "core/FileSystem.h"
 #include "core/Settings.h"
 #include "session/UserCredentials.h"
+#include "userset/AllUserSetsListModel.h"
 
+#include <QQmlContext>
 #include <QSignalSpy>
 
 namespace {
@@ -154,7 +159,104 @@ private slots:
                  QStringList{"WARN  Module not known to restore from. Module is 5"});
     }
 
+    // The copy module: published with its models, told of logins, runs, languages, restores
+    // and logouts, and handed what the server sends for it.
+    void copyControllerIsPublished()
+    {
+        QQmlContext *context = m_manager->engine().rootContext();
+        QCOMPARE(context->contextProperty("CopyViewController").value<QObject *>(),
+                 &m_manager->copyViewController());
+        QCOMPARE(context->contextProperty("AllUserSets").value<QObject *>(),
+                 m_manager->copyViewController().listModel());
+        for (const char *name :
+             {"AllUserSetsFilter", "HardwareModel", "SetupModel", "InstrumentsModel",
+              "ProgramPackagesModel", "ProgramPackagesModelEditPage"})
+            QVERIFY2(context->contextProperty(name).value<QObject *>(), name);
+    }
+
+    void copyControllerFollowsTheSession()
+    {
+        TestLog::clear();
+        login("Nele@Demo.test", "MEDIC_NURSE");
+        // Without a server the run completes at once and the copy module reloads.
+        QCOMPARE(
+            TestLog::entries().filter("reloadUserSets"),
+            QStringList{"INFO  CopyViewController::reloadUserSets: 0 local, 0 server user sets"});
+        QCOMPARE(m_manager->userSetStorage().userName(), QStringLiteral("nele@demo.test"));
+
+        // A generator download the server lacks is pending after the next run.
+        const QString download = FileSystem::getUserSetDirectory("nele@demo.test", 3)
+            + "/QUILO3_Allgemeinchirurgie_100234_250520_100000_V1.xml";
+        QVERIFY(FileSystem::saveByteArrayToFile(download, downloadBytes()));
+        QCOMPARE(m_manager->menubarViewController().getKELVROServerPendingQuilo3Uploads(),
+                 QStringLiteral("0"));
+        m_manager->synchronizeService().synchronize();
+        QCOMPARE(m_manager->userSetStorage().localUserSets().size(), 1);
+        QCOMPARE(m_manager->menubarViewController().getKELVROServerPendingQuilo3Uploads(),
+                 QStringLiteral("1"));
+
+        QSignalSpy language(&m_manager->copyViewController(), &CopyViewController::languageChanged);
+        emit m_manager->settingsService().languageChanged(QStringLiteral("Deutsch"));
+        QCOMPARE(language.count(), 1);
+
+        m_manager->loginViewController().logoutUser();
+        QVERIFY(m_manager->userSetStorage().userName().isEmpty());
+        QCOMPARE(m_manager->copyViewController().listModel()->rowCount(), 5);
+        QCOMPARE(m_manager->menubarViewController().getKELVROServerPendingQuilo3Uploads(),
+                 QStringLiteral("0"));
+    }
+
+    void copyPageIsRestoredAfterARun()
+    {
+        login("Nele@Demo.test", "MEDIC_NURSE");
+        m_manager->copyViewController().setRestoreValue("ServerViewSelected", true);
+        m_manager->mainViewController().setCurrentPage(MainViewController::PAGE_COPY);
+        m_manager->mainViewController().setRestorePage(true);
+        m_manager->loginViewController().logoutUser(false);
+        QSignalSpy restored(&m_manager->copyViewController(), &CopyViewController::restoreValues);
+        m_manager->loginViewController().tryOfflineLogin();
+        QCOMPARE(int(m_manager->mainViewController().currentPage()),
+                 int(MainViewController::PAGE_COPY));
+        QCOMPARE(restored.count(), 1);
+        QCOMPARE(restored.first().first().toMap().value("ServerViewSelected"), QVariant(true));
+        QVERIFY(m_manager->copyViewController().restoreValuesMap().isEmpty());
+    }
+
+    void serverFilesReachTheCopyModule()
+    {
+        login("Nele@Demo.test", "MEDIC_NURSE");
+        WebSocketClient *client = m_manager->communicationController().kelvroServerClient();
+        const QString name = "QUILO3_Standard_Vorlage_250501_090000_V1.xml";
+        emit client->binaryMessageReceived(
+            FileTransfer(1, false, Protocol::USERSET, "", name, 2, downloadBytes(), 0)
+                .toByteArray());
+        QVERIFY(
+            QFileInfo::exists(FileSystem::getUserSetDirectory("nele@demo.test", 4) + "/" + name));
+
+        const QString catalogues
+            = FileSystem::getUsersFolderPath() + "nele@demo.test/release_region/copy_configFiles/";
+        const QString shipped = "ostrel_copy_instruments_250605_000000_V150.ini";
+        const QByteArray before = FileSystem::getFileContents(catalogues + shipped);
+        QVERIFY(!before.isEmpty());
+        emit client->binaryMessageReceived(
+            FileTransfer(2, false, Protocol::FILE_INSTRUMENTCATALOG, "", shipped, 0, "other", 0)
+                .toByteArray());
+        QCOMPARE(FileSystem::getFileContents(catalogues + shipped), before);
+        const QString newer = "ostrel_copy_instruments_250701_000000_V150.ini";
+        emit client->binaryMessageReceived(
+            FileTransfer(3, false, Protocol::FILE_INSTRUMENTCATALOG, "", newer, 0, before, 0)
+                .toByteArray());
+        QCOMPARE(FileSystem::getFileContents(catalogues + newer), before);
+    }
+
 private:
+    static QByteArray downloadBytes()
+    {
+        return FileSystem::getFileContents(QStringLiteral(
+            OSTREL_SOURCE_DIR "/tools/sim/demo/server/usersets/downloads/"
+                              "QUILO3_Allgemeinchirurgie_100234_250520_100000_V1.xml"));
+    }
+
     void login(const QString &userName, const QString &roleKey)
     {
         Settings *settings = m_peers->settings();
