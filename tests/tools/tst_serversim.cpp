@@ -226,10 +226,11 @@ void TestServerSim::listsUserSetsBySelectorAndSendsThemWhole_data()
     QTest::addColumn<int>("selector");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("folder");
+    QTest::addColumn<int>("count");
     QTest::newRow("generator downloads")
-        << 1 << kDownload << QString::fromLatin1(SimDataFolder::ServerDownloads);
+        << 1 << kDownload << QString::fromLatin1(SimDataFolder::ServerDownloads) << 4;
     QTest::newRow("templates") << 2 << kTemplate
-                               << QString::fromLatin1(SimDataFolder::ServerTemplates);
+                               << QString::fromLatin1(SimDataFolder::ServerTemplates) << 3;
 }
 
 void TestServerSim::listsUserSetsBySelectorAndSendsThemWhole()
@@ -237,16 +238,20 @@ void TestServerSim::listsUserSetsBySelectorAndSendsThemWhole()
     QFETCH(int, selector);
     QFETCH(QString, name);
     QFETCH(QString, folder);
+    QFETCH(int, count);
     const FileTransfer list = ask(GetRequest(1, false, Protocol::GET_USERSET_LIST, selector));
     QCOMPARE(list.FileType, int(Protocol::LIST_USERSETS));
     QCOMPARE(list.Selector, selector);
     const QStringList lines = QString::fromUtf8(list.Data).split(QStringLiteral("\r\n"));
-    QCOMPARE(lines.size(), 1);
-    QVERIFY2(
-        QRegularExpression(QStringLiteral("^%1:20\\d{12}$").arg(QRegularExpression::escape(name)))
-            .match(lines.at(0))
-            .hasMatch(),
-        qPrintable(lines.at(0)));
+    QCOMPARE(lines.size(), count);
+    const QRegularExpression entry(QStringLiteral("^[^:/]+\\.xml:20\\d{12}$"));
+    for (const QString &line : lines)
+        QVERIFY2(entry.match(line).hasMatch(), qPrintable(line));
+    QCOMPARE(lines
+                 .filter(QRegularExpression(
+                     QStringLiteral("^%1:").arg(QRegularExpression::escape(name))))
+                 .size(),
+             1);
 
     // Selector 2 names the templates here: answered whole, not as a chunked download.
     const FileTransfer set = ask(GetRequest(2, false, Protocol::GET_USERSET, selector, name));
