@@ -180,6 +180,9 @@ void UpdateHistoryViewController::saveUpdateHistory()
     stream.setCodec("UTF-8");
     document.save(stream, 4);
     stream.flush();
+    // The save file still renames a short file over the old one after a failed write.
+    if (stream.status() != QTextStream::Ok || file.error() != QFileDevice::NoError)
+        file.cancelWriting();
     if (!file.commit()) {
         Logger::error(QStringLiteral("UpdateHistoryViewController::saveUpdateHistory")
                       + QStringLiteral("Could not write UpdateLog file: %1").arg(path));
