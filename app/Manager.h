@@ -15,6 +15,8 @@
 #include "core/TranslationService.h"
 #include "modules/MenubarViewController.h"
 #include "modules/SynchronizeService.h"
+#include "modules/UpdateHistoryViewController.h"
+#include "modules/UpdateViewController.h"
 #include "session/CommunicationLoginPeers.h"
 #include "session/LoginViewController.h"
 #include "session/NetworkService.h"
@@ -59,6 +61,11 @@ public:
     LoginViewController &loginViewController() { return m_loginViewController; }
     NetworkService &networkService() { return m_networkService; }
     MenubarViewController &menubarViewController() { return m_menubarViewController; }
+    UpdateViewController &updateViewController() { return m_updateViewController; }
+    UpdateHistoryViewController &updateHistoryViewController()
+    {
+        return m_updateHistoryViewController;
+    }
     bool isMainWindowLoaded() const { return m_dispatcher.isMainWindowLoaded(); }
     QString userFolder() const { return m_userFolder; }
 
@@ -111,6 +118,8 @@ private:
     CommunicationLoginPeers m_loginPeers;
     LoginViewController m_loginViewController;
     MenubarViewController m_menubarViewController;
+    UpdateViewController m_updateViewController;
+    UpdateHistoryViewController m_updateHistoryViewController;
     MainViewController m_mainViewController;
     // What the connections deliver is routed through these, after every member they call.
     ManagerDispatchHandlers m_dispatchHandlers;

@@ -8,6 +8,7 @@ class CommunicationController;
 class LoggingService;
 class LoginViewController;
 class SynchronizeService;
+class UpdateViewController;
 
 // The Manager's routing of the dispatch to its members. The copy, contact, chronicle,
 // update and mail parts join the application with their own modules; until
@@ -20,6 +21,10 @@ public:
     ManagerDispatchHandlers(CommunicationController &communication, LoggingService &activityLog,
                             LoginViewController &login, SynchronizeService &synchronization,
                             const QString &userFolder, std::function<void()> loadMainWindow);
+
+    // The update controller is made after the routing's other members; null: descriptions
+    // from the server reach nobody.
+    void setUpdateViewController(UpdateViewController *update) { m_update = update; }
 
 private:
     void loadMainWindow() override;
@@ -86,4 +91,5 @@ private:
     SynchronizeService &m_synchronization;
     const QString &m_userFolder;
     std::function<void()> m_loadMainWindow;
+    UpdateViewController *m_update = nullptr;
 };
