@@ -38,6 +38,10 @@ Manager::Manager(std::unique_ptr<INativeFunctionsWrapper> nativeFunctions, Setti
     , m_copyRights(m_loginViewController)
     , m_menubarViewController(&m_communicationController, &m_copyViewController,
                               &m_synchronizeService, &m_translationService)
+    , m_updateViewController(m_rootContext, &m_communicationController, &m_translationService,
+                             &m_loginViewController)
+    , m_updateHistoryViewController(m_rootContext, &m_communicationController,
+                                    &m_translationService)
     , m_mainViewController(m_rootContext, this)
     , m_dispatchHandlers(m_communicationController, m_loggingService, m_loginViewController,
                          m_synchronizeService, m_userFolder, [this] { loadMainQml(); })
@@ -45,6 +49,7 @@ Manager::Manager(std::unique_ptr<INativeFunctionsWrapper> nativeFunctions, Setti
 {
     m_copyViewController.setRights(&m_copyRights);
     m_dispatchHandlers.setCopyViewController(&m_copyViewController);
+    m_dispatchHandlers.setUpdateViewController(&m_updateViewController);
 }
 
 Manager::~Manager()
@@ -125,6 +130,8 @@ void Manager::publishContextProperties()
         {"CopyViewController", &m_copyViewController},
         {"LoginViewController", &m_loginViewController},
         {"MenubarViewController", &m_menubarViewController},
+        {"UpdateViewController", &m_updateViewController},
+        {"UpdateHistoryViewController", &m_updateHistoryViewController},
         {"FileSelectorService", &m_fileSelectorService},
         {"NetworkService", &m_networkService},
         {"SettingsService", &m_settingsService},
@@ -247,6 +254,7 @@ void Manager::onMigrationFinished(bool wasSkipped)
     }
     m_settingsService.loadUserSettings(m_userFolder);
     m_copyViewController.setUser(m_userFolder);
+    m_updateViewController.onUserLoggedIn(m_userFolder);
 
     // The user names are compared in their encoded form, the form the folder has.
     const Settings *settings = m_communicationController.settings();
@@ -280,10 +288,15 @@ void Manager::onMigrationFinished(bool wasSkipped)
     }
 }
 
-void Manager::onUserHasLoggedOut(bool)
+void Manager::onUserHasLoggedOut(bool restore)
 {
     m_settingsService.unloadUserSettings();
     m_copyViewController.userHasLoggedOut();
+    m_updateHistoryViewController.userHasLoggedOut();
+    if (!restore)
+        m_updateViewController.userHasLoggedOut();
+    // A container on its way from the server belongs to the user who asked for it.
+    m_communicationController.kelvroServer()->fileDownloadDoCancel();
     m_mainViewController.setCurrentPage(MainViewController::PAGE_LOGIN);
     // What the user started with the generator ends with the session; cancelling the
     // download also empties its queue.
@@ -299,6 +312,8 @@ void Manager::onSyncComplete()
     // folder here as they join the application.
     m_copyViewController.reloadUserSets(m_userFolder, m_synchronizeService.downloadList(),
                                         m_synchronizeService.templateList());
+    m_updateViewController.setUserDirectory(m_userFolder);
+    m_updateHistoryViewController.loadUpdateHistory(m_userFolder);
     m_loggingService.startLoggingToFile();
     // A run that did not complete (time-out, cancel, no server) sends no reset signal; the
     // page marked for return comes back all the same, so a re-login never stays on the
@@ -317,9 +332,11 @@ void Manager::onSyncResetComplete()
     case MainViewController::PAGE_COPY:
         m_copyViewController.restoreState();
         break;
+    case MainViewController::PAGE_UPDATE:
+        m_updateViewController.applyRestoreValues();
+        break;
     case MainViewController::PAGE_CHRONO:
     case MainViewController::PAGE_CONTACT:
-    case MainViewController::PAGE_UPDATE:
         // Each page's module restores its values here as it joins the application.
         break;
     default:

@@ -16,6 +16,8 @@
 #include "core/TranslationService.h"
 #include "modules/MenubarViewController.h"
 #include "modules/SynchronizeService.h"
+#include "modules/UpdateHistoryViewController.h"
+#include "modules/UpdateViewController.h"
 #include "session/CommunicationLoginPeers.h"
 #include "session/LoginViewController.h"
 #include "session/NetworkService.h"
@@ -62,6 +64,11 @@ public:
     NetworkService &networkService() { return m_networkService; }
     MenubarViewController &menubarViewController() { return m_menubarViewController; }
     CopyViewController &copyViewController() { return m_copyViewController; }
+    UpdateViewController &updateViewController() { return m_updateViewController; }
+    UpdateHistoryViewController &updateHistoryViewController()
+    {
+        return m_updateHistoryViewController;
+    }
     bool isMainWindowLoaded() const { return m_dispatcher.isMainWindowLoaded(); }
     QString userFolder() const { return m_userFolder; }
 
@@ -117,6 +124,8 @@ private:
     // The copy module reads the rights of the login controller, which is built after it.
     LoginCopyRights m_copyRights;
     MenubarViewController m_menubarViewController;
+    UpdateViewController m_updateViewController;
+    UpdateHistoryViewController m_updateHistoryViewController;
     MainViewController m_mainViewController;
     // What the connections deliver is routed through these, after every member they call.
     ManagerDispatchHandlers m_dispatchHandlers;

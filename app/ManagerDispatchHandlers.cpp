@@ -5,6 +5,7 @@
 #include "communication/KelvroServer.h"
 #include "core/LoggingService.h"
 #include "modules/SynchronizeService.h"
+#include "modules/UpdateViewController.h"
 #include "session/LoginViewController.h"
 #include "userset/CopyViewController.h"
 
@@ -202,9 +203,13 @@ void ManagerDispatchHandlers::syncListReceived(const FileTransfer &record)
     m_synchronization.listReceived(record);
 }
 
-// Update controller: joins with the update module.
+// Update controller
 
-void ManagerDispatchHandlers::saveServerUpdateInfo(const FileTransfer &) { }
+void ManagerDispatchHandlers::saveServerUpdateInfo(const FileTransfer &record)
+{
+    if (m_update)
+        m_update->saveServerUpdateInfo(record);
+}
 
 // Contact controller: joins with the contact module.
 

@@ -9,6 +9,7 @@ class CopyViewController;
 class LoggingService;
 class LoginViewController;
 class SynchronizeService;
+class UpdateViewController;
 
 // The Manager's routing of the dispatch to its members. The copy, contact, chronicle,
 // update and mail parts join the application with their own modules; until
@@ -24,6 +25,9 @@ public:
 
     // The copy module, built before the login controller; null until set.
     void setCopyViewController(CopyViewController *copy) { m_copy = copy; }
+    // The update controller is made after the routing's other members; null: descriptions
+    // from the server reach nobody.
+    void setUpdateViewController(UpdateViewController *update) { m_update = update; }
 
 private:
     void loadMainWindow() override;
@@ -91,4 +95,5 @@ private:
     const QString &m_userFolder;
     std::function<void()> m_loadMainWindow;
     CopyViewController *m_copy = nullptr;
+    UpdateViewController *m_update = nullptr;
 };

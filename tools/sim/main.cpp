@@ -77,7 +77,7 @@ int main(int argc, char *argv[])
         QStringLiteral("generator:<fault> or server:<fault>; faults: silence, delay=<ms>, "
                        "wrong-file-type=<n>, wrong-file-name=<name>, drop-after=<n>, "
                        "refuse-login, push=<ms>, mute=<GetRequestType>[:<Selector>], "
-                       "no-ack=<FileType>. Repeatable."),
+                       "no-ack=<FileType>, reboot-after-update. Repeatable."),
         QStringLiteral("peer:fault"));
     const QCommandLineOption quiet(QStringLiteral("quiet"),
                                    QStringLiteral("Do not echo the record log to stderr."));
