@@ -7,7 +7,6 @@
 
 #include <QDateTime>
 #include <QDesktopServices>
-#include <QUrlQuery>
 
 MailService::MailService(KelvroServer *server, Outbox *outbox, Settings *settings, QObject *parent)
     : QObject(parent)
@@ -228,10 +227,8 @@ QUrl MailService::mailtoUrl(const QString &receiver)
     QUrl url;
     url.setScheme(QStringLiteral("mailto"));
     url.setPath(receiver);
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("subject"), QStringLiteral("Contact"));
-    query.addQueryItem(QStringLiteral("body"), QString());
-    url.setQuery(query);
+    // Only the constant fields: the address, accepted whole by the pattern, is the path.
+    url.setQuery(QStringLiteral("subject=Contact&body="));
     return url;
 }
 
