@@ -13,6 +13,7 @@
 #include "core/Settings.h"
 #include "core/StringListModel.h"
 #include "session/LoginErrorEnum.h"
+#include "session/Outbox.h"
 #include "userset/AllUserSetsListModel.h"
 #include "userset/InstrumentActivation.h"
 #include "userset/ModeCatalog.h"
@@ -27,9 +28,12 @@ Manager::Manager(std::unique_ptr<INativeFunctionsWrapper> nativeFunctions, Setti
     , m_nativeFunctions(nativeFunctions ? std::move(nativeFunctions)
                                         : std::make_unique<NativeFunctionsWrapperLinux>())
     , m_communicationController(settings ? settings : Settings::instance())
+    , m_mailService(m_communicationController.kelvroServer(), nullptr, settings)
     , m_settingsService(&m_translationService, nullptr, settings)
     , m_synchronizeService(&m_communicationController, &m_loggingService, &m_settingsService)
     , m_networkService(&m_communicationController)
+    , m_contactViewController(m_rootContext, &m_communicationController, &m_mailService,
+                              &m_settingsService, &m_translationService)
     , m_loginPeers(m_communicationController)
     , m_loginViewController(&m_loginPeers, &m_settingsService, &m_loggingService,
                             &m_translationService, nullptr, settings)
@@ -40,7 +44,15 @@ Manager::Manager(std::unique_ptr<INativeFunctionsWrapper> nativeFunctions, Setti
     , m_dispatchHandlers(m_communicationController, m_loggingService, m_loginViewController,
                          m_synchronizeService, m_userFolder, [this] { loadMainQml(); })
     , m_dispatcher(m_dispatchHandlers)
-{ }
+{
+    m_dispatchHandlers.joinContact(m_contactViewController, m_mailService);
+    // The login controller is built after the contact controller: asked only when used.
+    m_contactViewController.setMessageRightCheck([this] {
+        return m_loginViewController.isAllowedContactMessage()
+            && m_loginViewController.isAllowedCopyDeviceFiletransfer()
+            && m_loginViewController.isAllowedChronoDeviceFiletransferErrorEvents();
+    });
+}
 
 Manager::~Manager()
 {
@@ -82,6 +94,8 @@ void Manager::initialize()
             &Manager::onSyncComplete);
     connect(&m_synchronizeService, &SynchronizeService::syncResetComplete, this,
             &Manager::onSyncResetComplete);
+    connect(&m_mailService, &MailService::mailAttachementReceived, this,
+            &Manager::onMailAttachementReceived);
 
     publishContextProperties();
     m_mainViewController.setCurrentPage(MainViewController::PAGE_LOGIN);
@@ -117,9 +131,11 @@ void Manager::publishContextProperties()
 {
     const std::pair<const char *, QObject *> published[] = {
         {"CommunicationController", &m_communicationController},
+        {"ContactViewController", &m_contactViewController},
         {"LoginViewController", &m_loginViewController},
         {"MenubarViewController", &m_menubarViewController},
         {"FileSelectorService", &m_fileSelectorService},
+        {"MailService", &m_mailService},
         {"NetworkService", &m_networkService},
         {"SettingsService", &m_settingsService},
         {"TranslationService", &m_translationService},
@@ -127,6 +143,7 @@ void Manager::publishContextProperties()
         {"SynchronizeService", &m_synchronizeService},
         {"ProtectedNameService", &m_protectedNameService},
         {"VersionInfo", &m_versionInfo},
+        {"Outbox", Outbox::instance()},
     };
     for (const auto &[name, object] : published)
         m_rootContext->setContextProperty(QLatin1String(name), object);
@@ -195,6 +212,7 @@ void Manager::handleExit()
 void Manager::onLanguageChanged(const QString &)
 {
     // The page controllers that rebuild translated models join here with their modules.
+    m_contactViewController.languageChanged();
 }
 
 void Manager::onUserHasLoggedIn(const UserCredentials &credentials)
@@ -219,6 +237,8 @@ void Manager::onMigrationFinished(bool wasSkipped)
                       + QStringLiteral(": no usable user folder"));
         return;
     }
+    // The outbox follows the user's folder, online and offline alike.
+    Outbox::instance()->setUserName(m_userFolder);
     if (wasSkipped) {
         FileSystem::createUserFolders(m_userFolder);
         const QString config = QStringLiteral(":/Resources/Config");
@@ -272,9 +292,12 @@ void Manager::onMigrationFinished(bool wasSkipped)
     }
 }
 
-void Manager::onUserHasLoggedOut(bool)
+void Manager::onUserHasLoggedOut(bool restore)
 {
     m_settingsService.unloadUserSettings();
+    if (!restore)
+        m_contactViewController.userHasLoggedOut();
+    Outbox::instance()->setUserName(QString());
     m_mainViewController.setCurrentPage(MainViewController::PAGE_LOGIN);
     // What the user started with the generator ends with the session; cancelling the
     // download also empties its queue.
@@ -288,6 +311,8 @@ void Manager::onSyncComplete()
 {
     // The copy, update, contact, update-history and chronicle modules reload from the user
     // folder here as they join the application.
+    m_contactViewController.reloadServiceCenters(
+        m_userFolder, m_loginViewController.isAllowedContactAllServiceCenters());
     m_loggingService.startLoggingToFile();
     // A run that did not complete (time-out, cancel, no server) sends no reset signal; the
     // page marked for return comes back all the same, so a re-login never stays on the
@@ -303,8 +328,10 @@ void Manager::onSyncResetComplete()
     m_mainViewController.restoreLastPage();
     const MainViewController::Page page = m_mainViewController.currentPage();
     switch (page) {
-    case MainViewController::PAGE_CHRONO:
     case MainViewController::PAGE_CONTACT:
+        m_contactViewController.applyRestoreValues();
+        break;
+    case MainViewController::PAGE_CHRONO:
     case MainViewController::PAGE_COPY:
     case MainViewController::PAGE_UPDATE:
         // Each page's module restores its values here as it joins the application.
@@ -354,4 +381,11 @@ void Manager::processQuilo3FileTransfer(const FileTransfer &fileTransfer)
 void Manager::onFileReceived(const FileTransfer &fileTransfer)
 {
     m_dispatcher.quilo3FileReceived(fileTransfer);
+}
+
+void Manager::onMailAttachementReceived(const QString &filename)
+{
+    Logger::info(QStringLiteral("Manager::onMailAttachementReceived")
+                 + QStringLiteral(": filename=%1").arg(filename));
+    // The copy and chronicle modules take the file over as they join the application.
 }

@@ -13,10 +13,12 @@
 #include "core/ProtectedNameService.h"
 #include "core/SettingsService.h"
 #include "core/TranslationService.h"
+#include "modules/ContactViewController.h"
 #include "modules/MenubarViewController.h"
 #include "modules/SynchronizeService.h"
 #include "session/CommunicationLoginPeers.h"
 #include "session/LoginViewController.h"
+#include "session/MailService.h"
 #include "session/NetworkService.h"
 #include "session/UserCredentials.h"
 #include "userset/UserSetStorage.h"
@@ -59,6 +61,8 @@ public:
     LoginViewController &loginViewController() { return m_loginViewController; }
     NetworkService &networkService() { return m_networkService; }
     MenubarViewController &menubarViewController() { return m_menubarViewController; }
+    MailService &mailService() { return m_mailService; }
+    ContactViewController &contactViewController() { return m_contactViewController; }
     bool isMainWindowLoaded() const { return m_dispatcher.isMainWindowLoaded(); }
     QString userFolder() const { return m_userFolder; }
 
@@ -77,6 +81,7 @@ private slots:
     void onUserHasLoggedOut(bool restore = false);
     void onSyncComplete();
     void onSyncResetComplete();
+    void onMailAttachementReceived(const QString &filename);
     void onKelvroServerConnectionChanged();
     void onKelvroServerBinaryMessageReceived(const QByteArray &byteArray);
     void onKelvroServerSslErrors(const QList<QSslError> &errors);
@@ -102,12 +107,14 @@ private:
     CommunicationController m_communicationController;
     LoggingService m_loggingService;
     TranslationService m_translationService;
+    MailService m_mailService;
     SettingsService m_settingsService;
     SynchronizeService m_synchronizeService;
     FileSelectorService m_fileSelectorService;
     NetworkService m_networkService;
     HtmlService m_htmlService;
     ProtectedNameService m_protectedNameService;
+    ContactViewController m_contactViewController;
     CommunicationLoginPeers m_loginPeers;
     LoginViewController m_loginViewController;
     MenubarViewController m_menubarViewController;

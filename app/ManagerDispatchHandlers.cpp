@@ -4,8 +4,10 @@
 #include "communication/CommunicationController.h"
 #include "communication/KelvroServer.h"
 #include "core/LoggingService.h"
+#include "modules/ContactViewController.h"
 #include "modules/SynchronizeService.h"
 #include "session/LoginViewController.h"
+#include "session/MailService.h"
 
 ManagerDispatchHandlers::ManagerDispatchHandlers(CommunicationController &communication,
                                                  LoggingService &activityLog,
@@ -20,6 +22,12 @@ ManagerDispatchHandlers::ManagerDispatchHandlers(CommunicationController &commun
     , m_userFolder(userFolder)
     , m_loadMainWindow(std::move(loadMainWindow))
 { }
+
+void ManagerDispatchHandlers::joinContact(ContactViewController &contact, MailService &mail)
+{
+    m_contact = &contact;
+    m_mail = &mail;
+}
 
 // Frame and session state
 
@@ -192,37 +200,56 @@ void ManagerDispatchHandlers::syncListReceived(const FileTransfer &record)
 
 void ManagerDispatchHandlers::saveServerUpdateInfo(const FileTransfer &) { }
 
-// Contact controller: joins with the contact module.
+// Contact controller
 
 bool ManagerDispatchHandlers::contactDataRequested() const
 {
-    return false;
+    return m_contact && m_contact->dataRequested();
 }
 
 bool ManagerDispatchHandlers::contactUserSetAwaited() const
 {
-    return false;
+    return m_contact && m_contact->userSetAwaited();
 }
 
 bool ManagerDispatchHandlers::contactChronoFixAwaited() const
 {
-    return false;
+    return m_contact && m_contact->chronoFixAwaited();
 }
 
 bool ManagerDispatchHandlers::contactChronoFlexAwaited() const
 {
-    return false;
+    return m_contact && m_contact->chronoFlexAwaited();
 }
 
-void ManagerDispatchHandlers::contactUserSetReceived(const FileTransfer &, const QString &) { }
+void ManagerDispatchHandlers::contactUserSetReceived(const FileTransfer &record,
+                                                     const QString &folder)
+{
+    if (m_contact)
+        m_contact->onUserSetReceived(record, folder);
+}
 
-void ManagerDispatchHandlers::contactChronoFixReceived(const FileTransfer &, const QString &) { }
+void ManagerDispatchHandlers::contactChronoFixReceived(const FileTransfer &record,
+                                                       const QString &folder)
+{
+    if (m_contact)
+        m_contact->onChronoFixReceived(record, folder);
+}
 
-void ManagerDispatchHandlers::contactChronoFlexReceived(const FileTransfer &, const QString &) { }
+void ManagerDispatchHandlers::contactChronoFlexReceived(const FileTransfer &record,
+                                                        const QString &folder)
+{
+    if (m_contact)
+        m_contact->onChronoFlexReceived(record, folder);
+}
 
-void ManagerDispatchHandlers::onServiceCenterFileReceived(const FileTransfer &, const QString &,
-                                                          bool)
-{ }
+void ManagerDispatchHandlers::onServiceCenterFileReceived(const FileTransfer &record,
+                                                          const QString &folder, bool allowAll)
+{
+    // Stored only when readable; a stored list replaces the centres in use.
+    if (m_contact)
+        m_contact->onServiceCenterFileReceived(record, folder, allowAll);
+}
 
 // Chronicle controller: joins with the chronicle module.
 
@@ -238,6 +265,10 @@ bool ManagerDispatchHandlers::chronoFlexAwaited() const
 
 void ManagerDispatchHandlers::importChronoFile(const QString &) { }
 
-// Mail service: joins with the session module.
+// Mail service
 
-void ManagerDispatchHandlers::onContactMessageAckReceived(const FileTransfer &) { }
+void ManagerDispatchHandlers::onContactMessageAckReceived(const FileTransfer &record)
+{
+    if (m_mail)
+        m_mail->onContactMessageAckReceived(record);
+}

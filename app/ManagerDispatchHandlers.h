@@ -5,12 +5,14 @@
 #include <functional>
 
 class CommunicationController;
+class ContactViewController;
+class MailService;
 class LoggingService;
 class LoginViewController;
 class SynchronizeService;
 
-// The Manager's routing of the dispatch to its members. The copy, contact, chronicle,
-// update and mail parts join the application with their own modules; until
+// The Manager's routing of the dispatch to its members. The copy, chronicle and update
+// parts join the application with their own modules; until
 // then what the dispatch hands them reaches nobody, and what it asks of them is answered as
 // "nothing awaited, nobody logged in".
 class ManagerDispatchHandlers final : public IDispatchHandlers
@@ -20,6 +22,9 @@ public:
     ManagerDispatchHandlers(CommunicationController &communication, LoggingService &activityLog,
                             LoginViewController &login, SynchronizeService &synchronization,
                             const QString &userFolder, std::function<void()> loadMainWindow);
+
+    // The contact page and the mail service, once the Manager holds them.
+    void joinContact(ContactViewController &contact, MailService &mail);
 
 private:
     void loadMainWindow() override;
@@ -86,4 +91,6 @@ private:
     SynchronizeService &m_synchronization;
     const QString &m_userFolder;
     std::function<void()> m_loadMainWindow;
+    ContactViewController *m_contact = nullptr;
+    MailService *m_mail = nullptr;
 };
