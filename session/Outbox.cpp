@@ -139,24 +139,29 @@ bool Outbox::decrypt(const QByteArray &id)
     return true;
 }
 
+bool Outbox::readMessage(const QByteArray &stored, const QByteArray &id, QString &emlFileName,
+                         QByteArray &message)
+{
+    emlFileName.clear();
+    message.clear();
+    const QByteArray plain = restore(stored);
+    const int separator = plain.indexOf(';');
+    if (plain.size() != stored.size() || separator < 0
+        || QCryptographicHash::hash(plain, QCryptographicHash::Sha256) != id)
+        return false;
+    emlFileName = QString::fromUtf8(plain.left(separator));
+    message = plain.mid(separator + 1);
+    return true;
+}
+
 void Outbox::readTask(const QString &path, const QByteArray &id)
 {
     bool ok = false;
     QString name;
     QByteArray message;
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray stored = file.readAll();
-        const QByteArray plain = restore(stored);
-        const int separator = plain.indexOf(';');
-        if (plain.size() == stored.size()
-            && QCryptographicHash::hash(plain, QCryptographicHash::Sha256) == id
-            && separator >= 0) {
-            ok = true;
-            name = QString::fromUtf8(plain.left(separator));
-            message = plain.mid(separator + 1);
-        }
-    }
+    if (file.open(QIODevice::ReadOnly))
+        ok = readMessage(file.readAll(), id, name, message);
     m_busy.store(false, std::memory_order_release);
     emit decryptionDone(ok, name, message);
 }

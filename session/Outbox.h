@@ -48,6 +48,10 @@ public:
     // The per-byte substitution and its inverse.
     static QByteArray substitute(const QByteArray &plain);
     static QByteArray restore(const QByteArray &stored);
+    // Checks a stored message file's bytes against its id and splits them into the e-mail
+    // file name and the message; false, with both empty, when they do not pass.
+    static bool readMessage(const QByteArray &stored, const QByteArray &id, QString &emlFileName,
+                            QByteArray &message);
 
 signals:
     void outboxCountChanged();
