@@ -6,13 +6,15 @@
 
 class CommunicationController;
 class CopyViewController;
+class ContactViewController;
+class MailService;
 class LoggingService;
 class LoginViewController;
 class SynchronizeService;
 class UpdateViewController;
 
-// The Manager's routing of the dispatch to its members. The copy, contact, chronicle,
-// update and mail parts join the application with their own modules; until
+// The Manager's routing of the dispatch to its members. The chronicle
+// parts join the application with their own modules; until
 // then what the dispatch hands them reaches nobody, and what it asks of them is answered as
 // "nothing awaited, nobody logged in".
 class ManagerDispatchHandlers final : public IDispatchHandlers
@@ -28,6 +30,8 @@ public:
     // The update controller is made after the routing's other members; null: descriptions
     // from the server reach nobody.
     void setUpdateViewController(UpdateViewController *update) { m_update = update; }
+    // The contact page and the mail service, once the Manager holds them.
+    void joinContact(ContactViewController &contact, MailService &mail);
 
 private:
     void loadMainWindow() override;
@@ -96,4 +100,6 @@ private:
     std::function<void()> m_loadMainWindow;
     CopyViewController *m_copy = nullptr;
     UpdateViewController *m_update = nullptr;
+    ContactViewController *m_contact = nullptr;
+    MailService *m_mail = nullptr;
 };

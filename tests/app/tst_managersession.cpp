@@ -8,10 +8,14 @@
 #include "communication/WebSocketClient.h"
 #include "core/FileSystem.h"
 #include "core/Settings.h"
+#include "modules/ServiceCenter.h"
+#include "session/Outbox.h"
 #include "session/UserCredentials.h"
 #include "userset/AllUserSetsListModel.h"
 
 #include <QQmlContext>
+#include <QQmlComponent>
+
 #include <QSignalSpy>
 
 namespace {
@@ -316,6 +320,85 @@ private slots:
         QCOMPARE(int(m_manager->mainViewController().currentPage()), 4);
         QCOMPARE(restored.count(), 1);
         QCOMPARE(restored.at(0).at(0).toMap().value("kelvroServerViewUpdatePage"), QVariant(true));
+    void contactObjectsArePublished()
+    {
+        QQmlComponent component(&m_manager->engine());
+        component.setData("import QtQml 2.15\nQtObject {\n"
+                          "    property int count: Outbox.outboxCount\n"
+                          "    property bool busy: MailService.isBusy\n"
+                          "    property bool form: ContactViewController.showMailPage\n"
+                          "    property int rows: ServiceCenterListModel.rowCount()\n}",
+                          QUrl());
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+        QCOMPARE(object->property("count").toInt(), 0);
+        QCOMPARE(object->property("busy").toBool(), false);
+    }
+
+    void outboxFollowsTheUsersFolder()
+    {
+        login("Nele@Demo.test", "MEDIC_NURSE");
+        QCOMPARE(Outbox::instance()->userName(), QStringLiteral("nele@demo.test"));
+        m_manager->loginViewController().logoutUser();
+        QCOMPARE(Outbox::instance()->userName(), QString());
+        QCOMPARE(Outbox::instance()->outboxCount(), 0);
+    }
+
+    void serviceCentresReloadAfterTheRun_data()
+    {
+        QTest::addColumn<QString>("roleKey");
+        QTest::addColumn<int>("centres");
+        QTest::addColumn<QString>("selected");
+        // Offline, the institutions are not known: the settings' default institution "1".
+        QTest::newRow("all centres") << "ADMIN" << 15 << "Germany_01";
+        QTest::newRow("own institutions only") << "MEDIC_NURSE" << 1 << "";
+    }
+
+    void serviceCentresReloadAfterTheRun()
+    {
+        QFETCH(QString, roleKey);
+        QFETCH(int, centres);
+        QFETCH(QString, selected);
+        login("Nele@Demo.test", roleKey);
+        ContactViewController &contact = m_manager->contactViewController();
+        QCOMPARE(contact.serviceCenters().size(), centres);
+        QCOMPARE(contact.serviceCenterListModel()->rowCount(), centres);
+        QCOMPARE(contact.serviceCenterID(), selected);
+    }
+
+    void languageChangeRebuildsTheCentreRows()
+    {
+        login("Nele@Demo.test", "ADMIN");
+        StringListModel *model = m_manager->contactViewController().serviceCenterListModel();
+        const auto texts = [model] {
+            QStringList all;
+            for (int i = 0; i < model->rowCount(); ++i)
+                all << model->elementAt(i)->text();
+            return all;
+        };
+        m_manager->settingsService().setLanguage(QStringLiteral("English"));
+        QVERIFY(texts().contains(QStringLiteral("Germany - Musterstadt")));
+        m_manager->settingsService().setLanguage(QStringLiteral("Deutsch"));
+        QVERIFY2(texts().contains(QStringLiteral("Deutschland - Musterstadt")),
+                 qPrintable(texts().join(',')));
+    }
+
+    void contactPageValuesComeBackAfterRelogin()
+    {
+        login("Nele@Demo.test", "ADMIN");
+        ContactViewController &contact = m_manager->contactViewController();
+        QSignalSpy restored(&contact, &ContactViewController::restoreValues);
+        contact.setRestoreValue(QStringLiteral("Hospital"), QStringLiteral("Klinik"));
+        contact.setRestoreValue(QStringLiteral("neueMeldung"), true);
+        m_manager->mainViewController().setCurrentPage(MainViewController::PAGE_CONTACT);
+        m_manager->mainViewController().setRestorePage(true);
+        m_manager->loginViewController().logoutUser(false);
+        m_manager->loginViewController().tryOfflineLogin();
+        QCOMPARE(int(m_manager->mainViewController().currentPage()),
+                 int(MainViewController::PAGE_CONTACT));
+        QCOMPARE(restored.count(), 1);
+        QCOMPARE(restored.at(0).at(0).toMap().value(QStringLiteral("Hospital")).toString(),
+                 QStringLiteral("Klinik"));
     }
 
 private:

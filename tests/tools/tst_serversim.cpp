@@ -75,6 +75,7 @@ private slots:
     void servesTheContainerInChunks();
     void storesAndAcknowledgesPuts_data();
     void storesAndAcknowledgesPuts();
+    void secondContactMessageOfTheSameNameIsNumbered();
     void hostileNamesAreRefused_data();
     void hostileNamesAreRefused();
     void pushesUnsolicited();
@@ -367,6 +368,24 @@ void TestServerSim::storesAndAcknowledgesPuts()
     QCOMPARE(TestEnvironment::modeOf(file), 0600);
     QCOMPARE(storedSpy.count(), 1);
     QCOMPARE(storedSpy.at(0).at(1).toString(), file);
+}
+
+void TestServerSim::secondContactMessageOfTheSameNameIsNumbered()
+{
+    const QString name = QStringLiteral("QUILO3_SN-1_20250610_080000.eml");
+    for (int i = 0; i < 3; ++i)
+        m_connection->send(FileTransfer(i + 1, false, Protocol::FILE_CONTACTMESSAGE, QString(),
+                                        name, 0, QByteArray("message ") + QByteArray::number(i),
+                                        0));
+    QVERIFY(m_connection->waitFor(3));
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(m_connection->file(i).Filename, name);
+    const QString folder = m_data->folder(QString::fromLatin1(SimDataFolder::ServerContact)) + '/';
+    QCOMPARE(FileSystem::getFileContents(folder + name), QByteArray("message 0"));
+    QCOMPARE(FileSystem::getFileContents(folder + "QUILO3_SN-1_20250610_080000_2.eml"),
+             QByteArray("message 1"));
+    QCOMPARE(FileSystem::getFileContents(folder + "QUILO3_SN-1_20250610_080000_3.eml"),
+             QByteArray("message 2"));
 }
 
 void TestServerSim::hostileNamesAreRefused_data()
