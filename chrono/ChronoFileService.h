@@ -53,7 +53,8 @@ public:
     void parseFixFile(const QString &path);
     static int quiloModeFromKey(const QString &key);
 
-    bool isParsing() const { return m_future.isRunning(); }
+    // True from the start of a parse until its list is handed to the model or dropped.
+    bool isParsing() const { return !m_resultTaken; }
 
 signals:
     void selectedFolderChanged();
