@@ -17,18 +17,15 @@ DialogBase {
         onLeftClicked: dialogLoader.closeDialog(true, false)
         onRightClicked: dialogLoader.closeDialog(true, true)
 
-        Row {
-            anchors.centerIn: parent
-            spacing: 60
+        // Each mark above its button.
+        Repeater {
+            model: ["update_no.png", "update_yes.png"]
             Image {
+                x: (index === 0 ? parent.width / 4 : parent.width * 3 / 4) - width / 2
+                anchors.verticalCenter: parent.verticalCenter
                 width: 24
                 height: 24
-                source: "qrc:/Resources/Images/UpdateModul/update_no.png"
-            }
-            Image {
-                width: 24
-                height: 24
-                source: "qrc:/Resources/Images/UpdateModul/update_yes.png"
+                source: "qrc:/Resources/Images/UpdateModul/" + modelData
             }
         }
     }

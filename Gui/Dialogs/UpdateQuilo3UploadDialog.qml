@@ -34,9 +34,10 @@ DialogBase {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 font.pixelSize: Style.textStyle.sizeSmall
-                text: dialog.menubar ? dialog.menubar.getQuilo3SoftwareVersion() + " - "
-                                       + dialog.menubar.getQuilo3SerialNumber() + " - "
-                                       + dialog.menubar.getQuilo3Name() : ""
+                text: dialog.menubar ? [dialog.menubar.getQuilo3SoftwareVersion(),
+                                        dialog.menubar.getQuilo3SerialNumber(),
+                                        dialog.menubar.getQuilo3Name()].filter(function(part) { return part !== "" }).join(" - ")
+                                     : ""
             }
             StandardText {
                 width: parent.width
