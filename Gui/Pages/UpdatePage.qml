@@ -27,6 +27,7 @@ Rectangle {
     property bool serverView: false
     property bool multipleSelection: false
     property int currentIndex: -1
+    property int pendingRow: -1
     property string selectedId: ""
     readonly property bool updateSelected: selectedId !== ""
     readonly property bool serverViewOffered: loginController !== null
@@ -162,13 +163,12 @@ Rectangle {
             if (values.updatePageHistoryVisible !== undefined)
                 page.historyVisible = values.updatePageHistoryVisible === true
             if (values.isUpdateSelected === true && values.CurrentIndex !== undefined) {
-                var row = values.CurrentIndex
-                var model = page.serverView ? page.serverModel : page.localModel
-                if (model && row >= 0 && row < list.count) {
-                    list.currentIndex = row
-                    if (list.currentItem)
-                        page.select(row, list.currentItem.entryId, list.currentItem.entryText)
-                }
+                // The row may not be built yet; it then selects itself when it is.
+                var item = list.itemAtIndex(values.CurrentIndex)
+                if (item)
+                    page.select(values.CurrentIndex, item.entryId, item.entryText)
+                else
+                    page.pendingRow = values.CurrentIndex
             }
         }
     }
@@ -223,6 +223,12 @@ Rectangle {
         delegate: Rectangle {
             readonly property string entryId: listIdRole
             readonly property string entryText: listTextRole
+            Component.onCompleted: {
+                if (index === page.pendingRow) {
+                    page.pendingRow = -1
+                    page.select(index, listIdRole, listTextRole)
+                }
+            }
             width: list.width
             height: Style.listItem.height
             color: index === page.currentIndex ? Style.listItem.selectedColor : "transparent"

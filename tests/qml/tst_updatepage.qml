@@ -61,6 +61,7 @@ TestCase {
     ListModel {
         id: localFake
         ListElement { listIdRole: "A.esb"; listTextRole: "QUILO3 1.6.0 250615_120000"; listIsSelectedRole: false; listIsDownloadedRole: false }
+        ListElement { listIdRole: "B.esb"; listTextRole: "QUILO3 1.7.0rc 250801_090000"; listIsSelectedRole: false; listIsDownloadedRole: true }
     }
     ListModel {
         id: historyRowsFake
@@ -149,6 +150,19 @@ TestCase {
         mouseClick(status)
         mouseClick(findChild(page, "historyTitle0"))
         compare(calls, ["show UpdateHistoryDialog \"17\"", "sortByDatum"])
+    }
+
+    // A return to the page takes back the kept view and row.
+    function test_restoreValues() {
+        var page = createTemporaryObject(pageComponent, testCase)
+        var list = findChild(page, "updateList")
+        tryVerify(function() { return list.count === 2 })
+        updateFake.restoreValues({ kelvroServerViewUpdatePage: true, isUpdateSelected: true, CurrentIndex: 1 })
+        verify(page.serverView)
+        tryCompare(page, "selectedId", "B.esb")
+        compare(page.currentIndex, 1)
+        compare(findChild(page, "detailVersion").text, "QUILO3 1.6.0")
+        verify(findChild(page, "downloadButton").visible)
     }
 
     function test_statusDialogAnswers_data() {
