@@ -407,6 +407,29 @@ private slots:
                              + container(kC)});
     }
 
+    // A login of another user while the container travels does not redirect it.
+    void containerGoesToTheUserWhoAskedForIt()
+    {
+        m_controller->setUserDirectory(kUser);
+        // No server answers: the download ends soon after.
+        m_communication->kelvroServer()->setDownloadTimeout(50);
+        m_controller->downloadFromServer(kC);
+        QVERIFY(m_communication->kelvroServer()->hasFileDownload());
+        m_controller->onUserLoggedIn(kOther);
+        QTemporaryDir dir;
+        QVERIFY(FileSystem::saveByteArrayToFile(dir.filePath(container(kC)), "c"));
+        m_controller->onFileReceived(FileTransfer(0, false, Protocol::FILE_DEVICESOFTWARE,
+                                                  dir.path(), container(kC), 0, QByteArray(), 0));
+        QCOMPARE(FileSystem::getFileContents(local(kUser, container(kC))), QByteArray("c"));
+        QCOMPARE(FileSystem::getFileContents(local(kUser, kC)),
+                 FileSystem::getFileContents(server(kUser, kC)));
+        QVERIFY(!QFileInfo::exists(local(kOther, container(kC))));
+        // The lists on show are the other user's.
+        QCOMPARE(m_controller->localList()->rowCount(), 0);
+        QVERIFY(serveEventsUntil(
+            [this] { return !m_communication->kelvroServer()->hasFileDownload(); }));
+    }
+
     void serverDescriptions()
     {
         const QString name = QStringLiteral("QUILO3_Firmware_Pack_2_0_0__260101_000000.esb");
