@@ -8,6 +8,8 @@ QtObject {
     property var mainViewController: null
     property var loginViewController: null
     property var copyViewController: null
+    property var updateViewController: null
+    property var updateHistoryViewController: null
     // Its syncTimeout(cause, category, lastFile) shows why a run ended early.
     property var synchronizeService: null
     property var sharedObjects: null
@@ -88,6 +90,18 @@ QtObject {
             if (loginViewController)
                 loginViewController.doUserDataMigration(r)
             return
+        case "Quilo3UpdatePageDialog":
+            if (updateViewController)
+                updateViewController.uploadToQuilo3(sharedObjects ? sharedObjects.selectedUpdateId : "")
+            return
+        case "UpdateHistoryDialog":
+            if (updateHistoryViewController)
+                updateHistoryViewController.setUpdateStatusRole(p, r)
+            return
+        case "UpdateQuilo3UploadDialog":
+            if (page)
+                page.historyVisible = true
+            return
         }
         log("Unhandeld dialog source: " + dialog)
     }
@@ -106,6 +120,10 @@ QtObject {
         case "MigrationSelectUserDialog":
             if (loginViewController)
                 loginViewController.userDataMigrationFinished(true)
+            return
+        case "FileUploadDialog":
+            if (updateViewController)
+                updateViewController.fileUploadDoCancel()
             return
         }
         log("Unhandeled dialog source: " + dialog)

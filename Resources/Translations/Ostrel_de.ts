@@ -102,6 +102,44 @@
     </message>
 </context>
 <context>
+    <name>FileDownloadDialog</name>
+    <message>
+        <source>Herunterladen</source>
+        <translation>Herunterladen</translation>
+    </message>
+    <message>
+        <source>Die Update-Datei wird gerade vom Kelvro Server heruntergeladen.</source>
+        <translation>Die Update-Datei wird gerade vom Kelvro Server heruntergeladen.</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>FileUploadDialog</name>
+    <message>
+        <source>Hochladen</source>
+        <translation>Hochladen</translation>
+    </message>
+    <message>
+        <source>Das Anwenderset</source>
+        <translation>Das Anwenderset</translation>
+    </message>
+    <message>
+        <source>Das Update-Paket</source>
+        <translation>Das Update-Paket</translation>
+    </message>
+    <message>
+        <source> wird gerade auf das QUILO 3 hochgeladen.</source>
+        <translation> wird gerade auf das QUILO 3 hochgeladen.</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
     <name>HtmlDialog</name>
     <message>
         <source>Hilfe</source>
@@ -396,6 +434,37 @@
     </message>
 </context>
 <context>
+    <name>Quilo3UpdatePageDialog</name>
+    <message>
+        <source>Auf QUILO 3 hochladen</source>
+        <translation>Auf QUILO 3 hochladen</translation>
+    </message>
+    <message>
+        <source>Ausgewähltes Update auf verbundenes QUILO 3 hochladen?</source>
+        <translation>Ausgewähltes Update auf verbundenes QUILO 3 hochladen?</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>S/N: </source>
+        <translation>S/N: </translation>
+    </message>
+    <message>
+        <source>ID: </source>
+        <translation>ID: </translation>
+    </message>
+    <message>
+        <source>Version: </source>
+        <translation>Version: </translation>
+    </message>
+</context>
+<context>
     <name>ReloginPromptDialog</name>
     <message>
         <source>Anmeldung erforderlich</source>
@@ -580,6 +649,154 @@
     <message>
         <source>Abbrechen</source>
         <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateHistoryDialog</name>
+    <message>
+        <source>Update-Status</source>
+        <translation>Update-Status</translation>
+    </message>
+    <message>
+        <source>War das Update auf dem QUILO 3 Gerät erfolgreich?</source>
+        <translation>War das Update auf dem QUILO 3 Gerät erfolgreich?</translation>
+    </message>
+    <message>
+        <source>Nein</source>
+        <translation>Nein</translation>
+    </message>
+    <message>
+        <source>Ja</source>
+        <translation>Ja</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateHistoryPanel</name>
+    <message>
+        <source>Zurück</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>Historie</source>
+        <translation>Historie</translation>
+    </message>
+    <message>
+        <source>Datum</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>Gerät</source>
+        <translation>Gerät</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Transfer</source>
+        <translation>Transfer</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>Erfolgreich</source>
+        <translation>Erfolgreich</translation>
+    </message>
+    <message>
+        <source>Abgebrochen</source>
+        <translation>Abgebrochen</translation>
+    </message>
+</context>
+<context>
+    <name>UpdatePage</name>
+    <message>
+        <source>Abbruch</source>
+        <translation>Abbruch</translation>
+    </message>
+    <message>
+        <source>Datentransfer wurde abgebrochen.</source>
+        <translation>Datentransfer wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Fehler</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>Es ist ein Fehler bei der Datenübertragung aufgetreten.</source>
+        <translation>Es ist ein Fehler bei der Datenübertragung aufgetreten.</translation>
+    </message>
+    <message>
+        <source>QUILO 3</source>
+        <translation>QUILO 3</translation>
+    </message>
+    <message>
+        <source>Lokal</source>
+        <translation>Lokal</translation>
+    </message>
+    <message>
+        <source>Server</source>
+        <translation>Server</translation>
+    </message>
+    <message>
+        <source>Gewähltes Software-Update:</source>
+        <translation>Gewähltes Software-Update:</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Mehrfachauswahl</source>
+        <translation>Mehrfachauswahl</translation>
+    </message>
+    <message>
+        <source>Markierte Vorlagen</source>
+        <translation>Markierte Vorlagen</translation>
+    </message>
+    <message>
+        <source>Löschen</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Historie</source>
+        <translation>Historie</translation>
+    </message>
+    <message>
+        <source>AUF QUILO 3 HOCHLADEN</source>
+        <translation>AUF QUILO 3 HOCHLADEN</translation>
+    </message>
+    <message>
+        <source>HERUNTERLADEN</source>
+        <translation>HERUNTERLADEN</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateQuilo3UploadDialog</name>
+    <message>
+        <source>Auf QUILO 3 Hochladen</source>
+        <translation>Auf QUILO 3 Hochladen</translation>
+    </message>
+    <message>
+        <source>Die Software wurde vollständig hochgeladen.</source>
+        <translation>Die Software wurde vollständig hochgeladen.</translation>
+    </message>
+    <message>
+        <source>Nein</source>
+        <translation>Nein</translation>
+    </message>
+    <message>
+        <source>Ja</source>
+        <translation>Ja</translation>
+    </message>
+    <message>
+        <source>War das Update auf dem QUILO 3 Gerät erfolgreich?</source>
+        <translation>War das Update auf dem QUILO 3 Gerät erfolgreich?</translation>
+    </message>
+    <message>
+        <source>Hinweis: Sie können dies auch später in der Historie korrigieren.</source>
+        <translation>Hinweis: Sie können dies auch später in der Historie korrigieren.</translation>
     </message>
 </context>
 <context>

@@ -102,6 +102,44 @@
     </message>
 </context>
 <context>
+    <name>FileDownloadDialog</name>
+    <message>
+        <source>Herunterladen</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>Die Update-Datei wird gerade vom Kelvro Server heruntergeladen.</source>
+        <translation>The update file is being downloaded from the Kelvro server.</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>FileUploadDialog</name>
+    <message>
+        <source>Hochladen</source>
+        <translation>Upload</translation>
+    </message>
+    <message>
+        <source>Das Anwenderset</source>
+        <translation>The user set</translation>
+    </message>
+    <message>
+        <source>Das Update-Paket</source>
+        <translation>The update package</translation>
+    </message>
+    <message>
+        <source> wird gerade auf das QUILO 3 hochgeladen.</source>
+        <translation> is being uploaded to the QUILO 3.</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>HtmlDialog</name>
     <message>
         <source>Hilfe</source>
@@ -396,6 +434,37 @@
     </message>
 </context>
 <context>
+    <name>Quilo3UpdatePageDialog</name>
+    <message>
+        <source>Auf QUILO 3 hochladen</source>
+        <translation>Upload to QUILO 3</translation>
+    </message>
+    <message>
+        <source>Ausgewähltes Update auf verbundenes QUILO 3 hochladen?</source>
+        <translation>Upload the selected update to the connected QUILO 3?</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>S/N: </source>
+        <translation>S/N: </translation>
+    </message>
+    <message>
+        <source>ID: </source>
+        <translation>ID: </translation>
+    </message>
+    <message>
+        <source>Version: </source>
+        <translation>Version: </translation>
+    </message>
+</context>
+<context>
     <name>ReloginPromptDialog</name>
     <message>
         <source>Anmeldung erforderlich</source>
@@ -580,6 +649,154 @@
     <message>
         <source>Abbrechen</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateHistoryDialog</name>
+    <message>
+        <source>Update-Status</source>
+        <translation>Update status</translation>
+    </message>
+    <message>
+        <source>War das Update auf dem QUILO 3 Gerät erfolgreich?</source>
+        <translation>Was the update on the QUILO 3 device successful?</translation>
+    </message>
+    <message>
+        <source>Nein</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Ja</source>
+        <translation>Yes</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateHistoryPanel</name>
+    <message>
+        <source>Zurück</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Historie</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>Datum</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Gerät</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Transfer</source>
+        <translation>Transfer</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>Erfolgreich</source>
+        <translation>Successful</translation>
+    </message>
+    <message>
+        <source>Abgebrochen</source>
+        <translation>Canceled</translation>
+    </message>
+</context>
+<context>
+    <name>UpdatePage</name>
+    <message>
+        <source>Abbruch</source>
+        <translation>Canceled</translation>
+    </message>
+    <message>
+        <source>Datentransfer wurde abgebrochen.</source>
+        <translation>File transfer was canceled.</translation>
+    </message>
+    <message>
+        <source>Fehler</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Es ist ein Fehler bei der Datenübertragung aufgetreten.</source>
+        <translation>There was an error during file transfer.</translation>
+    </message>
+    <message>
+        <source>QUILO 3</source>
+        <translation>QUILO 3</translation>
+    </message>
+    <message>
+        <source>Lokal</source>
+        <translation>Local</translation>
+    </message>
+    <message>
+        <source>Server</source>
+        <translation>Server</translation>
+    </message>
+    <message>
+        <source>Gewähltes Software-Update:</source>
+        <translation>Selected software update:</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Mehrfachauswahl</source>
+        <translation>Multiple selection</translation>
+    </message>
+    <message>
+        <source>Markierte Vorlagen</source>
+        <translation>Marked templates</translation>
+    </message>
+    <message>
+        <source>Löschen</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Historie</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>AUF QUILO 3 HOCHLADEN</source>
+        <translation>UPLOAD TO QUILO 3</translation>
+    </message>
+    <message>
+        <source>HERUNTERLADEN</source>
+        <translation>DOWNLOAD</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateQuilo3UploadDialog</name>
+    <message>
+        <source>Auf QUILO 3 Hochladen</source>
+        <translation>Upload to QUILO 3</translation>
+    </message>
+    <message>
+        <source>Die Software wurde vollständig hochgeladen.</source>
+        <translation>The software was uploaded completely.</translation>
+    </message>
+    <message>
+        <source>Nein</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Ja</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>War das Update auf dem QUILO 3 Gerät erfolgreich?</source>
+        <translation>Was the update on the QUILO 3 device successful?</translation>
+    </message>
+    <message>
+        <source>Hinweis: Sie können dies auch später in der Historie korrigieren.</source>
+        <translation>Note: you can also correct this later in the history.</translation>
     </message>
 </context>
 <context>

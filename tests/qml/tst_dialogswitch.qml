@@ -41,7 +41,17 @@ TestCase {
         function checkIfModified() { return modified }
     }
     QtObject { id: contactPageFake; property var mailForm: mailFormFake }
-    QtObject { id: sharedFake; property string selectedUserSetId: "1001" }
+    QtObject { id: sharedFake; property string selectedUserSetId: "1001"; property string selectedUpdateId: "A.esb" }
+    QtObject {
+        id: updateFake
+        function uploadToQuilo3(id) { record("uploadToQuilo3 " + id); return true }
+        function fileUploadDoCancel() { record("fileUploadDoCancel") }
+    }
+    QtObject {
+        id: historyFake
+        function setUpdateStatusRole(id, status) { record("setUpdateStatusRole " + id + " " + status) }
+    }
+    QtObject { id: updatePageFake; property bool historyVisible: false }
     QtObject {
         id: synchronizeFake
         signal syncTimeout(int cause, int category, string lastFile)
@@ -52,6 +62,8 @@ TestCase {
         mainViewController: mainFake
         loginViewController: loginFake
         copyViewController: copyFake
+        updateViewController: updateFake
+        updateHistoryViewController: historyFake
         synchronizeService: synchronizeFake
         sharedObjects: sharedFake
         showDialog: function(name, parameters) { record("show " + name + " " + JSON.stringify(parameters)) }
@@ -133,6 +145,18 @@ TestCase {
             { tag: "module menu rejected", dialog: "ModuleDialog", accepted: false, p: undefined, r: undefined,
               page: 3, modified: true, mail: false,
               calls: ["Unhandeled dialog source: ModuleDialog"] },
+            { tag: "update sent to the generator", dialog: "Quilo3UpdatePageDialog", accepted: true, p: undefined, r: undefined,
+              page: 4, modified: false, mail: false,
+              calls: ["uploadToQuilo3 A.esb"] },
+            { tag: "update not sent", dialog: "Quilo3UpdatePageDialog", accepted: false, p: undefined, r: undefined,
+              page: 4, modified: false, mail: false,
+              calls: ["Unhandeled dialog source: Quilo3UpdatePageDialog"] },
+            { tag: "history entry corrected", dialog: "UpdateHistoryDialog", accepted: true, p: "17", r: false,
+              page: 4, modified: false, mail: false,
+              calls: ["setUpdateStatusRole 17 false"] },
+            { tag: "upload cancelled", dialog: "FileUploadDialog", accepted: false, p: 3, r: undefined,
+              page: 4, modified: false, mail: false,
+              calls: ["fileUploadDoCancel"] },
         ]
     }
 
@@ -142,12 +166,22 @@ TestCase {
         loginFake.isAllowedCopyEdit = !data.noEdit
         loginFake.blocked = data.blocked === true
         mailFormFake.modified = data.mail
-        dialogSwitch.page = data.page === 2 ? contactPageFake : null
+        dialogSwitch.page = data.page === 2 ? contactPageFake : (data.page === 4 ? updatePageFake : null)
         if (data.accepted)
             dialogSwitch.accepted(data.dialog, data.p, data.r)
         else
             dialogSwitch.rejected(data.dialog, data.p, data.r)
         compare(calls, data.calls)
+    }
+
+    // After the outcome of an update is answered, the page shows the history.
+    function test_updateOutcomeShowsTheHistory() {
+        updatePageFake.historyVisible = false
+        mainFake.currentPage = 4
+        dialogSwitch.page = updatePageFake
+        dialogSwitch.accepted("UpdateQuilo3UploadDialog", undefined, undefined)
+        verify(updatePageFake.historyVisible)
+        compare(calls, [])
     }
 
     // The frame shows why a synchronisation run ended early, with the run's three values.
