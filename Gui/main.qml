@@ -91,6 +91,7 @@ Controls1.ApplicationWindow {
         mainViewController: MainViewController
         loginViewController: mainWindow.loginController
         copyViewController: mainWindow.copyController
+        contactViewController: typeof ContactViewController !== "undefined" ? ContactViewController : null
         synchronizeService: mainWindow.synchronizeService
         sharedObjects: SharedObjects
         page: moduleLoader.item
@@ -175,6 +176,10 @@ Controls1.ApplicationWindow {
                 item.cause = parameter(0)
                 item.category = parameter(1)
                 item.lastFile = parameter(2)
+                break
+            case "BubbleDialogOutbox":
+                item.realX = parameter(0)
+                item.realY = parameter(1)
                 break
             case "ReloginPromptDialog":
                 if (Array.isArray(loadParameters) && loadParameters.length >= 1)

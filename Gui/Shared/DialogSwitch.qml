@@ -8,6 +8,7 @@ QtObject {
     property var mainViewController: null
     property var loginViewController: null
     property var copyViewController: null
+    property var contactViewController: null
     // Its syncTimeout(cause, category, lastFile) shows why a run ended early.
     property var synchronizeService: null
     property var sharedObjects: null
@@ -88,6 +89,26 @@ QtObject {
             if (loginViewController)
                 loginViewController.doUserDataMigration(r)
             return
+        case "ContactProgressDialog":
+            if (contactViewController)
+                contactViewController.showMailPage = true
+            return
+        case "ContactSortDialog":
+            if (contactViewController)
+                contactViewController.setSort(r)
+            return
+        case "CancelEditDialog":
+            if (Array.isArray(p) && p.length >= 2) {
+                if (p[0] === "ContactMailPage" && p[1] !== undefined) {
+                    mainViewController.setCurrentPage(p[1])
+                    return
+                }
+            } else if ((Array.isArray(p) ? p[0] : p) === "ContactMailPage") {
+                if (contactViewController)
+                    contactViewController.showMailPage = false
+                return
+            }
+            break
         }
         log("Unhandeld dialog source: " + dialog)
     }
@@ -106,6 +127,10 @@ QtObject {
         case "MigrationSelectUserDialog":
             if (loginViewController)
                 loginViewController.userDataMigrationFinished(true)
+            return
+        case "ContactProgressDialog":
+            if (contactViewController)
+                contactViewController.cancelDataRequest()
             return
         }
         log("Unhandeled dialog source: " + dialog)
