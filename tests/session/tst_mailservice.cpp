@@ -236,6 +236,8 @@ void TestMailService::unreadableMessageIsSkipped()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
     file.close();
+    ageMessages(); // writing made it the newest; it goes back between the others
+    QCOMPARE(m_outbox->messageIds(), ids);
 
     m_ends->clear();
     m_mail->sendOutbox();
