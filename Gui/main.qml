@@ -95,6 +95,7 @@ Controls1.ApplicationWindow {
         copyViewController: mainWindow.copyController
         updateViewController: mainWindow.updateController
         updateHistoryViewController: mainWindow.updateHistoryController
+        contactViewController: typeof ContactViewController !== "undefined" ? ContactViewController : null
         synchronizeService: mainWindow.synchronizeService
         sharedObjects: SharedObjects
         page: moduleLoader.item
@@ -179,6 +180,10 @@ Controls1.ApplicationWindow {
                 item.cause = parameter(0)
                 item.category = parameter(1)
                 item.lastFile = parameter(2)
+                break
+            case "BubbleDialogOutbox":
+                item.realX = parameter(0)
+                item.realY = parameter(1)
                 break
             case "ReloginPromptDialog":
                 if (Array.isArray(loadParameters) && loadParameters.length >= 1)

@@ -10,6 +10,7 @@ QtObject {
     property var copyViewController: null
     property var updateViewController: null
     property var updateHistoryViewController: null
+    property var contactViewController: null
     // Its syncTimeout(cause, category, lastFile) shows why a run ended early.
     property var synchronizeService: null
     property var sharedObjects: null
@@ -102,6 +103,26 @@ QtObject {
             if (page)
                 page.historyVisible = true
             return
+        case "ContactProgressDialog":
+            if (contactViewController)
+                contactViewController.showMailPage = true
+            return
+        case "ContactSortDialog":
+            if (contactViewController)
+                contactViewController.setSort(r)
+            return
+        case "CancelEditDialog":
+            if (Array.isArray(p) && p.length >= 2) {
+                if (p[0] === "ContactMailPage" && p[1] !== undefined) {
+                    mainViewController.setCurrentPage(p[1])
+                    return
+                }
+            } else if ((Array.isArray(p) ? p[0] : p) === "ContactMailPage") {
+                if (contactViewController)
+                    contactViewController.showMailPage = false
+                return
+            }
+            break
         }
         log("Unhandeld dialog source: " + dialog)
     }
@@ -124,6 +145,10 @@ QtObject {
         case "FileUploadDialog":
             if (updateViewController)
                 updateViewController.fileUploadDoCancel()
+            return
+        case "ContactProgressDialog":
+            if (contactViewController)
+                contactViewController.cancelDataRequest()
             return
         }
         log("Unhandeled dialog source: " + dialog)

@@ -53,6 +53,13 @@ TestCase {
     }
     QtObject { id: updatePageFake; property bool historyVisible: false }
     QtObject {
+        id: contactFake
+        property bool showMailPage: false
+        onShowMailPageChanged: record("showMailPage " + showMailPage)
+        function setSort(key) { record("setSort " + key) }
+        function cancelDataRequest() { record("cancelDataRequest") }
+    }
+    QtObject {
         id: synchronizeFake
         signal syncTimeout(int cause, int category, string lastFile)
     }
@@ -64,6 +71,7 @@ TestCase {
         copyViewController: copyFake
         updateViewController: updateFake
         updateHistoryViewController: historyFake
+        contactViewController: contactFake
         synchronizeService: synchronizeFake
         sharedObjects: sharedFake
         showDialog: function(name, parameters) { record("show " + name + " " + JSON.stringify(parameters)) }
@@ -78,6 +86,8 @@ TestCase {
         loginFake.isAllowedCopyEdit = true
         loginFake.blocked = false
         mailFormFake.modified = false
+        contactFake.showMailPage = false
+        calls = []
     }
 
     function test_switch_data() {
@@ -142,6 +152,24 @@ TestCase {
             { tag: "menu closed", dialog: "InfoDialog", accepted: false, p: undefined, r: undefined,
               page: 0, modified: false, mail: false,
               calls: ["Unhandeled dialog source: InfoDialog"] },
+            { tag: "contact data collected", dialog: "ContactProgressDialog", accepted: true, p: undefined, r: undefined,
+              page: 2, modified: false, mail: false,
+              calls: ["showMailPage true"] },
+            { tag: "contact data collection cancelled", dialog: "ContactProgressDialog", accepted: false, p: undefined, r: undefined,
+              page: 2, modified: false, mail: false,
+              calls: ["cancelDataRequest"] },
+            { tag: "contact list sorted", dialog: "ContactSortDialog", accepted: true, p: undefined, r: "City",
+              page: 2, modified: false, mail: false,
+              calls: ["setSort City"] },
+            { tag: "mail form left for another module", dialog: "CancelEditDialog", accepted: true, p: ["ContactMailPage", 3], r: undefined,
+              page: 2, modified: false, mail: true,
+              calls: ["setCurrentPage 3"] },
+            { tag: "mail form closed", dialog: "CancelEditDialog", accepted: true, p: "ContactMailPage", r: undefined,
+              page: 2, modified: false, mail: true, showMailPage: true,
+              calls: ["showMailPage false"] },
+            { tag: "edit cancelled elsewhere", dialog: "CancelEditDialog", accepted: true, p: "Unknown", r: undefined,
+              page: 3, modified: false, mail: false,
+              calls: ["Unhandeld dialog source: CancelEditDialog"] },
             { tag: "module menu rejected", dialog: "ModuleDialog", accepted: false, p: undefined, r: undefined,
               page: 3, modified: true, mail: false,
               calls: ["Unhandeled dialog source: ModuleDialog"] },
@@ -167,6 +195,8 @@ TestCase {
         loginFake.blocked = data.blocked === true
         mailFormFake.modified = data.mail
         dialogSwitch.page = data.page === 2 ? contactPageFake : (data.page === 4 ? updatePageFake : null)
+        contactFake.showMailPage = data.showMailPage === true
+        calls = []
         if (data.accepted)
             dialogSwitch.accepted(data.dialog, data.p, data.r)
         else

@@ -1,5 +1,6 @@
 #include "session/Outbox.h"
 
+#include "QueuedSignalSpy.h"
 #include "TestMain.h"
 #include "core/FileSystem.h"
 
@@ -52,10 +53,11 @@ void TestOutbox::init()
 bool TestOutbox::store(Outbox &outbox, const QString &name, const QByteArray &message,
                        QByteArray *id)
 {
-    QSignalSpy done(&outbox, &Outbox::encryptionDone);
+    QueuedSignalSpy done(&outbox, &Outbox::encryptionDone);
     if (!outbox.encrypt(name, message))
         return false;
-    if (!done.wait(5000))
+    // The task reports from its own thread, possibly before a wait would start.
+    if (!QTest::qWaitFor([&] { return done.count() > 0; }, 5000))
         return false;
     if (id)
         *id = done.at(0).at(1).toByteArray();
@@ -92,9 +94,9 @@ void TestOutbox::roundTrip()
     QByteArray next;
     QVERIFY(outbox.nextMessageId(next));
     QCOMPARE(next, id);
-    QSignalSpy read(&outbox, &Outbox::decryptionDone);
+    QueuedSignalSpy read(&outbox, &Outbox::decryptionDone);
     QVERIFY(outbox.decrypt(id));
-    QVERIFY(read.wait(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(read.count() > 0, 5000);
     QCOMPARE(read.at(0).at(0).toBool(), true);
     QCOMPARE(read.at(0).at(1).toString(), QStringLiteral("QUILO3_1_20250101_120000.eml"));
     QCOMPARE(read.at(0).at(2).toByteArray(), message);
@@ -118,9 +120,9 @@ void TestOutbox::semicolonInMessage()
     outbox.setUserName(kUser);
     QByteArray id;
     QVERIFY(store(outbox, QStringLiteral("a.eml"), "x;y;z", &id));
-    QSignalSpy read(&outbox, &Outbox::decryptionDone);
+    QueuedSignalSpy read(&outbox, &Outbox::decryptionDone);
     QVERIFY(outbox.decrypt(id));
-    QVERIFY(read.wait(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(read.count() > 0, 5000);
     QCOMPARE(read.at(0).at(1).toString(), QStringLiteral("a.eml"));
     QCOMPARE(read.at(0).at(2).toByteArray(), QByteArray("x;y;z"));
 }
@@ -136,9 +138,9 @@ void TestOutbox::changedByteFailsAndKeepsFile()
     bytes[3] = char(bytes.at(3) ^ 0x01);
     QVERIFY(FileSystem::saveByteArrayToFile(path, bytes));
 
-    QSignalSpy read(&outbox, &Outbox::decryptionDone);
+    QueuedSignalSpy read(&outbox, &Outbox::decryptionDone);
     QVERIFY(outbox.decrypt(id));
-    QVERIFY(read.wait(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(read.count() > 0, 5000);
     QCOMPARE(read.at(0).at(0).toBool(), false);
     QCOMPARE(read.at(0).at(1).toString(), QString());
     QCOMPARE(read.at(0).at(2).toByteArray(), QByteArray());
@@ -154,15 +156,15 @@ void TestOutbox::busyRefusal()
     outbox.setUserName(kUser);
     QByteArray id;
     QVERIFY(store(outbox, QStringLiteral("a.eml"), QByteArray(8 * 1024 * 1024, 'm'), &id));
-    QSignalSpy read(&outbox, &Outbox::decryptionDone);
-    QSignalSpy stored(&outbox, &Outbox::encryptionDone);
+    QueuedSignalSpy read(&outbox, &Outbox::decryptionDone);
+    QueuedSignalSpy stored(&outbox, &Outbox::encryptionDone);
     QVERIFY(outbox.decrypt(id));
     // The reading task of 8 MB is still running or has just ended; while it runs both refuse.
     if (outbox.isBusy()) {
         QVERIFY(!outbox.encrypt(QStringLiteral("b.eml"), "b"));
         QVERIFY(!outbox.decrypt(id));
     }
-    QVERIFY(read.wait(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(read.count() > 0, 5000);
     QCOMPARE(read.count(), 1);
     QVERIFY(!outbox.isBusy());
     QCOMPARE(stored.count(), 0);
@@ -173,11 +175,11 @@ void TestOutbox::logoutDuringTaskKeepsItsFolder()
     FileSystem::createUserFolders(kOther);
     Outbox outbox;
     outbox.setUserName(kUser);
-    QSignalSpy done(&outbox, &Outbox::encryptionDone);
+    QueuedSignalSpy done(&outbox, &Outbox::encryptionDone);
     QVERIFY(outbox.encrypt(QStringLiteral("a.eml"), QByteArray(4 * 1024 * 1024, 'x')));
     outbox.setUserName(QString());
     outbox.setUserName(kOther);
-    QVERIFY(done.wait(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(done.count() > 0, 5000);
     QCOMPARE(storedFiles(kUser).size(), 1);
     QCOMPARE(storedFiles(kOther).size(), 0);
 }
@@ -185,7 +187,7 @@ void TestOutbox::logoutDuringTaskKeepsItsFolder()
 void TestOutbox::noUserStoresAndReadsNothing()
 {
     Outbox outbox;
-    QSignalSpy stored(&outbox, &Outbox::encryptionDone);
+    QueuedSignalSpy stored(&outbox, &Outbox::encryptionDone);
     QVERIFY(!outbox.encrypt(QStringLiteral("a.eml"), "x"));
     QVERIFY(!outbox.decrypt(QByteArray(32, 'a')));
     QByteArray id("x");
