@@ -4,6 +4,7 @@
 #include "communication/KelvroServer.h"
 #include "communication/Quilo3Server.h"
 #include "communication/WebSocketClient.h"
+#include "core/ActionEnum.h"
 #include "core/ExportStatusEnum.h"
 #include "core/FileSystem.h"
 #include "core/Logger.h"
@@ -15,7 +16,9 @@
 #include "session/LoginErrorEnum.h"
 #include "userset/AllUserSetsListModel.h"
 #include "userset/InstrumentActivation.h"
+#include "userset/InstrumentListModel.h"
 #include "userset/ModeCatalog.h"
+#include "userset/ModeListModel.h"
 
 #include <QFileInfo>
 #include <QQmlContext>
@@ -36,6 +39,7 @@ Manager::Manager(std::unique_ptr<INativeFunctionsWrapper> nativeFunctions, Setti
     // The copy module joins later.
     , m_menubarViewController(&m_communicationController, nullptr, &m_synchronizeService,
                               &m_translationService)
+    , m_programViewController(m_rootContext, &m_userSetStorage, &m_translationService)
     , m_mainViewController(m_rootContext, this)
     , m_dispatchHandlers(m_communicationController, m_loggingService, m_loginViewController,
                          m_synchronizeService, m_userFolder, [this] { loadMainQml(); })
@@ -119,6 +123,7 @@ void Manager::publishContextProperties()
         {"CommunicationController", &m_communicationController},
         {"LoginViewController", &m_loginViewController},
         {"MenubarViewController", &m_menubarViewController},
+        {"ProgramViewController", &m_programViewController},
         {"FileSelectorService", &m_fileSelectorService},
         {"NetworkService", &m_networkService},
         {"SettingsService", &m_settingsService},
@@ -158,6 +163,9 @@ void Manager::registerQmlTypes()
     qmlRegisterType<StringListModel>("com.kelvro.ostrel.listmodel", 1, 0, "StringListModel");
     qmlRegisterType<AllUserSetsListModel>("com.kelvro.ostrel.usersetmodel", 1, 0,
                                           "AllUserSetsListModel");
+    qmlRegisterType<InstrumentListModel>("com.kelvro.ostrel.instrumentlistmodel", 1, 0,
+                                         "InstrumentListModel");
+    qmlRegisterType<ModeListModel>("com.kelvro.ostrel.modelistmodel", 1, 0, "ModeListModel");
 
     qmlRegisterUncreatableType<MainViewController>(
         "MainViewControllerEnums", 1, 0, "MainViewControllerEnums",
@@ -171,9 +179,12 @@ void Manager::registerQmlTypes()
     qmlRegisterUncreatableType<ExportStatusEnum>(
         "ExportStatusEnum", 1, 0, "ExportStatusEnum",
         QStringLiteral("Not creatable as it is an enum type"));
+    qmlRegisterUncreatableType<ActionEnum>("ActionEnum", 1, 0, "ActionEnum",
+                                           QStringLiteral("Not creatable as it is an enum type"));
 
     qRegisterMetaType<SelectedViewEnum::SelectedView>("SelectedViewEnum::SelectedView");
     qRegisterMetaType<ExportStatusEnum::ExportStatus>("ExportStatusEnum::ExportStatus");
+    qRegisterMetaType<ActionEnum::Action>("ActionEnum::Action");
     qRegisterMetaType<LoginErrorEnum::Error>("LoginErrorEnum::Error");
     qRegisterMetaType<UserCredentials>("UserCredentials");
 }
@@ -195,6 +206,7 @@ void Manager::handleExit()
 void Manager::onLanguageChanged(const QString &)
 {
     // The page controllers that rebuild translated models join here with their modules.
+    m_programViewController.onLanguageChanged();
 }
 
 void Manager::onUserHasLoggedIn(const UserCredentials &credentials)
@@ -275,6 +287,7 @@ void Manager::onMigrationFinished(bool wasSkipped)
 void Manager::onUserHasLoggedOut(bool)
 {
     m_settingsService.unloadUserSettings();
+    m_programViewController.userHasLoggedOut();
     m_mainViewController.setCurrentPage(MainViewController::PAGE_LOGIN);
     // What the user started with the generator ends with the session; cancelling the
     // download also empties its queue.

@@ -19,6 +19,7 @@
 #include "session/LoginViewController.h"
 #include "session/NetworkService.h"
 #include "session/UserCredentials.h"
+#include "userset/ProgramViewController.h"
 #include "userset/UserSetStorage.h"
 
 #include <QByteArray>
@@ -59,6 +60,7 @@ public:
     LoginViewController &loginViewController() { return m_loginViewController; }
     NetworkService &networkService() { return m_networkService; }
     MenubarViewController &menubarViewController() { return m_menubarViewController; }
+    ProgramViewController &programViewController() { return m_programViewController; }
     bool isMainWindowLoaded() const { return m_dispatcher.isMainWindowLoaded(); }
     QString userFolder() const { return m_userFolder; }
 
@@ -111,6 +113,7 @@ private:
     CommunicationLoginPeers m_loginPeers;
     LoginViewController m_loginViewController;
     MenubarViewController m_menubarViewController;
+    ProgramViewController m_programViewController;
     MainViewController m_mainViewController;
     // What the connections deliver is routed through these, after every member they call.
     ManagerDispatchHandlers m_dispatchHandlers;
