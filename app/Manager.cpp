@@ -33,18 +33,23 @@ Manager::Manager(std::unique_ptr<INativeFunctionsWrapper> nativeFunctions, Setti
     , m_settingsService(&m_translationService, nullptr, settings)
     , m_synchronizeService(&m_communicationController, &m_loggingService, &m_settingsService)
     , m_networkService(&m_communicationController)
+    , m_copyViewController(m_rootContext, &m_userSetStorage, &m_communicationController,
+                           &m_loggingService, &m_translationService)
     , m_loginPeers(m_communicationController)
     , m_loginViewController(&m_loginPeers, &m_settingsService, &m_loggingService,
                             &m_translationService, nullptr, settings)
-    // The copy module joins later.
-    , m_menubarViewController(&m_communicationController, nullptr, &m_synchronizeService,
-                              &m_translationService)
+    , m_copyRights(m_loginViewController)
+    , m_menubarViewController(&m_communicationController, &m_copyViewController,
+                              &m_synchronizeService, &m_translationService)
     , m_programViewController(m_rootContext, &m_userSetStorage, &m_translationService)
     , m_mainViewController(m_rootContext, this)
     , m_dispatchHandlers(m_communicationController, m_loggingService, m_loginViewController,
                          m_synchronizeService, m_userFolder, [this] { loadMainQml(); })
     , m_dispatcher(m_dispatchHandlers)
-{ }
+{
+    m_copyViewController.setRights(&m_copyRights);
+    m_dispatchHandlers.setCopyViewController(&m_copyViewController);
+}
 
 Manager::~Manager()
 {
@@ -121,6 +126,7 @@ void Manager::publishContextProperties()
 {
     const std::pair<const char *, QObject *> published[] = {
         {"CommunicationController", &m_communicationController},
+        {"CopyViewController", &m_copyViewController},
         {"LoginViewController", &m_loginViewController},
         {"MenubarViewController", &m_menubarViewController},
         {"ProgramViewController", &m_programViewController},
@@ -206,6 +212,7 @@ void Manager::handleExit()
 void Manager::onLanguageChanged(const QString &)
 {
     // The page controllers that rebuild translated models join here with their modules.
+    m_copyViewController.onLanguageChanged();
     m_programViewController.onLanguageChanged();
 }
 
@@ -251,6 +258,7 @@ void Manager::onMigrationFinished(bool wasSkipped)
         }
     }
     m_settingsService.loadUserSettings(m_userFolder);
+    m_copyViewController.setUser(m_userFolder);
 
     // The user names are compared in their encoded form, the form the folder has.
     const Settings *settings = m_communicationController.settings();
@@ -287,6 +295,7 @@ void Manager::onMigrationFinished(bool wasSkipped)
 void Manager::onUserHasLoggedOut(bool)
 {
     m_settingsService.unloadUserSettings();
+    m_copyViewController.userHasLoggedOut();
     m_programViewController.userHasLoggedOut();
     m_mainViewController.setCurrentPage(MainViewController::PAGE_LOGIN);
     // What the user started with the generator ends with the session; cancelling the
@@ -301,6 +310,8 @@ void Manager::onSyncComplete()
 {
     // The copy, update, contact, update-history and chronicle modules reload from the user
     // folder here as they join the application.
+    m_copyViewController.reloadUserSets(m_userFolder, m_synchronizeService.downloadList(),
+                                        m_synchronizeService.templateList());
     m_loggingService.startLoggingToFile();
     // A run that did not complete (time-out, cancel, no server) sends no reset signal; the
     // page marked for return comes back all the same, so a re-login never stays on the
@@ -316,9 +327,11 @@ void Manager::onSyncResetComplete()
     m_mainViewController.restoreLastPage();
     const MainViewController::Page page = m_mainViewController.currentPage();
     switch (page) {
+    case MainViewController::PAGE_COPY:
+        m_copyViewController.restoreState();
+        break;
     case MainViewController::PAGE_CHRONO:
     case MainViewController::PAGE_CONTACT:
-    case MainViewController::PAGE_COPY:
     case MainViewController::PAGE_UPDATE:
         // Each page's module restores its values here as it joins the application.
         break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/LoginCopyRights.h"
 #include "app/ManagerDispatchHandlers.h"
 #include "app/MessageDispatcher.h"
 #include "app/VersionInfo.h"
@@ -19,6 +20,7 @@
 #include "session/LoginViewController.h"
 #include "session/NetworkService.h"
 #include "session/UserCredentials.h"
+#include "userset/CopyViewController.h"
 #include "userset/ProgramViewController.h"
 #include "userset/UserSetStorage.h"
 
@@ -60,6 +62,7 @@ public:
     LoginViewController &loginViewController() { return m_loginViewController; }
     NetworkService &networkService() { return m_networkService; }
     MenubarViewController &menubarViewController() { return m_menubarViewController; }
+    CopyViewController &copyViewController() { return m_copyViewController; }
     ProgramViewController &programViewController() { return m_programViewController; }
     bool isMainWindowLoaded() const { return m_dispatcher.isMainWindowLoaded(); }
     QString userFolder() const { return m_userFolder; }
@@ -110,8 +113,11 @@ private:
     NetworkService m_networkService;
     HtmlService m_htmlService;
     ProtectedNameService m_protectedNameService;
+    CopyViewController m_copyViewController;
     CommunicationLoginPeers m_loginPeers;
     LoginViewController m_loginViewController;
+    // The copy module reads the rights of the login controller, which is built after it.
+    LoginCopyRights m_copyRights;
     MenubarViewController m_menubarViewController;
     ProgramViewController m_programViewController;
     MainViewController m_mainViewController;

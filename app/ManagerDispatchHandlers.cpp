@@ -6,6 +6,7 @@
 #include "core/LoggingService.h"
 #include "modules/SynchronizeService.h"
 #include "session/LoginViewController.h"
+#include "userset/CopyViewController.h"
 
 ManagerDispatchHandlers::ManagerDispatchHandlers(CommunicationController &communication,
                                                  LoggingService &activityLog,
@@ -163,13 +164,26 @@ void ManagerDispatchHandlers::onQuilo3DeviceInformation(const Quilo3Server::Devi
                                       data.fifth);
 }
 
-// Copy controller: joins with the copy module.
+// Copy controller
 
-void ManagerDispatchHandlers::kelvroServerUserSetReceived(const FileTransfer &) { }
+void ManagerDispatchHandlers::kelvroServerUserSetReceived(const FileTransfer &record)
+{
+    if (m_copy)
+        m_copy->kelvroServerUserSetReceived(record);
+}
 
-void ManagerDispatchHandlers::quilo3UserSetReceived(const FileTransfer &) { }
+void ManagerDispatchHandlers::quilo3UserSetReceived(const FileTransfer &record)
+{
+    if (m_copy)
+        m_copy->quilo3UserSetReceived(record);
+}
 
-void ManagerDispatchHandlers::instrumentCatalogReceived(const FileTransfer &, const QString &) { }
+void ManagerDispatchHandlers::instrumentCatalogReceived(const FileTransfer &record,
+                                                        const QString &folder)
+{
+    if (m_copy)
+        m_copy->instrumentCatalogReceived(record, folder);
+}
 
 // Synchronisation
 

@@ -5,6 +5,7 @@
 #include <functional>
 
 class CommunicationController;
+class CopyViewController;
 class LoggingService;
 class LoginViewController;
 class SynchronizeService;
@@ -20,6 +21,9 @@ public:
     ManagerDispatchHandlers(CommunicationController &communication, LoggingService &activityLog,
                             LoginViewController &login, SynchronizeService &synchronization,
                             const QString &userFolder, std::function<void()> loadMainWindow);
+
+    // The copy module, built before the login controller; null until set.
+    void setCopyViewController(CopyViewController *copy) { m_copy = copy; }
 
 private:
     void loadMainWindow() override;
@@ -86,4 +90,5 @@ private:
     SynchronizeService &m_synchronization;
     const QString &m_userFolder;
     std::function<void()> m_loadMainWindow;
+    CopyViewController *m_copy = nullptr;
 };
