@@ -7,6 +7,7 @@ import MainViewControllerEnums 1.0
 import ActionEnum 1.0
 import "CustomComponents"
 import "Shared"
+import "Shared/CopyDialogParameters.js" as CopyDialogParameters
 
 // The main window: one page at a time, the menu bar at the bottom and the one dialog loader
 // through which every dialog opens and closes.
@@ -148,6 +149,7 @@ Controls1.ApplicationWindow {
         }
 
         onLoaded: {
+            CopyDialogParameters.apply(dialog, item, loadParameters)
             switch (dialog) {
             case "HtmlDialog":
                 if (Array.isArray(loadParameters) && loadParameters.length >= 2)
@@ -182,88 +184,6 @@ Controls1.ApplicationWindow {
                 item.cause = parameter(0)
                 item.category = parameter(1)
                 item.lastFile = parameter(2)
-                break
-            case "AddInstrumentDialog":
-                item.row = parameter(0)
-                item.programLevelIndex = parameter(1)
-                break
-            case "AddSubInstrumentDialog":
-                item.instrumentId = parameter(0)
-                item.row = parameter(1)
-                break
-            case "AliasQuestionDialog":
-                item.aliasType = parameter(0)
-                item.aliasTypeName = parameter(1)
-                item.imageSource = parameter(2)
-                item.instrumentId = parameter(3)
-                item.subProgramName = parameter(4)
-                break
-            case "ChooseTypeDialog":
-                item.type = parameter(0)
-                item.instrumentId = parameter(1)
-                item.subProgramName = parameter(2)
-                item.done()
-                break
-            case "EditAddProgramDialog":
-                item.selectedUserSetId = parameter(0)
-                item.listId = parameter(1)
-                item.row = parameter(2)
-                break
-            case "EditChangeIconDialog":
-                item.programGroupId = parameter(0)
-                item.row = parameter(1)
-                break
-            case "EditInstrumentDialog":
-                item.instrumentId = parameter(0)
-                item.name = parameter(1)
-                item.type = parameter(2)
-                item.typeDisplay = parameter(3)
-                item.imageSource = parameter(4)
-                item.subProgramName = parameter(5)
-                if (Array.isArray(loadParameters) && loadParameters.length >= 7) {
-                    item.changeAllSubprograms = parameter(6)
-                    item.getName()
-                }
-                break
-            case "EditProgramGroupNameDialog":
-                item.listIdRoleText = loadParameters
-                break
-            case "InstrumentActivationDialog":
-                item.instrumentId = parameter(0)
-                item.row = parameter(1)
-                break
-            case "ModeDialog":
-                item.caller = parameter(0)
-                item.modeModel = parameter(1)
-                item.callerInstrumentId = parameter(2)
-                item.title = parameter(3)
-                item.row = parameter(4)
-                break
-            case "ValuePicker":
-                item.instrumentName = parameter(0)
-                item.modeName = parameter(1)
-                break
-            case "RenameProgramDialog":
-                item.name = loadParameters
-                break
-            case "SaveCopyChangesDialog":
-                item.closeWhenBackgroundClicked = parameter(0)
-                break
-            case "SaveUserSetDialog":
-                item.navigateToPage = parameter(1)
-                if (Array.isArray(loadParameters) && loadParameters.length > 3)
-                    item.displayedUserSetName = parameter(3)
-                break
-            case "OverwriteUserSetDialog":
-                item.desiredUserSetName = parameter(0)
-                item.navigateToPage = parameter(1)
-                break
-            case "Quilo3DownloadDialog":
-                item.message = parameter(0)
-                break
-            case "Quilo3UserSetUploadDialog":
-            case "Quilo3VersionMismatchDialog":
-                item.userSetId = loadParameters
                 break
             case "ReloginPromptDialog":
                 if (Array.isArray(loadParameters) && loadParameters.length >= 1)

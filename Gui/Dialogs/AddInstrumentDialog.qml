@@ -39,6 +39,8 @@ DialogBase {
             Repeater {
                 model: 4
                 Item {
+                    id: columnItem
+                    readonly property int column: index
                     width: (parent.width - 18) / 4
                     height: parent.height
                     readonly property bool outer: index === 0 || index === 3
@@ -63,8 +65,8 @@ DialogBase {
                                : index === 2 ? ProgramViewController.getBipoInstrumentCatalog()
                                : (parent.shown ? dialog.subModel : null)
                         onChosen: {
-                            if (index === 1 || index === 2)
-                                dialog.choose(id, text, index === 1)
+                            if (columnItem.column === 1 || columnItem.column === 2)
+                                dialog.choose(id, text, columnItem.column === 1)
                             else {
                                 ProgramViewController.addInstrument(id, text, dialog.row, dialog.programLevelIndex)
                                 dialogLoader.closeDialog(true)
