@@ -14,6 +14,7 @@
 #include "tools/sim/ServerSim.h"
 
 #include <QDirIterator>
+#include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -241,12 +242,12 @@ void TestServerSim::listsUserSetsBySelectorAndSendsThemWhole()
     QCOMPARE(list.FileType, int(Protocol::LIST_USERSETS));
     QCOMPARE(list.Selector, selector);
     const QStringList lines = QString::fromUtf8(list.Data).split(QStringLiteral("\r\n"));
-    QCOMPARE(lines.size(), 1);
-    QVERIFY2(
-        QRegularExpression(QStringLiteral("^%1:20\\d{12}$").arg(QRegularExpression::escape(name)))
-            .match(lines.at(0))
-            .hasMatch(),
-        qPrintable(lines.at(0)));
+    // One line per file of the folder, the named one among them.
+    QCOMPARE(lines.size(),
+             QDir(m_data->folder(folder)).entryList({QStringLiteral("*.xml")}, QDir::Files).size());
+    const QRegularExpression line(
+        QStringLiteral("^%1:20\\d{12}$").arg(QRegularExpression::escape(name)));
+    QCOMPARE(lines.filter(line).size(), 1);
 
     // Selector 2 names the templates here: answered whole, not as a chunked download.
     const FileTransfer set = ask(GetRequest(2, false, Protocol::GET_USERSET, selector, name));
