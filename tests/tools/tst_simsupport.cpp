@@ -218,12 +218,14 @@ void TestSimSupport::demoSetIsReadableByTheApplication()
     for (const char *area : {SimDataFolder::GeneratorUserSets, SimDataFolder::ServerDownloads,
                              SimDataFolder::ServerTemplates}) {
         const QStringList names = m_data->fileNames(QLatin1String(area), {QStringLiteral("*.xml")});
-        QCOMPARE(names.size(), 1);
-        const QString path = m_data->filePath(QLatin1String(area), names.constFirst());
-        UserSet set(1);
-        QVERIFY2(serializer.readFromFile(path, &set, XmlUserSetSerializer::NeverRewrite),
-                 qPrintable(path));
-        QVERIFY(!serializer.rewriteRequested());
+        QVERIFY(!names.isEmpty());
+        for (const QString &name : names) {
+            const QString path = m_data->filePath(QLatin1String(area), name);
+            UserSet set(1);
+            QVERIFY2(serializer.readFromFile(path, &set, XmlUserSetSerializer::NeverRewrite),
+                     qPrintable(path));
+            QVERIFY2(!serializer.rewriteRequested(), qPrintable(path));
+        }
     }
 
     // The service-centre list and the zipped event file.
