@@ -83,6 +83,17 @@
     </message>
 </context>
 <context>
+    <name>CopyViewController</name>
+    <message>
+        <source>Autostart erlaubt</source>
+        <translation>Autostart erlaubt</translation>
+    </message>
+    <message>
+        <source>Zweipedal teilbar</source>
+        <translation>Zweipedal teilbar</translation>
+    </message>
+</context>
+<context>
     <name>ExternalLinkDialog</name>
     <message>
         <source>App verlassen?</source>
