@@ -330,6 +330,8 @@ bool writeReloadFixture(const QString &user, QStringList *paths)
                               catalogue))
         return false;
     paths->append(catalogue);
+    if (!InstrumentConfiguration::initializeInstrumentCatalog(catalogue))
+        return false;
     const XmlUserSetSerializer serializer(nullptr, QStringLiteral("de"), QStringLiteral("Deutsch"));
     const std::unique_ptr<UserSet> set = benchSet();
     const QByteArray bytes = serializer.toBytes(*set);
