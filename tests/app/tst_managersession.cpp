@@ -206,6 +206,29 @@ private slots:
                  QStringLiteral("0"));
     }
 
+    // The copy module asks the login controller for the logged-in user's rights.
+    void copyRightsAreTheLoggedInUsers_data()
+    {
+        QTest::addColumn<QString>("roleKey");
+        QTest::newRow("admin") << "ADMIN";
+        QTest::newRow("emergency contact") << "EMERGENCY_CONTACT";
+        QTest::newRow("nurse") << "MEDIC_NURSE";
+    }
+
+    void copyRightsAreTheLoggedInUsers()
+    {
+        QFETCH(QString, roleKey);
+        login("Nele@Demo.test", roleKey);
+        CopyViewController &copy = m_manager->copyViewController();
+        copy.setServerViewSelected(true);
+        QCOMPARE(copy.serverViewSelected(),
+                 m_manager->loginViewController().isAllowedCopyDeviceFiletransfer());
+        copy.activateMultiSelection(true);
+        QCOMPARE(copy.listModel()->isMultipleSelectionActive(),
+                 m_manager->loginViewController().isAllowedCopyEdit());
+        copy.activateMultiSelection(false);
+    }
+
     void copyPageIsRestoredAfterARun()
     {
         login("Nele@Demo.test", "MEDIC_NURSE");
