@@ -8,10 +8,14 @@
 #include "communication/WebSocketClient.h"
 #include "core/FileSystem.h"
 #include "core/Settings.h"
+#include "modules/ServiceCenter.h"
+#include "session/Outbox.h"
 #include "session/UserCredentials.h"
 #include "userset/AllUserSetsListModel.h"
 
 #include <QQmlContext>
+#include <QQmlComponent>
+
 #include <QSignalSpy>
 
 namespace {
@@ -270,6 +274,154 @@ private slots:
             FileTransfer(3, false, Protocol::FILE_INSTRUMENTCATALOG, "", newer, 0, before, 0)
                 .toByteArray());
         QCOMPARE(FileSystem::getFileContents(catalogues + newer), before);
+    // The end of the run fills the update lists and loads the history of the user's folder.
+    void syncRunLoadsUpdatesAndHistory()
+    {
+        const QString user = QStringLiteral("nele@demo.test");
+        FileSystem::createUserFolders(user);
+        const QString updates
+            = FileSystem::getUserFolderPath(user, "device_dataFiles/QUILO3/update_deviceSoftware");
+        const QString id = QStringLiteral("QUILO3_Firmware_Pack_1_6_0__250615_120000.esb");
+        QVERIFY(FileSystem::saveByteArrayToFile(updates + "/" + id, "[en]\nVersion=1.6.0\n"));
+        QVERIFY(FileSystem::saveByteArrayToFile(updates + "/temp_server/" + id, "[en]\n"));
+        QVERIFY(FileSystem::saveByteArrayToFile(
+            FileSystem::getUpdateLogPath(user),
+            "<UpdateRequests><Request Typ=\"QUILO3\" Seriennummer=\"100234\"/></UpdateRequests>"));
+        QCOMPARE(m_manager->updateViewController().localList()->rowCount(), 0);
+
+        login("Nele@Demo.test", "MEDIC_NURSE");
+        UpdateViewController &update = m_manager->updateViewController();
+        QCOMPARE(update.userFolder(), user);
+        QCOMPARE(update.localList()->rowCount(), 1);
+        QCOMPARE(update.serverList()->rowCount(), 1);
+        QVERIFY(update.serverList()->elementAt(0)->isDownloaded());
+        QCOMPARE(m_manager->updateHistoryViewController().model()->rowCount(), 1);
+        QCOMPARE(m_manager->updateHistoryViewController().userFolder(), user);
+
+        // Each later run reloads both from the folder.
+        const QString second = QStringLiteral("QUILO3_Firmware_Pack_1_7_0__250915_120000.esb");
+        QVERIFY(FileSystem::saveByteArrayToFile(updates + "/" + second, "[en]\n"));
+        QVERIFY(QFile::remove(FileSystem::getUpdateLogPath(user)));
+        m_manager->synchronizeService().synchronize();
+        QCOMPARE(update.localList()->rowCount(), 2);
+        QCOMPARE(m_manager->updateHistoryViewController().model()->rowCount(), 0);
+
+        // The history leaves the view at logout; the lists stay for a return.
+        m_manager->loginViewController().logoutUser();
+        QCOMPARE(m_manager->updateHistoryViewController().model()->rowCount(), 0);
+        QCOMPARE(update.localList()->rowCount(), 2);
+    }
+
+    // A description from the server is stored by the update controller.
+    void descriptionFromTheServerIsStored()
+    {
+        login("Nele@Demo.test", "MEDIC_NURSE");
+        const QString id = QStringLiteral("QUILO3_Firmware_Pack_1_6_0__250615_120000.esb");
+        const FileTransfer record(3, false, Protocol::FILE_FIRMWAREINFO, QString(), id, 0,
+                                  "[en]\nVersion=1.6.0\n", 0);
+        emit m_manager->communicationController().kelvroServerClient()->binaryMessageReceived(
+            record.toByteArray());
+        QCOMPARE(m_manager->updateViewController().serverList()->rowCount(), 1);
+        QVERIFY(QFileInfo::exists(
+            FileSystem::getUserFolderPath("nele@demo.test",
+                                          "device_dataFiles/QUILO3/update_deviceSoftware/"
+                                          "temp_server/")
+            + id));
+    }
+
+    // A re-login that returns to the update page hands the page its kept values.
+    void reloginToTheUpdatePageRestoresItsValues()
+    {
+        login("Nele@Demo.test", "MEDIC_NURSE");
+        m_manager->mainViewController().setCurrentPage(MainViewController::PAGE_UPDATE);
+        m_manager->mainViewController().setRestorePage(true);
+        m_manager->updateViewController().setRestoreValue("kelvroServerViewUpdatePage", true);
+        QSignalSpy restored(&m_manager->updateViewController(),
+                            &UpdateViewController::restoreValues);
+        m_manager->loginViewController().logoutUser(false);
+        m_manager->loginViewController().tryOfflineLogin();
+        QCOMPARE(int(m_manager->mainViewController().currentPage()), 4);
+        QCOMPARE(restored.count(), 1);
+        QCOMPARE(restored.at(0).at(0).toMap().value("kelvroServerViewUpdatePage"), QVariant(true));
+    void contactObjectsArePublished()
+    {
+        QQmlComponent component(&m_manager->engine());
+        component.setData("import QtQml 2.15\nQtObject {\n"
+                          "    property int count: Outbox.outboxCount\n"
+                          "    property bool busy: MailService.isBusy\n"
+                          "    property bool form: ContactViewController.showMailPage\n"
+                          "    property int rows: ServiceCenterListModel.rowCount()\n}",
+                          QUrl());
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+        QCOMPARE(object->property("count").toInt(), 0);
+        QCOMPARE(object->property("busy").toBool(), false);
+    }
+
+    void outboxFollowsTheUsersFolder()
+    {
+        login("Nele@Demo.test", "MEDIC_NURSE");
+        QCOMPARE(Outbox::instance()->userName(), QStringLiteral("nele@demo.test"));
+        m_manager->loginViewController().logoutUser();
+        QCOMPARE(Outbox::instance()->userName(), QString());
+        QCOMPARE(Outbox::instance()->outboxCount(), 0);
+    }
+
+    void serviceCentresReloadAfterTheRun_data()
+    {
+        QTest::addColumn<QString>("roleKey");
+        QTest::addColumn<int>("centres");
+        QTest::addColumn<QString>("selected");
+        // Offline, the institutions are not known: the settings' default institution "1".
+        QTest::newRow("all centres") << "ADMIN" << 15 << "Germany_01";
+        QTest::newRow("own institutions only") << "MEDIC_NURSE" << 1 << "";
+    }
+
+    void serviceCentresReloadAfterTheRun()
+    {
+        QFETCH(QString, roleKey);
+        QFETCH(int, centres);
+        QFETCH(QString, selected);
+        login("Nele@Demo.test", roleKey);
+        ContactViewController &contact = m_manager->contactViewController();
+        QCOMPARE(contact.serviceCenters().size(), centres);
+        QCOMPARE(contact.serviceCenterListModel()->rowCount(), centres);
+        QCOMPARE(contact.serviceCenterID(), selected);
+    }
+
+    void languageChangeRebuildsTheCentreRows()
+    {
+        login("Nele@Demo.test", "ADMIN");
+        StringListModel *model = m_manager->contactViewController().serviceCenterListModel();
+        const auto texts = [model] {
+            QStringList all;
+            for (int i = 0; i < model->rowCount(); ++i)
+                all << model->elementAt(i)->text();
+            return all;
+        };
+        m_manager->settingsService().setLanguage(QStringLiteral("English"));
+        QVERIFY(texts().contains(QStringLiteral("Germany - Musterstadt")));
+        m_manager->settingsService().setLanguage(QStringLiteral("Deutsch"));
+        QVERIFY2(texts().contains(QStringLiteral("Deutschland - Musterstadt")),
+                 qPrintable(texts().join(',')));
+    }
+
+    void contactPageValuesComeBackAfterRelogin()
+    {
+        login("Nele@Demo.test", "ADMIN");
+        ContactViewController &contact = m_manager->contactViewController();
+        QSignalSpy restored(&contact, &ContactViewController::restoreValues);
+        contact.setRestoreValue(QStringLiteral("Hospital"), QStringLiteral("Klinik"));
+        contact.setRestoreValue(QStringLiteral("neueMeldung"), true);
+        m_manager->mainViewController().setCurrentPage(MainViewController::PAGE_CONTACT);
+        m_manager->mainViewController().setRestorePage(true);
+        m_manager->loginViewController().logoutUser(false);
+        m_manager->loginViewController().tryOfflineLogin();
+        QCOMPARE(int(m_manager->mainViewController().currentPage()),
+                 int(MainViewController::PAGE_CONTACT));
+        QCOMPARE(restored.count(), 1);
+        QCOMPARE(restored.at(0).at(0).toMap().value(QStringLiteral("Hospital")).toString(),
+                 QStringLiteral("Klinik"));
     }
 
 private:

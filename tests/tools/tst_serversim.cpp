@@ -22,8 +22,8 @@ namespace {
 const QString kDownload = QStringLiteral("QUILO3_Allgemeinchirurgie_100234_250520_100000_V1.xml");
 const QString kTemplate = QStringLiteral("QUILO3_Standard_Vorlage_250501_090000_V1.xml");
 const QString kDescription
-    = QStringLiteral("QUILO3_DeviceSoftware_Release_1_6_0__250615_120000.esb");
-const QString kContainer = QStringLiteral("QUILO3_DeviceSoftware_Release_1_6_0__250615_120000.esc");
+    = QStringLiteral("QUILO3_Firmware_Pack_1_6_0__250615_120000.esb");
+const QString kContainer = QStringLiteral("QUILO3_Firmware_Pack_1_6_0__250615_120000.esc");
 
 QString jwt(const QByteArray &claims)
 {
@@ -75,6 +75,7 @@ private slots:
     void servesTheContainerInChunks();
     void storesAndAcknowledgesPuts_data();
     void storesAndAcknowledgesPuts();
+    void secondContactMessageOfTheSameNameIsNumbered();
     void hostileNamesAreRefused_data();
     void hostileNamesAreRefused();
     void pushesUnsolicited();
@@ -367,6 +368,24 @@ void TestServerSim::storesAndAcknowledgesPuts()
     QCOMPARE(TestEnvironment::modeOf(file), 0600);
     QCOMPARE(storedSpy.count(), 1);
     QCOMPARE(storedSpy.at(0).at(1).toString(), file);
+}
+
+void TestServerSim::secondContactMessageOfTheSameNameIsNumbered()
+{
+    const QString name = QStringLiteral("QUILO3_SN-1_20250610_080000.eml");
+    for (int i = 0; i < 3; ++i)
+        m_connection->send(FileTransfer(i + 1, false, Protocol::FILE_CONTACTMESSAGE, QString(),
+                                        name, 0, QByteArray("message ") + QByteArray::number(i),
+                                        0));
+    QVERIFY(m_connection->waitFor(3));
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(m_connection->file(i).Filename, name);
+    const QString folder = m_data->folder(QString::fromLatin1(SimDataFolder::ServerContact)) + '/';
+    QCOMPARE(FileSystem::getFileContents(folder + name), QByteArray("message 0"));
+    QCOMPARE(FileSystem::getFileContents(folder + "QUILO3_SN-1_20250610_080000_2.eml"),
+             QByteArray("message 1"));
+    QCOMPARE(FileSystem::getFileContents(folder + "QUILO3_SN-1_20250610_080000_3.eml"),
+             QByteArray("message 2"));
 }
 
 void TestServerSim::hostileNamesAreRefused_data()
