@@ -13,8 +13,8 @@
 #include "session/UserCredentials.h"
 #include "userset/AllUserSetsListModel.h"
 
-#include <QQmlContext>
 #include <QQmlComponent>
+#include <QQmlContext>
 
 #include <QSignalSpy>
 
@@ -274,6 +274,8 @@ private slots:
             FileTransfer(3, false, Protocol::FILE_INSTRUMENTCATALOG, "", newer, 0, before, 0)
                 .toByteArray());
         QCOMPARE(FileSystem::getFileContents(catalogues + newer), before);
+    }
+
     // The end of the run fills the update lists and loads the history of the user's folder.
     void syncRunLoadsUpdatesAndHistory()
     {
@@ -343,6 +345,8 @@ private slots:
         QCOMPARE(int(m_manager->mainViewController().currentPage()), 4);
         QCOMPARE(restored.count(), 1);
         QCOMPARE(restored.at(0).at(0).toMap().value("kelvroServerViewUpdatePage"), QVariant(true));
+    }
+
     void contactObjectsArePublished()
     {
         QQmlComponent component(&m_manager->engine());
