@@ -416,5 +416,7 @@ void Manager::onMailAttachementReceived(const QString &filename)
 {
     Logger::info(QStringLiteral("Manager::onMailAttachementReceived")
                  + QStringLiteral(": filename=%1").arg(filename));
-    // The copy and chronicle modules take the file over as they join the application.
+    // A user set goes to the copy module; the chronicle module takes the rest as it joins.
+    if (filename.endsWith(QLatin1String(".xml")))
+        m_copyViewController.importMailAttachment(filename);
 }

@@ -233,6 +233,28 @@ private slots:
         copy.activateMultiSelection(false);
     }
 
+    // A mailed user set is imported into the own templates and its file removed.
+    void mailedUserSetIsImported()
+    {
+        login("Nele@Demo.test", "MEDIC_NURSE");
+        QVERIFY(QDir().mkpath(FileSystem::getTempFolderPath()));
+        const QString attachment = QDir(FileSystem::getTempFolderPath())
+                                       .filePath("QUILO3_Mail_Vorlage_250501_090000_V1.xml");
+        QVERIFY(FileSystem::saveByteArrayToFile(attachment, downloadBytes()));
+        emit m_manager->mailService().mailAttachementReceived(attachment);
+        QVERIFY(!QFileInfo::exists(attachment));
+        QVERIFY(QFileInfo::exists(FileSystem::getUserSetDirectory("nele@demo.test", 2)
+                                  + "/QUILO3_Mail_Vorlage_250501_090000_V1.xml"));
+        QCOMPARE(m_manager->userSetStorage().userSetsOfType(2).size(), 1);
+
+        // Another kind of file is left to the chronicle module.
+        const QString other = QDir(FileSystem::getTempFolderPath()).filePath("events.flex");
+        QVERIFY(FileSystem::saveByteArrayToFile(other, "x"));
+        emit m_manager->mailService().mailAttachementReceived(other);
+        QVERIFY(QFileInfo::exists(other));
+        QCOMPARE(m_manager->userSetStorage().userSetsOfType(2).size(), 1);
+    }
+
     void copyPageIsRestoredAfterARun()
     {
         login("Nele@Demo.test", "MEDIC_NURSE");
