@@ -14,6 +14,7 @@
 #include "core/Settings.h"
 #include "core/StringListModel.h"
 #include "session/LoginErrorEnum.h"
+#include "session/Outbox.h"
 #include "userset/AllUserSetsListModel.h"
 #include "userset/InstrumentActivation.h"
 #include "userset/InstrumentListModel.h"
@@ -30,11 +31,14 @@ Manager::Manager(std::unique_ptr<INativeFunctionsWrapper> nativeFunctions, Setti
     , m_nativeFunctions(nativeFunctions ? std::move(nativeFunctions)
                                         : std::make_unique<NativeFunctionsWrapperLinux>())
     , m_communicationController(settings ? settings : Settings::instance())
+    , m_mailService(m_communicationController.kelvroServer(), nullptr, settings)
     , m_settingsService(&m_translationService, nullptr, settings)
     , m_synchronizeService(&m_communicationController, &m_loggingService, &m_settingsService)
     , m_networkService(&m_communicationController)
     , m_copyViewController(m_rootContext, &m_userSetStorage, &m_communicationController,
                            &m_loggingService, &m_translationService)
+    , m_contactViewController(m_rootContext, &m_communicationController, &m_mailService,
+                              &m_settingsService, &m_translationService)
     , m_loginPeers(m_communicationController)
     , m_loginViewController(&m_loginPeers, &m_settingsService, &m_loggingService,
                             &m_translationService, nullptr, settings)
@@ -42,6 +46,10 @@ Manager::Manager(std::unique_ptr<INativeFunctionsWrapper> nativeFunctions, Setti
     , m_menubarViewController(&m_communicationController, &m_copyViewController,
                               &m_synchronizeService, &m_translationService)
     , m_programViewController(m_rootContext, &m_userSetStorage, &m_translationService)
+    , m_updateViewController(m_rootContext, &m_communicationController, &m_translationService,
+                             &m_loginViewController)
+    , m_updateHistoryViewController(m_rootContext, &m_communicationController,
+                                    &m_translationService)
     , m_mainViewController(m_rootContext, this)
     , m_dispatchHandlers(m_communicationController, m_loggingService, m_loginViewController,
                          m_synchronizeService, m_userFolder, [this] { loadMainQml(); })
@@ -49,6 +57,14 @@ Manager::Manager(std::unique_ptr<INativeFunctionsWrapper> nativeFunctions, Setti
 {
     m_copyViewController.setRights(&m_copyRights);
     m_dispatchHandlers.setCopyViewController(&m_copyViewController);
+    m_dispatchHandlers.setUpdateViewController(&m_updateViewController);
+    m_dispatchHandlers.joinContact(m_contactViewController, m_mailService);
+    // The login controller is built after the contact controller: asked only when used.
+    m_contactViewController.setMessageRightCheck([this] {
+        return m_loginViewController.isAllowedContactMessage()
+            && m_loginViewController.isAllowedCopyDeviceFiletransfer()
+            && m_loginViewController.isAllowedChronoDeviceFiletransferErrorEvents();
+    });
 }
 
 Manager::~Manager()
@@ -91,6 +107,8 @@ void Manager::initialize()
             &Manager::onSyncComplete);
     connect(&m_synchronizeService, &SynchronizeService::syncResetComplete, this,
             &Manager::onSyncResetComplete);
+    connect(&m_mailService, &MailService::mailAttachementReceived, this,
+            &Manager::onMailAttachementReceived);
 
     publishContextProperties();
     m_mainViewController.setCurrentPage(MainViewController::PAGE_LOGIN);
@@ -127,10 +145,14 @@ void Manager::publishContextProperties()
     const std::pair<const char *, QObject *> published[] = {
         {"CommunicationController", &m_communicationController},
         {"CopyViewController", &m_copyViewController},
+        {"ContactViewController", &m_contactViewController},
         {"LoginViewController", &m_loginViewController},
         {"MenubarViewController", &m_menubarViewController},
         {"ProgramViewController", &m_programViewController},
+        {"UpdateViewController", &m_updateViewController},
+        {"UpdateHistoryViewController", &m_updateHistoryViewController},
         {"FileSelectorService", &m_fileSelectorService},
+        {"MailService", &m_mailService},
         {"NetworkService", &m_networkService},
         {"SettingsService", &m_settingsService},
         {"TranslationService", &m_translationService},
@@ -138,6 +160,7 @@ void Manager::publishContextProperties()
         {"SynchronizeService", &m_synchronizeService},
         {"ProtectedNameService", &m_protectedNameService},
         {"VersionInfo", &m_versionInfo},
+        {"Outbox", Outbox::instance()},
     };
     for (const auto &[name, object] : published)
         m_rootContext->setContextProperty(QLatin1String(name), object);
@@ -214,6 +237,7 @@ void Manager::onLanguageChanged(const QString &)
     // The page controllers that rebuild translated models join here with their modules.
     m_copyViewController.onLanguageChanged();
     m_programViewController.onLanguageChanged();
+    m_contactViewController.languageChanged();
 }
 
 void Manager::onUserHasLoggedIn(const UserCredentials &credentials)
@@ -238,6 +262,8 @@ void Manager::onMigrationFinished(bool wasSkipped)
                       + QStringLiteral(": no usable user folder"));
         return;
     }
+    // The outbox follows the user's folder, online and offline alike.
+    Outbox::instance()->setUserName(m_userFolder);
     if (wasSkipped) {
         FileSystem::createUserFolders(m_userFolder);
         const QString config = QStringLiteral(":/Resources/Config");
@@ -259,6 +285,7 @@ void Manager::onMigrationFinished(bool wasSkipped)
     }
     m_settingsService.loadUserSettings(m_userFolder);
     m_copyViewController.setUser(m_userFolder);
+    m_updateViewController.onUserLoggedIn(m_userFolder);
 
     // The user names are compared in their encoded form, the form the folder has.
     const Settings *settings = m_communicationController.settings();
@@ -292,11 +319,19 @@ void Manager::onMigrationFinished(bool wasSkipped)
     }
 }
 
-void Manager::onUserHasLoggedOut(bool)
+void Manager::onUserHasLoggedOut(bool restore)
 {
     m_settingsService.unloadUserSettings();
     m_copyViewController.userHasLoggedOut();
     m_programViewController.userHasLoggedOut();
+    m_updateHistoryViewController.userHasLoggedOut();
+    if (!restore)
+        m_updateViewController.userHasLoggedOut();
+    // A container on its way from the server belongs to the user who asked for it.
+    m_communicationController.kelvroServer()->fileDownloadDoCancel();
+    if (!restore)
+        m_contactViewController.userHasLoggedOut();
+    Outbox::instance()->setUserName(QString());
     m_mainViewController.setCurrentPage(MainViewController::PAGE_LOGIN);
     // What the user started with the generator ends with the session; cancelling the
     // download also empties its queue.
@@ -312,6 +347,10 @@ void Manager::onSyncComplete()
     // folder here as they join the application.
     m_copyViewController.reloadUserSets(m_userFolder, m_synchronizeService.downloadList(),
                                         m_synchronizeService.templateList());
+    m_updateViewController.setUserDirectory(m_userFolder);
+    m_contactViewController.reloadServiceCenters(
+        m_userFolder, m_loginViewController.isAllowedContactAllServiceCenters());
+    m_updateHistoryViewController.loadUpdateHistory(m_userFolder);
     m_loggingService.startLoggingToFile();
     // A run that did not complete (time-out, cancel, no server) sends no reset signal; the
     // page marked for return comes back all the same, so a re-login never stays on the
@@ -330,9 +369,13 @@ void Manager::onSyncResetComplete()
     case MainViewController::PAGE_COPY:
         m_copyViewController.restoreState();
         break;
-    case MainViewController::PAGE_CHRONO:
-    case MainViewController::PAGE_CONTACT:
     case MainViewController::PAGE_UPDATE:
+        m_updateViewController.applyRestoreValues();
+        break;
+    case MainViewController::PAGE_CONTACT:
+        m_contactViewController.applyRestoreValues();
+        break;
+    case MainViewController::PAGE_CHRONO:
         // Each page's module restores its values here as it joins the application.
         break;
     default:
@@ -380,4 +423,13 @@ void Manager::processQuilo3FileTransfer(const FileTransfer &fileTransfer)
 void Manager::onFileReceived(const FileTransfer &fileTransfer)
 {
     m_dispatcher.quilo3FileReceived(fileTransfer);
+}
+
+void Manager::onMailAttachementReceived(const QString &filename)
+{
+    Logger::info(QStringLiteral("Manager::onMailAttachementReceived")
+                 + QStringLiteral(": filename=%1").arg(filename));
+    // A user set goes to the copy module; the chronicle module takes the rest as it joins.
+    if (filename.endsWith(QLatin1String(".xml")))
+        m_copyViewController.importMailAttachment(filename);
 }

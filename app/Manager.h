@@ -14,10 +14,14 @@
 #include "core/ProtectedNameService.h"
 #include "core/SettingsService.h"
 #include "core/TranslationService.h"
+#include "modules/ContactViewController.h"
 #include "modules/MenubarViewController.h"
 #include "modules/SynchronizeService.h"
+#include "modules/UpdateHistoryViewController.h"
+#include "modules/UpdateViewController.h"
 #include "session/CommunicationLoginPeers.h"
 #include "session/LoginViewController.h"
+#include "session/MailService.h"
 #include "session/NetworkService.h"
 #include "session/UserCredentials.h"
 #include "userset/CopyViewController.h"
@@ -64,6 +68,13 @@ public:
     MenubarViewController &menubarViewController() { return m_menubarViewController; }
     CopyViewController &copyViewController() { return m_copyViewController; }
     ProgramViewController &programViewController() { return m_programViewController; }
+    UpdateViewController &updateViewController() { return m_updateViewController; }
+    UpdateHistoryViewController &updateHistoryViewController()
+    {
+        return m_updateHistoryViewController;
+    }
+    MailService &mailService() { return m_mailService; }
+    ContactViewController &contactViewController() { return m_contactViewController; }
     bool isMainWindowLoaded() const { return m_dispatcher.isMainWindowLoaded(); }
     QString userFolder() const { return m_userFolder; }
 
@@ -82,6 +93,7 @@ private slots:
     void onUserHasLoggedOut(bool restore = false);
     void onSyncComplete();
     void onSyncResetComplete();
+    void onMailAttachementReceived(const QString &filename);
     void onKelvroServerConnectionChanged();
     void onKelvroServerBinaryMessageReceived(const QByteArray &byteArray);
     void onKelvroServerSslErrors(const QList<QSslError> &errors);
@@ -107,6 +119,7 @@ private:
     CommunicationController m_communicationController;
     LoggingService m_loggingService;
     TranslationService m_translationService;
+    MailService m_mailService;
     SettingsService m_settingsService;
     SynchronizeService m_synchronizeService;
     FileSelectorService m_fileSelectorService;
@@ -114,12 +127,15 @@ private:
     HtmlService m_htmlService;
     ProtectedNameService m_protectedNameService;
     CopyViewController m_copyViewController;
+    ContactViewController m_contactViewController;
     CommunicationLoginPeers m_loginPeers;
     LoginViewController m_loginViewController;
     // The copy module reads the rights of the login controller, which is built after it.
     LoginCopyRights m_copyRights;
     MenubarViewController m_menubarViewController;
     ProgramViewController m_programViewController;
+    UpdateViewController m_updateViewController;
+    UpdateHistoryViewController m_updateHistoryViewController;
     MainViewController m_mainViewController;
     // What the connections deliver is routed through these, after every member they call.
     ManagerDispatchHandlers m_dispatchHandlers;

@@ -4,9 +4,12 @@
 #include "communication/CommunicationController.h"
 #include "communication/KelvroServer.h"
 #include "core/LoggingService.h"
+#include "modules/ContactViewController.h"
 #include "modules/SynchronizeService.h"
+#include "modules/UpdateViewController.h"
 #include "session/LoginViewController.h"
 #include "userset/CopyViewController.h"
+#include "session/MailService.h"
 
 ManagerDispatchHandlers::ManagerDispatchHandlers(CommunicationController &communication,
                                                  LoggingService &activityLog,
@@ -21,6 +24,12 @@ ManagerDispatchHandlers::ManagerDispatchHandlers(CommunicationController &commun
     , m_userFolder(userFolder)
     , m_loadMainWindow(std::move(loadMainWindow))
 { }
+
+void ManagerDispatchHandlers::joinContact(ContactViewController &contact, MailService &mail)
+{
+    m_contact = &contact;
+    m_mail = &mail;
+}
 
 // Frame and session state
 
@@ -202,41 +211,64 @@ void ManagerDispatchHandlers::syncListReceived(const FileTransfer &record)
     m_synchronization.listReceived(record);
 }
 
-// Update controller: joins with the update module.
+// Update controller
 
-void ManagerDispatchHandlers::saveServerUpdateInfo(const FileTransfer &) { }
+void ManagerDispatchHandlers::saveServerUpdateInfo(const FileTransfer &record)
+{
+    if (m_update)
+        m_update->saveServerUpdateInfo(record);
+}
 
-// Contact controller: joins with the contact module.
+// Contact controller
 
 bool ManagerDispatchHandlers::contactDataRequested() const
 {
-    return false;
+    return m_contact && m_contact->dataRequested();
 }
 
 bool ManagerDispatchHandlers::contactUserSetAwaited() const
 {
-    return false;
+    return m_contact && m_contact->userSetAwaited();
 }
 
 bool ManagerDispatchHandlers::contactChronoFixAwaited() const
 {
-    return false;
+    return m_contact && m_contact->chronoFixAwaited();
 }
 
 bool ManagerDispatchHandlers::contactChronoFlexAwaited() const
 {
-    return false;
+    return m_contact && m_contact->chronoFlexAwaited();
 }
 
-void ManagerDispatchHandlers::contactUserSetReceived(const FileTransfer &, const QString &) { }
+void ManagerDispatchHandlers::contactUserSetReceived(const FileTransfer &record,
+                                                     const QString &folder)
+{
+    if (m_contact)
+        m_contact->onUserSetReceived(record, folder);
+}
 
-void ManagerDispatchHandlers::contactChronoFixReceived(const FileTransfer &, const QString &) { }
+void ManagerDispatchHandlers::contactChronoFixReceived(const FileTransfer &record,
+                                                       const QString &folder)
+{
+    if (m_contact)
+        m_contact->onChronoFixReceived(record, folder);
+}
 
-void ManagerDispatchHandlers::contactChronoFlexReceived(const FileTransfer &, const QString &) { }
+void ManagerDispatchHandlers::contactChronoFlexReceived(const FileTransfer &record,
+                                                        const QString &folder)
+{
+    if (m_contact)
+        m_contact->onChronoFlexReceived(record, folder);
+}
 
-void ManagerDispatchHandlers::onServiceCenterFileReceived(const FileTransfer &, const QString &,
-                                                          bool)
-{ }
+void ManagerDispatchHandlers::onServiceCenterFileReceived(const FileTransfer &record,
+                                                          const QString &folder, bool allowAll)
+{
+    // Stored only when readable; a stored list replaces the centres in use.
+    if (m_contact)
+        m_contact->onServiceCenterFileReceived(record, folder, allowAll);
+}
 
 // Chronicle controller: joins with the chronicle module.
 
@@ -252,6 +284,10 @@ bool ManagerDispatchHandlers::chronoFlexAwaited() const
 
 void ManagerDispatchHandlers::importChronoFile(const QString &) { }
 
-// Mail service: joins with the session module.
+// Mail service
 
-void ManagerDispatchHandlers::onContactMessageAckReceived(const FileTransfer &) { }
+void ManagerDispatchHandlers::onContactMessageAckReceived(const FileTransfer &record)
+{
+    if (m_mail)
+        m_mail->onContactMessageAckReceived(record);
+}

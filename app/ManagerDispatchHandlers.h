@@ -6,12 +6,15 @@
 
 class CommunicationController;
 class CopyViewController;
+class ContactViewController;
+class MailService;
 class LoggingService;
 class LoginViewController;
 class SynchronizeService;
+class UpdateViewController;
 
-// The Manager's routing of the dispatch to its members. The copy, contact, chronicle,
-// update and mail parts join the application with their own modules; until
+// The Manager's routing of the dispatch to its members. The chronicle
+// parts join the application with their own modules; until
 // then what the dispatch hands them reaches nobody, and what it asks of them is answered as
 // "nothing awaited, nobody logged in".
 class ManagerDispatchHandlers final : public IDispatchHandlers
@@ -24,6 +27,11 @@ public:
 
     // The copy module, built before the login controller; null until set.
     void setCopyViewController(CopyViewController *copy) { m_copy = copy; }
+    // The update controller is made after the routing's other members; null: descriptions
+    // from the server reach nobody.
+    void setUpdateViewController(UpdateViewController *update) { m_update = update; }
+    // The contact page and the mail service, once the Manager holds them.
+    void joinContact(ContactViewController &contact, MailService &mail);
 
 private:
     void loadMainWindow() override;
@@ -91,4 +99,7 @@ private:
     const QString &m_userFolder;
     std::function<void()> m_loadMainWindow;
     CopyViewController *m_copy = nullptr;
+    UpdateViewController *m_update = nullptr;
+    ContactViewController *m_contact = nullptr;
+    MailService *m_mail = nullptr;
 };

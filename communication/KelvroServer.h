@@ -41,6 +41,8 @@ public:
     bool fileDownloadIsActive() const;
     double fileDownloadProgress() const;
     int fileDownloadType() const;
+    // Whether a download exists, running or not yet started: a further one would be dropped.
+    bool hasFileDownload() const { return bool(m_download); }
 
     void connectToHost(const QString &host, const QString &port, bool encrypted);
     void sendConnectRequest();

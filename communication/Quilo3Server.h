@@ -66,6 +66,8 @@ public:
     bool fileDownloadIsActive() const;
     double fileDownloadProgress() const;
     int fileDownloadType() const;
+    // Whether an upload exists, running or not yet started: a further one would be dropped.
+    bool hasFileUpload() const { return bool(m_upload); }
 
     void connectToHost(const QString &host, const QString &port, bool encrypted);
     void requestChronoListOrFiles();

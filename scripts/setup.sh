@@ -16,6 +16,7 @@ packages=(
     libssl-dev libzip-dev zlib1g-dev
     xvfb xauth fonts-open-sans fonts-dejavu-core
     libx11-dev curl
+    python3
 )
 packages+=("$@")
 

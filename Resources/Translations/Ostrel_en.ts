@@ -292,11 +292,11 @@
     <name>CopyViewController</name>
     <message>
         <source>Autostart erlaubt</source>
-        <translation>Autostart allowed</translation>
+        <translation>Allow Autostart</translation>
     </message>
     <message>
         <source>Zweipedal teilbar</source>
-        <translation>Two-pedal divisible</translation>
+        <translation>Allow two pedal separation</translation>
     </message>
 </context>
 <context>
@@ -964,7 +964,7 @@
     </message>
     <message>
         <source>Nicht speichern</source>
-        <translation>Don&apos;t save</translation>
+        <translation>Don't save</translation>
     </message>
 </context>
 <context>

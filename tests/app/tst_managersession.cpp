@@ -3,9 +3,18 @@
 #include "TestMain.h"
 
 #include "app/Manager.h"
+#include "communication/FileTransfer.h"
+#include "communication/ProtocolTypes.h"
+#include "communication/WebSocketClient.h"
 #include "core/FileSystem.h"
 #include "core/Settings.h"
+#include "modules/ServiceCenter.h"
+#include "session/Outbox.h"
 #include "session/UserCredentials.h"
+#include "userset/AllUserSetsListModel.h"
+
+#include <QQmlComponent>
+#include <QQmlContext>
 
 #include <QSignalSpy>
 
@@ -154,7 +163,301 @@ private slots:
                  QStringList{"WARN  Module not known to restore from. Module is 5"});
     }
 
+    // The copy module: published with its models, told of logins, runs, languages, restores
+    // and logouts, and handed what the server sends for it.
+    void copyControllerIsPublished()
+    {
+        QQmlContext *context = m_manager->engine().rootContext();
+        QCOMPARE(context->contextProperty("CopyViewController").value<QObject *>(),
+                 &m_manager->copyViewController());
+        QCOMPARE(context->contextProperty("AllUserSets").value<QObject *>(),
+                 m_manager->copyViewController().listModel());
+        for (const char *name :
+             {"AllUserSetsFilter", "HardwareModel", "SetupModel", "InstrumentsModel",
+              "ProgramPackagesModel", "ProgramPackagesModelEditPage"})
+            QVERIFY2(context->contextProperty(name).value<QObject *>(), name);
+    }
+
+    void copyControllerFollowsTheSession()
+    {
+        TestLog::clear();
+        login("Nele@Demo.test", "MEDIC_NURSE");
+        // Without a server the run completes at once and the copy module reloads.
+        QCOMPARE(
+            TestLog::entries().filter("reloadUserSets"),
+            QStringList{"INFO  CopyViewController::reloadUserSets: 0 local, 0 server user sets"});
+        QCOMPARE(m_manager->userSetStorage().userName(), QStringLiteral("nele@demo.test"));
+
+        // A generator download the server lacks is pending after the next run.
+        const QString download = FileSystem::getUserSetDirectory("nele@demo.test", 3)
+            + "/QUILO3_Allgemeinchirurgie_100234_250520_100000_V1.xml";
+        QVERIFY(FileSystem::saveByteArrayToFile(download, downloadBytes()));
+        QCOMPARE(m_manager->menubarViewController().getKELVROServerPendingQuilo3Uploads(),
+                 QStringLiteral("0"));
+        m_manager->synchronizeService().synchronize();
+        QCOMPARE(m_manager->userSetStorage().localUserSets().size(), 1);
+        QCOMPARE(m_manager->menubarViewController().getKELVROServerPendingQuilo3Uploads(),
+                 QStringLiteral("1"));
+
+        QSignalSpy language(&m_manager->copyViewController(), &CopyViewController::languageChanged);
+        emit m_manager->settingsService().languageChanged(QStringLiteral("Deutsch"));
+        QCOMPARE(language.count(), 1);
+
+        m_manager->loginViewController().logoutUser();
+        QVERIFY(m_manager->userSetStorage().userName().isEmpty());
+        QCOMPARE(m_manager->copyViewController().listModel()->rowCount(), 5);
+        QCOMPARE(m_manager->menubarViewController().getKELVROServerPendingQuilo3Uploads(),
+                 QStringLiteral("0"));
+    }
+
+    // The copy module asks the login controller for the logged-in user's rights.
+    void copyRightsAreTheLoggedInUsers_data()
+    {
+        QTest::addColumn<QString>("roleKey");
+        QTest::newRow("admin") << "ADMIN";
+        QTest::newRow("emergency contact") << "EMERGENCY_CONTACT";
+        QTest::newRow("nurse") << "MEDIC_NURSE";
+    }
+
+    void copyRightsAreTheLoggedInUsers()
+    {
+        QFETCH(QString, roleKey);
+        login("Nele@Demo.test", roleKey);
+        CopyViewController &copy = m_manager->copyViewController();
+        copy.setServerViewSelected(true);
+        QCOMPARE(copy.serverViewSelected(),
+                 m_manager->loginViewController().isAllowedCopyDeviceFiletransfer());
+        copy.activateMultiSelection(true);
+        QCOMPARE(copy.listModel()->isMultipleSelectionActive(),
+                 m_manager->loginViewController().isAllowedCopyEdit());
+        copy.activateMultiSelection(false);
+    }
+
+    // A mailed user set is imported into the own templates and its file removed.
+    void mailedUserSetIsImported()
+    {
+        login("Nele@Demo.test", "MEDIC_NURSE");
+        QVERIFY(QDir().mkpath(FileSystem::getTempFolderPath()));
+        const QString attachment = QDir(FileSystem::getTempFolderPath())
+                                       .filePath("QUILO3_Mail_Vorlage_250501_090000_V1.xml");
+        QVERIFY(FileSystem::saveByteArrayToFile(attachment, downloadBytes()));
+        emit m_manager->mailService().mailAttachementReceived(attachment);
+        QVERIFY(!QFileInfo::exists(attachment));
+        QVERIFY(QFileInfo::exists(FileSystem::getUserSetDirectory("nele@demo.test", 2)
+                                  + "/QUILO3_Mail_Vorlage_250501_090000_V1.xml"));
+        QCOMPARE(m_manager->userSetStorage().userSetsOfType(2).size(), 1);
+
+        // Another kind of file is left to the chronicle module.
+        const QString other = QDir(FileSystem::getTempFolderPath()).filePath("events.flex");
+        QVERIFY(FileSystem::saveByteArrayToFile(other, "x"));
+        emit m_manager->mailService().mailAttachementReceived(other);
+        QVERIFY(QFileInfo::exists(other));
+        QCOMPARE(m_manager->userSetStorage().userSetsOfType(2).size(), 1);
+    }
+
+    void copyPageIsRestoredAfterARun()
+    {
+        login("Nele@Demo.test", "MEDIC_NURSE");
+        m_manager->copyViewController().setRestoreValue("ServerViewSelected", true);
+        m_manager->mainViewController().setCurrentPage(MainViewController::PAGE_COPY);
+        m_manager->mainViewController().setRestorePage(true);
+        m_manager->loginViewController().logoutUser(false);
+        QSignalSpy restored(&m_manager->copyViewController(), &CopyViewController::restoreValues);
+        m_manager->loginViewController().tryOfflineLogin();
+        QCOMPARE(int(m_manager->mainViewController().currentPage()),
+                 int(MainViewController::PAGE_COPY));
+        QCOMPARE(restored.count(), 1);
+        QCOMPARE(restored.first().first().toMap().value("ServerViewSelected"), QVariant(true));
+        QVERIFY(m_manager->copyViewController().restoreValuesMap().isEmpty());
+    }
+
+    void serverFilesReachTheCopyModule()
+    {
+        login("Nele@Demo.test", "MEDIC_NURSE");
+        WebSocketClient *client = m_manager->communicationController().kelvroServerClient();
+        const QString name = "QUILO3_Standard_Vorlage_250501_090000_V1.xml";
+        emit client->binaryMessageReceived(
+            FileTransfer(1, false, Protocol::USERSET, "", name, 2, downloadBytes(), 0)
+                .toByteArray());
+        QVERIFY(
+            QFileInfo::exists(FileSystem::getUserSetDirectory("nele@demo.test", 4) + "/" + name));
+
+        const QString catalogues
+            = FileSystem::getUsersFolderPath() + "nele@demo.test/release_region/copy_configFiles/";
+        const QString shipped = "ostrel_copy_instruments_250605_000000_V150.ini";
+        const QByteArray before = FileSystem::getFileContents(catalogues + shipped);
+        QVERIFY(!before.isEmpty());
+        emit client->binaryMessageReceived(
+            FileTransfer(2, false, Protocol::FILE_INSTRUMENTCATALOG, "", shipped, 0, "other", 0)
+                .toByteArray());
+        QCOMPARE(FileSystem::getFileContents(catalogues + shipped), before);
+        const QString newer = "ostrel_copy_instruments_250701_000000_V150.ini";
+        emit client->binaryMessageReceived(
+            FileTransfer(3, false, Protocol::FILE_INSTRUMENTCATALOG, "", newer, 0, before, 0)
+                .toByteArray());
+        QCOMPARE(FileSystem::getFileContents(catalogues + newer), before);
+    }
+
+    // The end of the run fills the update lists and loads the history of the user's folder.
+    void syncRunLoadsUpdatesAndHistory()
+    {
+        const QString user = QStringLiteral("nele@demo.test");
+        FileSystem::createUserFolders(user);
+        const QString updates
+            = FileSystem::getUserFolderPath(user, "device_dataFiles/QUILO3/update_deviceSoftware");
+        const QString id = QStringLiteral("QUILO3_Firmware_Pack_1_6_0__250615_120000.esb");
+        QVERIFY(FileSystem::saveByteArrayToFile(updates + "/" + id, "[en]\nVersion=1.6.0\n"));
+        QVERIFY(FileSystem::saveByteArrayToFile(updates + "/temp_server/" + id, "[en]\n"));
+        QVERIFY(FileSystem::saveByteArrayToFile(
+            FileSystem::getUpdateLogPath(user),
+            "<UpdateRequests><Request Typ=\"QUILO3\" Seriennummer=\"100234\"/></UpdateRequests>"));
+        QCOMPARE(m_manager->updateViewController().localList()->rowCount(), 0);
+
+        login("Nele@Demo.test", "MEDIC_NURSE");
+        UpdateViewController &update = m_manager->updateViewController();
+        QCOMPARE(update.userFolder(), user);
+        QCOMPARE(update.localList()->rowCount(), 1);
+        QCOMPARE(update.serverList()->rowCount(), 1);
+        QVERIFY(update.serverList()->elementAt(0)->isDownloaded());
+        QCOMPARE(m_manager->updateHistoryViewController().model()->rowCount(), 1);
+        QCOMPARE(m_manager->updateHistoryViewController().userFolder(), user);
+
+        // Each later run reloads both from the folder.
+        const QString second = QStringLiteral("QUILO3_Firmware_Pack_1_7_0__250915_120000.esb");
+        QVERIFY(FileSystem::saveByteArrayToFile(updates + "/" + second, "[en]\n"));
+        QVERIFY(QFile::remove(FileSystem::getUpdateLogPath(user)));
+        m_manager->synchronizeService().synchronize();
+        QCOMPARE(update.localList()->rowCount(), 2);
+        QCOMPARE(m_manager->updateHistoryViewController().model()->rowCount(), 0);
+
+        // The history leaves the view at logout; the lists stay for a return.
+        m_manager->loginViewController().logoutUser();
+        QCOMPARE(m_manager->updateHistoryViewController().model()->rowCount(), 0);
+        QCOMPARE(update.localList()->rowCount(), 2);
+    }
+
+    // A description from the server is stored by the update controller.
+    void descriptionFromTheServerIsStored()
+    {
+        login("Nele@Demo.test", "MEDIC_NURSE");
+        const QString id = QStringLiteral("QUILO3_Firmware_Pack_1_6_0__250615_120000.esb");
+        const FileTransfer record(3, false, Protocol::FILE_FIRMWAREINFO, QString(), id, 0,
+                                  "[en]\nVersion=1.6.0\n", 0);
+        emit m_manager->communicationController().kelvroServerClient()->binaryMessageReceived(
+            record.toByteArray());
+        QCOMPARE(m_manager->updateViewController().serverList()->rowCount(), 1);
+        QVERIFY(QFileInfo::exists(
+            FileSystem::getUserFolderPath("nele@demo.test",
+                                          "device_dataFiles/QUILO3/update_deviceSoftware/"
+                                          "temp_server/")
+            + id));
+    }
+
+    // A re-login that returns to the update page hands the page its kept values.
+    void reloginToTheUpdatePageRestoresItsValues()
+    {
+        login("Nele@Demo.test", "MEDIC_NURSE");
+        m_manager->mainViewController().setCurrentPage(MainViewController::PAGE_UPDATE);
+        m_manager->mainViewController().setRestorePage(true);
+        m_manager->updateViewController().setRestoreValue("kelvroServerViewUpdatePage", true);
+        QSignalSpy restored(&m_manager->updateViewController(),
+                            &UpdateViewController::restoreValues);
+        m_manager->loginViewController().logoutUser(false);
+        m_manager->loginViewController().tryOfflineLogin();
+        QCOMPARE(int(m_manager->mainViewController().currentPage()), 4);
+        QCOMPARE(restored.count(), 1);
+        QCOMPARE(restored.at(0).at(0).toMap().value("kelvroServerViewUpdatePage"), QVariant(true));
+    }
+
+    void contactObjectsArePublished()
+    {
+        QQmlComponent component(&m_manager->engine());
+        component.setData("import QtQml 2.15\nQtObject {\n"
+                          "    property int count: Outbox.outboxCount\n"
+                          "    property bool busy: MailService.isBusy\n"
+                          "    property bool form: ContactViewController.showMailPage\n"
+                          "    property int rows: ServiceCenterListModel.rowCount()\n}",
+                          QUrl());
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+        QCOMPARE(object->property("count").toInt(), 0);
+        QCOMPARE(object->property("busy").toBool(), false);
+    }
+
+    void outboxFollowsTheUsersFolder()
+    {
+        login("Nele@Demo.test", "MEDIC_NURSE");
+        QCOMPARE(Outbox::instance()->userName(), QStringLiteral("nele@demo.test"));
+        m_manager->loginViewController().logoutUser();
+        QCOMPARE(Outbox::instance()->userName(), QString());
+        QCOMPARE(Outbox::instance()->outboxCount(), 0);
+    }
+
+    void serviceCentresReloadAfterTheRun_data()
+    {
+        QTest::addColumn<QString>("roleKey");
+        QTest::addColumn<int>("centres");
+        QTest::addColumn<QString>("selected");
+        // Offline, the institutions are not known: the settings' default institution "1".
+        QTest::newRow("all centres") << "ADMIN" << 15 << "Germany_01";
+        QTest::newRow("own institutions only") << "MEDIC_NURSE" << 1 << "";
+    }
+
+    void serviceCentresReloadAfterTheRun()
+    {
+        QFETCH(QString, roleKey);
+        QFETCH(int, centres);
+        QFETCH(QString, selected);
+        login("Nele@Demo.test", roleKey);
+        ContactViewController &contact = m_manager->contactViewController();
+        QCOMPARE(contact.serviceCenters().size(), centres);
+        QCOMPARE(contact.serviceCenterListModel()->rowCount(), centres);
+        QCOMPARE(contact.serviceCenterID(), selected);
+    }
+
+    void languageChangeRebuildsTheCentreRows()
+    {
+        login("Nele@Demo.test", "ADMIN");
+        StringListModel *model = m_manager->contactViewController().serviceCenterListModel();
+        const auto texts = [model] {
+            QStringList all;
+            for (int i = 0; i < model->rowCount(); ++i)
+                all << model->elementAt(i)->text();
+            return all;
+        };
+        m_manager->settingsService().setLanguage(QStringLiteral("English"));
+        QVERIFY(texts().contains(QStringLiteral("Germany - Musterstadt")));
+        m_manager->settingsService().setLanguage(QStringLiteral("Deutsch"));
+        QVERIFY2(texts().contains(QStringLiteral("Deutschland - Musterstadt")),
+                 qPrintable(texts().join(',')));
+    }
+
+    void contactPageValuesComeBackAfterRelogin()
+    {
+        login("Nele@Demo.test", "ADMIN");
+        ContactViewController &contact = m_manager->contactViewController();
+        QSignalSpy restored(&contact, &ContactViewController::restoreValues);
+        contact.setRestoreValue(QStringLiteral("Hospital"), QStringLiteral("Klinik"));
+        contact.setRestoreValue(QStringLiteral("neueMeldung"), true);
+        m_manager->mainViewController().setCurrentPage(MainViewController::PAGE_CONTACT);
+        m_manager->mainViewController().setRestorePage(true);
+        m_manager->loginViewController().logoutUser(false);
+        m_manager->loginViewController().tryOfflineLogin();
+        QCOMPARE(int(m_manager->mainViewController().currentPage()),
+                 int(MainViewController::PAGE_CONTACT));
+        QCOMPARE(restored.count(), 1);
+        QCOMPARE(restored.at(0).at(0).toMap().value(QStringLiteral("Hospital")).toString(),
+                 QStringLiteral("Klinik"));
+    }
+
 private:
+    static QByteArray downloadBytes()
+    {
+        return FileSystem::getFileContents(QStringLiteral(
+            OSTREL_SOURCE_DIR "/tools/sim/demo/server/usersets/downloads/"
+                              "QUILO3_Allgemeinchirurgie_100234_250520_100000_V1.xml"));
+    }
+
     void login(const QString &userName, const QString &roleKey)
     {
         Settings *settings = m_peers->settings();

@@ -28,7 +28,7 @@ void makeUserFolder()
         downloads + QStringLiteral("/QUILO3_Other_100234_250601_080000_V1.xml"),
         downloads + QStringLiteral("/no-stamp.xml"),
         logs + QStringLiteral("/ostrel_log.xml"),
-        descriptions + QStringLiteral("/QUILO3_DeviceSoftware_Release_1_6_0__250615_120000.esb"),
+        descriptions + QStringLiteral("/QUILO3_Firmware_Pack_1_6_0__250615_120000.esb"),
     };
     for (const QString &file : files)
         FUZZ_CHECK(FileSystem::saveByteArrayToFile(file, QByteArrayLiteral("x")));

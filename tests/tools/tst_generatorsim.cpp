@@ -10,6 +10,7 @@
 #include "tools/sim/GeneratorSim.h"
 #include "tools/sim/RecordLog.h"
 
+#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QTemporaryDir>
 
@@ -64,6 +65,7 @@ private slots:
     void hostileNamesAreRefused_data();
     void hostileNamesAreRefused();
     void faultsChangeWhatItSends();
+    void storedSoftwareIsLoggedAndRebootTakesItsVersion();
 
 private:
     QString area(const char *name) const { return m_data->folder(QLatin1String(name)); }
@@ -346,6 +348,34 @@ void TestGeneratorSim::faultsChangeWhatItSends()
     m_connection->send(GetRequest(3, false, Protocol::GET_DEVICE_INFORMATION));
     QTRY_VERIFY_WITH_TIMEOUT(!m_connection->client().isProtocolConnected(), 2000);
     QCOMPARE(m_connection->received(), 2);
+}
+
+// A stored upload is logged with its size and SHA-256; with the fault, the generator then
+// restarts reporting the version in the name and drops the connection.
+void TestGeneratorSim::storedSoftwareIsLoggedAndRebootTakesItsVersion()
+{
+    SimFaults faults;
+    QVERIFY(faults.set(QStringLiteral("reboot-after-update"), nullptr));
+    m_generator->setFaults(faults);
+    QVERIFY(m_connection->open(QStringLiteral("QUILO3"), m_generator->port()));
+    const QString source = m_folder->filePath(QStringLiteral("upload.esc"));
+    const QByteArray content(70000, '\x5a');
+    QVERIFY(FileSystem::saveByteArrayToFile(source, content));
+    const QString remote = QStringLiteral("QUILO3_Firmware_Pack_1_6_0__250615_120000.esc");
+    FileUpload upload(&m_connection->client(), remote, source, Protocol::FILE_DEVICESOFTWARE, 2000);
+    QVERIFY(runToEnd(upload));
+    QCOMPARE(upload.exitCode(), int(FileUpload::Finished));
+    const QString path = area(SimDataFolder::GeneratorSoftware) + QLatin1Char('/') + remote;
+    QTRY_COMPARE_WITH_TIMEOUT(
+        m_log->matching({QStringLiteral("generator !! stored upload ")}),
+        QStringList{
+            QStringLiteral("generator !! stored upload %1 (70000 bytes, SHA-256 %2)")
+                .arg(path,
+                     QString::fromLatin1(
+                         QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex()))},
+        2000);
+    QCOMPARE(m_generator->deviceInfo().softwareVersion, QStringLiteral("1.6.0"));
+    QVERIFY(serveEventsUntil([this] { return !m_connection->client().isProtocolConnected(); }));
 }
 
 OSTREL_TEST_MAIN(TestGeneratorSim)

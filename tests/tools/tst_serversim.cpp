@@ -14,7 +14,6 @@
 #include "tools/sim/ServerSim.h"
 
 #include <QDirIterator>
-#include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -23,8 +22,8 @@ namespace {
 const QString kDownload = QStringLiteral("QUILO3_Allgemeinchirurgie_100234_250520_100000_V1.xml");
 const QString kTemplate = QStringLiteral("QUILO3_Standard_Vorlage_250501_090000_V1.xml");
 const QString kDescription
-    = QStringLiteral("QUILO3_DeviceSoftware_Release_1_6_0__250615_120000.esb");
-const QString kContainer = QStringLiteral("QUILO3_DeviceSoftware_Release_1_6_0__250615_120000.esc");
+    = QStringLiteral("QUILO3_Firmware_Pack_1_6_0__250615_120000.esb");
+const QString kContainer = QStringLiteral("QUILO3_Firmware_Pack_1_6_0__250615_120000.esc");
 
 QString jwt(const QByteArray &claims)
 {
@@ -76,6 +75,7 @@ private slots:
     void servesTheContainerInChunks();
     void storesAndAcknowledgesPuts_data();
     void storesAndAcknowledgesPuts();
+    void secondContactMessageOfTheSameNameIsNumbered();
     void hostileNamesAreRefused_data();
     void hostileNamesAreRefused();
     void pushesUnsolicited();
@@ -227,10 +227,11 @@ void TestServerSim::listsUserSetsBySelectorAndSendsThemWhole_data()
     QTest::addColumn<int>("selector");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("folder");
+    QTest::addColumn<int>("count");
     QTest::newRow("generator downloads")
-        << 1 << kDownload << QString::fromLatin1(SimDataFolder::ServerDownloads);
+        << 1 << kDownload << QString::fromLatin1(SimDataFolder::ServerDownloads) << 4;
     QTest::newRow("templates") << 2 << kTemplate
-                               << QString::fromLatin1(SimDataFolder::ServerTemplates);
+                               << QString::fromLatin1(SimDataFolder::ServerTemplates) << 3;
 }
 
 void TestServerSim::listsUserSetsBySelectorAndSendsThemWhole()
@@ -238,16 +239,20 @@ void TestServerSim::listsUserSetsBySelectorAndSendsThemWhole()
     QFETCH(int, selector);
     QFETCH(QString, name);
     QFETCH(QString, folder);
+    QFETCH(int, count);
     const FileTransfer list = ask(GetRequest(1, false, Protocol::GET_USERSET_LIST, selector));
     QCOMPARE(list.FileType, int(Protocol::LIST_USERSETS));
     QCOMPARE(list.Selector, selector);
     const QStringList lines = QString::fromUtf8(list.Data).split(QStringLiteral("\r\n"));
-    // One line per file of the folder, the named one among them.
-    QCOMPARE(lines.size(),
-             QDir(m_data->folder(folder)).entryList({QStringLiteral("*.xml")}, QDir::Files).size());
-    const QRegularExpression line(
-        QStringLiteral("^%1:20\\d{12}$").arg(QRegularExpression::escape(name)));
-    QCOMPARE(lines.filter(line).size(), 1);
+    QCOMPARE(lines.size(), count);
+    const QRegularExpression entry(QStringLiteral("^[^:/]+\\.xml:20\\d{12}$"));
+    for (const QString &line : lines)
+        QVERIFY2(entry.match(line).hasMatch(), qPrintable(line));
+    QCOMPARE(lines
+                 .filter(QRegularExpression(
+                     QStringLiteral("^%1:").arg(QRegularExpression::escape(name))))
+                 .size(),
+             1);
 
     // Selector 2 names the templates here: answered whole, not as a chunked download.
     const FileTransfer set = ask(GetRequest(2, false, Protocol::GET_USERSET, selector, name));
@@ -363,6 +368,24 @@ void TestServerSim::storesAndAcknowledgesPuts()
     QCOMPARE(TestEnvironment::modeOf(file), 0600);
     QCOMPARE(storedSpy.count(), 1);
     QCOMPARE(storedSpy.at(0).at(1).toString(), file);
+}
+
+void TestServerSim::secondContactMessageOfTheSameNameIsNumbered()
+{
+    const QString name = QStringLiteral("QUILO3_SN-1_20250610_080000.eml");
+    for (int i = 0; i < 3; ++i)
+        m_connection->send(FileTransfer(i + 1, false, Protocol::FILE_CONTACTMESSAGE, QString(),
+                                        name, 0, QByteArray("message ") + QByteArray::number(i),
+                                        0));
+    QVERIFY(m_connection->waitFor(3));
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(m_connection->file(i).Filename, name);
+    const QString folder = m_data->folder(QString::fromLatin1(SimDataFolder::ServerContact)) + '/';
+    QCOMPARE(FileSystem::getFileContents(folder + name), QByteArray("message 0"));
+    QCOMPARE(FileSystem::getFileContents(folder + "QUILO3_SN-1_20250610_080000_2.eml"),
+             QByteArray("message 1"));
+    QCOMPARE(FileSystem::getFileContents(folder + "QUILO3_SN-1_20250610_080000_3.eml"),
+             QByteArray("message 2"));
 }
 
 void TestServerSim::hostileNamesAreRefused_data()

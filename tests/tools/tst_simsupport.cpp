@@ -215,16 +215,18 @@ void TestSimSupport::demoSetIsReadableByTheApplication()
 
     // Every user set reads without being rejected.
     XmlUserSetSerializer serializer(nullptr, QStringLiteral("de"), QStringLiteral("Deutsch"));
-    for (const char *area : {SimDataFolder::GeneratorUserSets, SimDataFolder::ServerDownloads,
-                             SimDataFolder::ServerTemplates}) {
+    const std::pair<const char *, int> areas[] = {{SimDataFolder::GeneratorUserSets, 1},
+                                                  {SimDataFolder::ServerDownloads, 4},
+                                                  {SimDataFolder::ServerTemplates, 3}};
+    for (const auto &[area, count] : areas) {
         const QStringList names = m_data->fileNames(QLatin1String(area), {QStringLiteral("*.xml")});
-        QVERIFY(!names.isEmpty());
+        QCOMPARE(names.size(), count);
         for (const QString &name : names) {
             const QString path = m_data->filePath(QLatin1String(area), name);
             UserSet set(1);
             QVERIFY2(serializer.readFromFile(path, &set, XmlUserSetSerializer::NeverRewrite),
                      qPrintable(path));
-            QVERIFY2(!serializer.rewriteRequested(), qPrintable(path));
+            QVERIFY(!serializer.rewriteRequested());
         }
     }
 

@@ -25,7 +25,7 @@ namespace {
 const QString kUser = QStringLiteral("admin@demo.ostrel.test");
 const QString kDemo = QStringLiteral(OSTREL_DEMO_DIR);
 const QString kProgramTemplate
-    = QStringLiteral("QUILO3_Programmseite_Vorlage_250501_090000_V1.xml");
+    = QStringLiteral("QUILO3_Programmseite_Vorlage_250610_090000_V1.xml");
 
 void wait(int ms)
 {

@@ -5,8 +5,11 @@
 #include "communication/ProtocolTypes.h"
 #include "communication/Quilo3DeviceInformation.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QTimer>
 
 namespace {
 
@@ -171,6 +174,25 @@ void GeneratorSim::onUploadFinished(const QString &path)
         return;
     const bool software
         = QFileInfo(path).path() == data().folder(QLatin1String(SimDataFolder::GeneratorSoftware));
-    note(QStringLiteral("stored upload %1").arg(path));
+    QCryptographicHash sha256(QCryptographicHash::Sha256);
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        sha256.addData(&file);
+    note(QStringLiteral("stored upload %1 (%2 bytes, SHA-256 %3)")
+             .arg(path)
+             .arg(QFileInfo(path).size())
+             .arg(QString::fromLatin1(sha256.result().toHex())));
     emit fileStored(software ? Protocol::FILE_DEVICESOFTWARE : Protocol::USERSET, path);
+    if (software && faults().rebootAfterUpdate)
+        rebootWithSoftwareOf(QFileInfo(path).fileName());
+}
+
+void GeneratorSim::rebootWithSoftwareOf(const QString &name)
+{
+    // The maker's naming puts the version at characters 21 to 25.
+    if (name.size() >= 26)
+        m_device.softwareVersion = name.mid(21, 5).replace(QLatin1Char('_'), QLatin1Char('.'));
+    note(QStringLiteral("rebooting with software version %1").arg(m_device.softwareVersion));
+    // After the end of the upload has been taken up, as a restart would be.
+    QTimer::singleShot(RebootDelay, this, [this] { m_peer.dropConnections(); });
 }

@@ -15,6 +15,7 @@ class GeneratorSim : public SimPeer
 public:
     static constexpr int OldProtocolVersion = 4;
     static constexpr int NewProtocolVersion = 6;
+    static constexpr int RebootDelay = 100;
 
     struct DeviceInfo
     {
@@ -48,6 +49,7 @@ private:
     QByteArray wholeFile(int fileType, const QString &area, const QString &name);
     QByteArray nameList(int fileType, const QString &area, const QStringList &filters);
     void onUploadFinished(const QString &path);
+    void rebootWithSoftwareOf(const QString &name);
 
     DeviceInfo m_device;
 };

@@ -13,6 +13,7 @@
 #include "tools/sim/DemoAccessTokenValidator.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace {
@@ -312,11 +313,14 @@ QList<QByteArray> ServerSim::onFileTransfer(const QByteArray &record)
         note(QStringLiteral("unexpected put of FileType %1").arg(put.FileType));
         return {};
     }
-    if (!data().store(area, put.Filename, put.Data)) {
+    QString storedName = put.Filename;
+    if (put.FileType == Protocol::FILE_CONTACTMESSAGE)
+        storedName = freeContactName(put.Filename);
+    if (storedName.isEmpty() || !data().store(area, storedName, put.Data)) {
         note(QStringLiteral("refused or failed to store \"%1\" in %2").arg(put.Filename, area));
         return {};
     }
-    const QString path = data().filePath(area, put.Filename);
+    const QString path = data().filePath(area, storedName);
     note(QStringLiteral("stored %1 (%2 bytes)").arg(path).arg(put.Data.size()));
     emit fileStored(put.FileType, path);
     if (faults().isUnacknowledged(put.FileType)) {
@@ -327,6 +331,23 @@ QList<QByteArray> ServerSim::onFileTransfer(const QByteArray &record)
     ack.IsAck = true;
     ack.Data = QByteArray("");
     return {ack.toByteArray()};
+}
+
+QString ServerSim::freeContactName(const QString &name) const
+{
+    // A second message of the same name is kept beside the first: "<base>_2.eml", ...
+    const QString area = QLatin1String(SimDataFolder::ServerContact);
+    const QString first = data().filePath(area, name);
+    if (first.isEmpty() || !QFileInfo::exists(first))
+        return name;
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot > 0 ? name.left(dot) : name;
+    const QString suffix = dot > 0 ? name.mid(dot) : QString();
+    for (int number = 2;; ++number) {
+        const QString candidate = QStringLiteral("%1_%2%3").arg(base).arg(number).arg(suffix);
+        if (!QFileInfo::exists(data().filePath(area, candidate)))
+            return candidate;
+    }
 }
 
 QByteArray ServerSim::wholeFile(int fileType, int selector, const QString &area,

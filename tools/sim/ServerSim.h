@@ -59,6 +59,7 @@ private:
     QList<QByteArray> onLogout(const QByteArray &record);
     QByteArray authorizationMatrix();
     QByteArray updateInfo();
+    QString freeContactName(const QString &name) const;
     QByteArray wholeFile(int fileType, int selector, const QString &area, const QString &name);
     QByteArray latestWholeFile(int fileType, const QString &area, const QStringList &filters);
     QByteArray list(int fileType, int selector, const QString &area, const QStringList &filters);

@@ -45,6 +45,9 @@ bool SimFaults::set(const QString &fault, QString *error)
     if (kind == QLatin1String("silence") && !hasValue) {
         silence = true;
         ok = true;
+    } else if (kind == QLatin1String("reboot-after-update") && !hasValue) {
+        rebootAfterUpdate = true;
+        ok = true;
     } else if (kind == QLatin1String("refuse-login") && !hasValue) {
         refuseLogin = true;
         ok = true;

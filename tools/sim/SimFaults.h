@@ -16,6 +16,9 @@
 //                         unanswered; heartbeats and everything else as usual. Repeatable.
 //   no-ack=<FileType>     (server) stores puts of that FileType without acknowledging them.
 //                         Repeatable.
+//   reboot-after-update   (generator) after storing device software, takes the version from
+//                         its name (characters 21 to 25, "_" as ".") and drops its
+//                         connections, as a generator that restarts with the new software.
 struct SimFaults
 {
     struct Mute
@@ -33,6 +36,7 @@ struct SimFaults
     int pushIntervalMs = 0;
     QVector<Mute> mutes;
     QVector<int> noAckFileTypes;
+    bool rebootAfterUpdate = false;
 
     bool isMuted(int requestType, int selector) const;
     bool isUnacknowledged(int fileType) const { return noAckFileTypes.contains(fileType); }

@@ -77,7 +77,7 @@ int main(int argc, char *argv[])
         QStringLiteral("generator:<fault> or server:<fault>; faults: silence, delay=<ms>, "
                        "wrong-file-type=<n>, wrong-file-name=<name>, drop-after=<n>, "
                        "refuse-login, push=<ms>, mute=<GetRequestType>[:<Selector>], "
-                       "no-ack=<FileType>. Repeatable."),
+                       "no-ack=<FileType>, reboot-after-update. Repeatable."),
         QStringLiteral("peer:fault"));
     const QCommandLineOption quiet(QStringLiteral("quiet"),
                                    QStringLiteral("Do not echo the record log to stderr."));
@@ -136,9 +136,18 @@ int main(int argc, char *argv[])
         return fail(QStringLiteral("identity provider: %1").arg(identityProvider.errorString()));
     }
     QVector<ServerSim::User> users;
+    const QVector<ServerSim::User> listed = server.users();
     for (const StandInIdentityProvider::User &known : identityProvider.users()) {
-        users.append({known.email, known.role, known.givenName, known.familyName, known.company,
-                      known.institution1, known.institution2});
+        ServerSim::User user{known.email,   known.role,         known.givenName,   known.familyName,
+                             known.company, known.institution1, known.institution2};
+        // The institutions in "server/users.ini" name service centres: they win.
+        for (const ServerSim::User &entry : listed) {
+            if (entry.userName.compare(known.email, Qt::CaseInsensitive) == 0) {
+                user.institution1 = entry.institution1;
+                user.institution2 = entry.institution2;
+            }
+        }
+        users.append(user);
     }
     server.addUsers(users);
     server.setAccessTokenValidator(

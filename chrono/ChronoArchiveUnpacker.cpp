@@ -1,0 +1,165 @@
+#include "chrono/ChronoArchiveUnpacker.h"
+
+#include "core/FileSystem.h"
+#include "core/Logger.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <sys/stat.h>
+#include <zip.h>
+
+namespace {
+
+const QLatin1String kOrigin("ChronoViewController::unzipInPlace");
+
+// Closes the reader however the entry loop ends.
+struct ArchiveReader
+{
+    zip_t *archive = nullptr;
+    ~ArchiveReader()
+    {
+        if (archive)
+            zip_discard(archive);
+    }
+};
+
+struct EntryReader
+{
+    zip_file_t *file = nullptr;
+    ~EntryReader()
+    {
+        if (file)
+            zip_fclose(file);
+    }
+};
+
+// Directories and symbolic links, as the archive's attributes mark them.
+bool isLinkOrDirectory(zip_t *archive, zip_uint64_t index, const QString &name)
+{
+    if (name.endsWith(QLatin1Char('/')))
+        return true;
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0)
+        return false;
+    if (system == ZIP_OPSYS_UNIX) {
+        const mode_t mode = attributes >> 16;
+        return S_ISLNK(mode) || S_ISDIR(mode);
+    }
+    // The DOS attribute byte.
+    return (attributes & 0x10) != 0;
+}
+
+} // namespace
+
+ChronoArchiveUnpacker::ChronoArchiveUnpacker(const Limits &limits)
+    : m_limits(limits)
+{ }
+
+bool ChronoArchiveUnpacker::unpack(const QString &archivePath)
+{
+    if (archivePath.isEmpty())
+        return true;
+    return unpackLevel(archivePath, 1);
+}
+
+bool ChronoArchiveUnpacker::refuse(const QString &archivePath, const QString &cap)
+{
+    Logger::error(kOrigin + QStringLiteral(": archive refused, %1: %2").arg(cap, archivePath));
+    return false;
+}
+
+bool ChronoArchiveUnpacker::unpackLevel(const QString &archivePath, int level)
+{
+    if (level > m_limits.maxDepth)
+        return refuse(archivePath,
+                      QStringLiteral("nested deeper than %1 levels").arg(m_limits.maxDepth));
+    const QFileInfo info(archivePath);
+    if (!info.isFile())
+        return true;
+    if (info.size() > m_limits.maxArchiveBytes)
+        return refuse(archivePath,
+                      QStringLiteral("archive file over %1 bytes").arg(m_limits.maxArchiveBytes));
+
+    const QString folder = info.absolutePath();
+    {
+        ArchiveReader reader;
+        int error = 0;
+        reader.archive = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &error);
+        if (!reader.archive)
+            return true;
+        const zip_int64_t count = zip_get_num_entries(reader.archive, 0);
+        if (count <= 0)
+            return true;
+        for (zip_uint64_t index = 0; index < zip_uint64_t(count); ++index) {
+            if (++m_entries > m_limits.maxEntries)
+                return refuse(archivePath,
+                              QStringLiteral("over %1 entries").arg(m_limits.maxEntries));
+            const char *rawName = zip_get_name(reader.archive, index, ZIP_FL_ENC_RAW);
+            if (!rawName)
+                continue;
+            const QString name = QString::fromLatin1(rawName);
+            if (isLinkOrDirectory(reader.archive, index, name)) {
+                Logger::warn(kOrigin
+                             + QStringLiteral(": skipped a folder or link entry <%1>").arg(name));
+                continue;
+            }
+            if (!FileSystem::isBareFileName(name)) {
+                Logger::warn(kOrigin + QStringLiteral(": skipped entry <%1>").arg(name));
+                continue;
+            }
+
+            EntryReader entry;
+            entry.file = zip_fopen_index(reader.archive, index, 0);
+            if (!entry.file)
+                continue;
+            const QString target = folder + QLatin1Char('/') + name;
+            QSaveFile output(target);
+            if (!output.open(QIODevice::WriteOnly))
+                continue;
+            char buffer[64 * 1024];
+            bool complete = true;
+            for (;;) {
+                const zip_int64_t read = zip_fread(entry.file, buffer, sizeof buffer);
+                if (read < 0) {
+                    complete = false;
+                    break;
+                }
+                if (read == 0)
+                    break;
+                m_inflated += read;
+                if (m_inflated > m_limits.maxInflatedBytes) {
+                    output.cancelWriting();
+                    return refuse(
+                        archivePath,
+                        QStringLiteral("over %1 bytes inflated").arg(m_limits.maxInflatedBytes));
+                }
+                if (output.write(buffer, read) != read) {
+                    complete = false;
+                    break;
+                }
+            }
+            if (!complete) {
+                output.cancelWriting();
+                continue;
+            }
+            if (!output.commit())
+                continue;
+            FileSystem::setOwnerOnly(target);
+            qDebug().noquote() << target;
+            if (name.endsWith(QLatin1String(".zip"))) {
+                if (!unpackLevel(target, level + 1))
+                    return false;
+            } else if (!m_files.contains(name)) {
+                m_files.append(name);
+            }
+        }
+    }
+    QFile::remove(archivePath);
+    qDebug().noquote() << QLatin1Char('\n') + archivePath
+            + QStringLiteral(" uncompressed!!!!!!!!!!!!!!!!!!!!!!!\n");
+    return true;
+}

@@ -1,0 +1,517 @@
+#include "chrono/ChronoFileService.h"
+
+#include "chrono/ChronoAPCStaEvent.h"
+#include "chrono/ChronoErrMsgEvent.h"
+#include "chrono/ChronoEventListModel.h"
+#include "chrono/ChronoEventTypes.h"
+#include "chrono/ChronoFixData.h"
+#include "chrono/ChronoFixTypes.h"
+#include "chrono/ChronoHFStaEvent.h"
+#include "chrono/ChronoHFStoEvent.h"
+#include "chrono/ChronoKADDOStaEvent.h"
+#include "chrono/ChronoLResetEvent.h"
+#include "chrono/ChronoNMTele1Event.h"
+#include "chrono/ChronoNMTele2Event.h"
+#include "chrono/ChronoNewSocEvent.h"
+#include "chrono/ChronoNoteMsgEvent.h"
+#include "chrono/ChronoPOffEvent.h"
+#include "chrono/ChronoPOnEvent.h"
+#include "chrono/ChronoUiAPCFlowEvent.h"
+#include "chrono/ChronoUiAktiEvent.h"
+#include "chrono/ChronoUiCoagEffektEvent.h"
+#include "chrono/ChronoUiCoagModeEvent.h"
+#include "chrono/ChronoUiCutEffektEvent.h"
+#include "chrono/ChronoUiCutModeEvent.h"
+#include "chrono/ChronoUiEndoDauerEvent.h"
+#include "chrono/ChronoUiEndoIntervalEvent.h"
+#include "chrono/ChronoUiExceptionEvent.h"
+#include "chrono/ChronoUiInfoEvent.h"
+#include "chrono/ChronoUiKADDOFlowEvent.h"
+#include "chrono/ChronoUiNoteEvent.h"
+#include "chrono/ChronoUiPedalEvent.h"
+#include "chrono/ChronoUiWlanEvent.h"
+#include "chrono/ChronoUndefinedEvent.h"
+#include "chrono/ChronoUniversalEvent.h"
+#include "chrono/ChronoUpgradeEvent.h"
+#include "chrono/QuiloModes.h"
+
+#include <QFile>
+#include <QHash>
+#include <QMap>
+#include <QMutexLocker>
+#include <QRegularExpression>
+#include <QTextStream>
+#include <QThread>
+#include <QVector>
+#include <QtConcurrent>
+
+#include <algorithm>
+
+namespace {
+
+// Restores the thread's priority however the parse ends: pool threads are shared.
+class ThreadPriorityRaise
+{
+public:
+    ThreadPriorityRaise()
+        : m_thread(QThread::currentThread())
+        , m_previous(m_thread->priority())
+    {
+        m_thread->setPriority(QThread::TimeCriticalPriority);
+    }
+    ~ThreadPriorityRaise()
+    {
+        // A thread whose priority was never set reports InheritPriority, which cannot be set.
+        m_thread->setPriority(m_previous == QThread::InheritPriority ? QThread::NormalPriority
+                                                                     : m_previous);
+    }
+    ThreadPriorityRaise(const ThreadPriorityRaise &) = delete;
+    ThreadPriorityRaise &operator=(const ThreadPriorityRaise &) = delete;
+
+private:
+    QThread *m_thread;
+    QThread::Priority m_previous;
+};
+
+// Splits one line at ";" into UTF-8 fields.
+void splitFields(const char *begin, const char *end, QStringList &fields)
+{
+    fields.clear();
+    const char *start = begin;
+    for (const char *p = begin; p != end; ++p) {
+        if (*p == ';') {
+            fields.append(QString::fromUtf8(start, int(p - start)));
+            start = p + 1;
+        }
+    }
+    fields.append(QString::fromUtf8(start, int(end - start)));
+}
+
+} // namespace
+
+ChronoFileService::ChronoFileService(QObject *parent)
+    : QObject(parent)
+    , m_flexData(new ChronoEventListModel(this))
+    , m_fixData(new ChronoFixData(this))
+{
+    m_future = QtConcurrent::run([] { return QList<ChronoEventBase *>(); });
+    m_future.waitForFinished();
+    connect(&m_watcher, &QFutureWatcherBase::finished, this,
+            &ChronoFileService::handleBackroundParsingFinished);
+}
+
+ChronoFileService::~ChronoFileService()
+{
+    m_watcher.disconnect(this);
+    m_future.waitForFinished();
+    // A result never handed to the model is still ours.
+    if (!m_resultTaken)
+        qDeleteAll(m_future.result());
+}
+
+QString ChronoFileService::flexDataEventFilter() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_filters.event;
+}
+
+QString ChronoFileService::flexDataDateFilter() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_filters.date;
+}
+
+QString ChronoFileService::flexDataDescriptionFilter() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_filters.description;
+}
+
+QStringList ChronoFileService::errorList() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_errorList;
+}
+
+int ChronoFileService::progress() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_progress;
+}
+
+void ChronoFileService::setFilter(QString Filters::*filter, const QString &text)
+{
+    {
+        QMutexLocker locker(&m_lock);
+        if (m_filters.*filter == text)
+            return;
+        m_filters.*filter = text;
+    }
+    ++m_generation;
+    startFlexParsing();
+}
+
+void ChronoFileService::setFlexEventFilter(const QString &filter)
+{
+    setFilter(&Filters::event, filter);
+}
+
+void ChronoFileService::setFlexDateFilter(const QString &filter)
+{
+    setFilter(&Filters::date, filter);
+}
+
+void ChronoFileService::setFlexDescriptionFilter(const QString &filter)
+{
+    setFilter(&Filters::description, filter);
+}
+
+void ChronoFileService::setSelectedFlexFile(const QString &path)
+{
+    if (path == m_selectedFlexFile && !path.isEmpty())
+        return;
+    m_selectedFlexFile = path;
+    ++m_generation;
+    emit selectedFlexFileChanged(path);
+    startFlexParsing();
+}
+
+void ChronoFileService::reloadFlexFile(const QString &path)
+{
+    if (path != m_selectedFlexFile || path.isEmpty()) {
+        setSelectedFlexFile(path);
+        return;
+    }
+    ++m_generation;
+    startFlexParsing();
+}
+
+void ChronoFileService::setSelectedFixFile(const QString &path)
+{
+    if (path == m_selectedFixFile)
+        return;
+    m_selectedFixFile = path;
+    emit selectedFixFileChanged(path);
+    parseFixFile(path);
+}
+
+void ChronoFileService::clearSelection()
+{
+    m_flexData->clear();
+    setSelectedFlexFile(QString());
+    m_fixData->clearFixDataStringList();
+    setSelectedFixFile(QString());
+}
+
+void ChronoFileService::startFlexParsing()
+{
+    if (!m_future.isFinished() || m_selectedFlexFile.isEmpty())
+        return;
+    // A parse that finished but was not yet handed over is out of date: the new watch
+    // drops its notification.
+    if (!m_resultTaken)
+        qDeleteAll(m_future.result());
+    m_parsedGeneration = m_generation;
+    m_resultTaken = false;
+    const QString path = m_selectedFlexFile;
+    m_future = QtConcurrent::run([this, path] { return parseFlexFile(path); });
+    m_watcher.setFuture(m_future);
+}
+
+void ChronoFileService::handleBackroundParsingFinished()
+{
+    const QList<ChronoEventBase *> events = m_future.result();
+    m_resultTaken = true;
+    if (m_parsedGeneration != m_generation) {
+        // The file or a filter changed while the parse ran: its list is out of date.
+        qDeleteAll(events);
+        if (m_selectedFlexFile.isEmpty())
+            m_flexData->clear();
+        else
+            startFlexParsing();
+        return;
+    }
+    m_flexData->setEvents(events);
+}
+
+void ChronoFileService::setProgress(int progress)
+{
+    {
+        QMutexLocker locker(&m_lock);
+        if (m_progress == progress)
+            return;
+        m_progress = progress;
+    }
+    emit progressChanged();
+}
+
+ChronoEventBase *ChronoFileService::createEvent(int type, QStringList &fields)
+{
+    switch (type) {
+    case ChronoEventTypes::NOTE_MSG:
+        return new ChronoNoteMsgEvent(fields);
+    case ChronoEventTypes::HF_STA:
+        return new ChronoHFStaEvent(fields);
+    case ChronoEventTypes::APC_STA:
+        return new ChronoAPCStaEvent(fields);
+    case ChronoEventTypes::KADDO_STA:
+        return new ChronoKADDOStaEvent(fields);
+    case ChronoEventTypes::HF_STO:
+        return new ChronoHFStoEvent(fields);
+    case ChronoEventTypes::ERR_MSG:
+        return new ChronoErrMsgEvent(fields);
+    case ChronoEventTypes::NEW_SOC:
+        return new ChronoNewSocEvent(fields);
+    case ChronoEventTypes::UI_WLAN:
+        return new ChronoUiWlanEvent(fields);
+    case ChronoEventTypes::UI_APCFLOW:
+        return new ChronoUiAPCFlowEvent(fields);
+    case ChronoEventTypes::UI_KADDOFLOW:
+        return new ChronoUiKADDOFlowEvent(fields);
+    case ChronoEventTypes::P_ON:
+        return new ChronoPOnEvent(fields);
+    case ChronoEventTypes::P_OFF:
+        return new ChronoPOffEvent(fields);
+    case ChronoEventTypes::L_RESET:
+        return new ChronoLResetEvent(fields);
+    case ChronoEventTypes::UI_CUTMODE:
+        return new ChronoUiCutModeEvent(fields);
+    case ChronoEventTypes::UI_CUTEFFEKT:
+        return new ChronoUiCutEffektEvent(fields);
+    case ChronoEventTypes::UI_COAGMODE:
+        return new ChronoUiCoagModeEvent(fields);
+    case ChronoEventTypes::UI_COAGEFFEKT:
+        return new ChronoUiCoagEffektEvent(fields);
+    case ChronoEventTypes::UI_AKTI:
+        return new ChronoUiAktiEvent(fields);
+    case ChronoEventTypes::UI_INFO:
+        return new ChronoUiInfoEvent(fields);
+    case ChronoEventTypes::UI_EXCEPTION:
+        return new ChronoUiExceptionEvent(fields);
+    case ChronoEventTypes::UI_PEDAL:
+        return new ChronoUiPedalEvent(fields);
+    case ChronoEventTypes::UI_NOTE:
+        return new ChronoUiNoteEvent(fields);
+    case ChronoEventTypes::UI_ENDODAUER:
+        return new ChronoUiEndoDauerEvent(fields);
+    case ChronoEventTypes::UI_ENDOINTERVAL:
+        return new ChronoUiEndoIntervalEvent(fields);
+    case ChronoEventTypes::NM_TELE1:
+        return new ChronoNMTele1Event(fields);
+    case ChronoEventTypes::NM_TELE2:
+        return new ChronoNMTele2Event(fields);
+    case ChronoEventTypes::Upgrade:
+        return new ChronoUpgradeEvent(fields);
+    default: {
+        // Unknown keys, UNDEFINED and PODED.
+        auto *event = new ChronoUndefinedEvent(fields);
+        event->setValid(true);
+        return event;
+    }
+    }
+}
+
+QList<ChronoEventBase *> ChronoFileService::parseFlexFile(const QString &path)
+{
+    setProgress(0);
+    Filters filters;
+    {
+        QMutexLocker locker(&m_lock);
+        filters = m_filters;
+    }
+    const ThreadPriorityRaise priority;
+
+    QList<ChronoEventBase *> result;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setProgress(100);
+        return result;
+    }
+    const QByteArray content = file.readAll();
+    file.close();
+
+    // Line starts; the lines themselves are read in place.
+    QVector<int> starts{0};
+    for (int i = content.indexOf('\n'); i >= 0; i = content.indexOf('\n', i + 1))
+        starts.append(i + 1);
+    const int lineCount = starts.size();
+    const auto lineEnd
+        = [&](int n) { return n + 1 < lineCount ? starts.at(n + 1) - 1 : content.size(); };
+
+    const QRegularExpression eventFilter(filters.event);
+    // The filter is a search in the key; a file has few distinct keys.
+    QHash<QString, bool> keyPasses;
+    QMap<QString, int> errorCounts;
+    const QLatin1String upgradeKey("Upgrade");
+    QStringList fields;
+
+    for (int n = lineCount - 1; n >= 1; --n) {
+        const qint64 done = lineCount - n;
+        setProgress(int((done * 100 + lineCount - 1) / lineCount));
+
+        const char *begin = content.constData() + starts.at(n);
+        splitFields(begin, content.constData() + lineEnd(n), fields);
+        if (fields.size() < 2)
+            continue;
+        QString key = fields.at(0);
+        if (key != upgradeKey)
+            key = key.toUpper();
+
+        ChronoEventBase *event = nullptr;
+        const QString &stamp = fields.at(1);
+        if (stamp.size() > 10 && stamp.at(10) == QLatin1Char('T')) {
+            event = new ChronoUniversalEvent(fields);
+        } else {
+            for (QString &field : fields)
+                field = std::move(field).simplified();
+            event = createEvent(BasicEnum::valueOf<ChronoEventTypes::ChronoEventType>(key), fields);
+        }
+        if (!event->valid()) {
+            delete event;
+            event = new ChronoUndefinedEvent(fields);
+        } else if (event->type() == ChronoEventTypes::ERR_MSG) {
+            ++errorCounts[event->detailString()];
+        }
+
+        if (event->type() != ChronoEventTypes::UNDEFINED) {
+            auto known = keyPasses.constFind(key);
+            if (known == keyPasses.constEnd())
+                known = keyPasses.insert(
+                    key, eventFilter.isValid() && eventFilter.match(key).hasMatch());
+            if (!known.value()) {
+                delete event;
+                continue;
+            }
+        }
+        if (!filters.description.isEmpty()
+            && !event->detailString().contains(filters.description, Qt::CaseInsensitive)) {
+            delete event;
+            continue;
+        }
+        if (!filters.date.isEmpty() && !event->date().contains(filters.date, Qt::CaseInsensitive)) {
+            delete event;
+            continue;
+        }
+        result.append(event);
+    }
+
+    QVector<QPair<int, QString>> pairs;
+    pairs.reserve(errorCounts.size());
+    for (auto it = errorCounts.constBegin(); it != errorCounts.constEnd(); ++it)
+        pairs.append({it.value(), it.key()});
+    std::sort(pairs.begin(), pairs.end(), [](const auto &a, const auto &b) {
+        return a.first != b.first ? a.first > b.first : a.second > b.second;
+    });
+    QStringList errors;
+    errors.reserve(pairs.size());
+    for (const auto &[count, detail] : qAsConst(pairs))
+        errors.append(QString::number(count) + QLatin1Char('\t') + detail);
+    {
+        QMutexLocker locker(&m_lock);
+        m_errorList = errors;
+    }
+    emit errorListChanged(errors);
+
+    setProgress(100);
+    return result;
+}
+
+int ChronoFileService::quiloModeFromKey(const QString &key)
+{
+    return BasicEnum::valueOf<QuiloModes::QuiloMode>(key);
+}
+
+void ChronoFileService::parseFixFile(const QString &path)
+{
+    m_fixData->clearFixDataStringList();
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        emit fixDataChanged();
+        return;
+    }
+    ChronoFixData &data = *m_fixData;
+    // Each kind's entries of this file, gathered over all its lines.
+    QMap<int, ChronoFixData::ModeTotals> modeTotals;
+    ChronoFixData::SocketCounts sockets;
+    const auto number = [](const QString &text) { return text.toInt(nullptr, 10); };
+
+    QTextStream stream(&file);
+    while (!stream.atEnd()) {
+        const QStringList fields = stream.readLine().split(QLatin1Char(';'));
+        const int kind = BasicEnum::valueOf<ChronoFixTypes::ChronoFixType>(fields.at(0));
+        const QString f1 = fields.value(1);
+        const QString f2 = fields.value(2);
+        const QString f3 = fields.value(3);
+        switch (kind) {
+        case ChronoFixTypes::SPI:
+            data.setDevTime(QDateTime::fromString(QStringLiteral("20") + f1.left(13),
+                                                  QStringLiteral("yyyyMMdd_HHmmss")));
+            data.setSerialNumber(number(f2));
+            data.setDevType(f3);
+            data.appendFixDataString(
+                QStringLiteral("Datum: ")
+                + data.devTime().toString(QStringLiteral("yyyy.MM.dd  HH:mm:ss")));
+            data.appendFixDataString(QStringLiteral("System-Typ: ") + data.devType());
+            data.appendFixDataString(QStringLiteral("S/N: ")
+                                     + QString::number(data.serialNumber()));
+            break;
+        case ChronoFixTypes::SYS_VER:
+            data.setSysVersion(f1);
+            data.appendFixDataString(QStringLiteral("Software-Version: ") + f1);
+            data.appendFixDataString(QString());
+            break;
+        case ChronoFixTypes::HFMC_TOT:
+        case ChronoFixTypes::HFMT_TOT:
+        case ChronoFixTypes::HFME_TOT: {
+            const QString mode = QString(f1).replace(QLatin1Char(' '), QLatin1Char('_'));
+            ChronoFixData::ModeTotals &totals = modeTotals[kind];
+            totals.insert(QuiloModes::QuiloMode(quiloModeFromKey(mode)), number(f2));
+            if (kind == ChronoFixTypes::HFMC_TOT)
+                data.setHfmcTot(totals);
+            else if (kind == ChronoFixTypes::HFMT_TOT)
+                data.setHfmtTot(totals);
+            else
+                data.setHfmeTot(totals);
+            data.appendFixDataString(BasicEnum::keyOf<ChronoFixTypes::ChronoFixType>(kind)
+                                     + QStringLiteral(": ") + mode + QStringLiteral("   ") + f2);
+            break;
+        }
+        case ChronoFixTypes::SON_TOT:
+            data.setSonTot(number(f1));
+            data.appendFixDataString(QString());
+            data.appendFixDataString(QStringLiteral("SON_TOT: ") + QString::number(data.sonTot()));
+            break;
+        case ChronoFixTypes::HFT_TOT:
+            data.setHftTot(number(f1));
+            data.appendFixDataString(QStringLiteral("HFT_TOT: ") + QString::number(data.hftTot()));
+            break;
+        case ChronoFixTypes::HFE_TOT:
+            data.setHfeTot(number(f1));
+            data.appendFixDataString(QStringLiteral("HFE_TOT: ") + QString::number(data.hfeTot()));
+            break;
+        case ChronoFixTypes::APCT_TOT:
+            data.setApctTot(number(f1));
+            data.appendFixDataString(QStringLiteral("APCT_TOT: ")
+                                     + QString::number(data.apctTot()));
+            break;
+        case ChronoFixTypes::KADDOT_TOT:
+            data.setKaddotTot(number(f1));
+            data.appendFixDataString(QStringLiteral("KADDOT_TOT: ")
+                                     + QString::number(data.kaddotTot()));
+            data.appendFixDataString(QString());
+            break;
+        case ChronoFixTypes::SOC_CNT:
+            sockets.insert(number(f1), number(f2));
+            sockets.insert(number(f1), number(f3));
+            data.setSocCnt(sockets);
+            data.appendFixDataString(QStringLiteral("SOC_CNT:  Buchse: ") + f1
+                                     + QStringLiteral("   Monopolar: ") + f2
+                                     + QStringLiteral("   Bipolar: ") + f3);
+            break;
+        default:
+            break;
+        }
+    }
+    file.close();
+    emit fixDataChanged();
+}

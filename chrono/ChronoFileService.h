@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QFuture>
+#include <QFutureWatcher>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QStringList>
+
+class ChronoEventBase;
+class ChronoEventListModel;
+class ChronoFixData;
+
+// Reads the selected chronicle files: the event file on the global thread pool into the
+// event list (filtered by type, description and date, with an error statistic), the totals
+// file at once into the totals data.
+class ChronoFileService : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(ChronoFixData *fixData READ fixData NOTIFY fixDataChanged)
+    Q_PROPERTY(ChronoEventListModel *flexData READ flexData CONSTANT)
+    Q_PROPERTY(QString flexDataEventFilter READ flexDataEventFilter WRITE setFlexEventFilter NOTIFY
+                   flexDataEventFilterChanged)
+    Q_PROPERTY(QString flexDataDateFilter READ flexDataDateFilter WRITE setFlexDateFilter NOTIFY
+                   flexDataDateFilterChanged)
+    Q_PROPERTY(QString flexDataDescriptionFilter READ flexDataDescriptionFilter WRITE
+                   setFlexDescriptionFilter NOTIFY flexDataDescriptionFilterChanged)
+    Q_PROPERTY(QString selectedFlexFile READ selectedFlexFile WRITE setSelectedFlexFile NOTIFY
+                   selectedFlexFileChanged)
+    Q_PROPERTY(QString selectedFixFile READ selectedFixFile WRITE setSelectedFixFile NOTIFY
+                   selectedFixFileChanged)
+    Q_PROPERTY(QStringList errorList READ errorList NOTIFY errorListChanged)
+    Q_PROPERTY(int progress READ progress NOTIFY progressChanged)
+
+public:
+    explicit ChronoFileService(QObject *parent = nullptr);
+    // Waits for a running parse: its task reads and signals this object.
+    ~ChronoFileService() override;
+
+    ChronoFixData *fixData() const { return m_fixData; }
+    ChronoEventListModel *flexData() const { return m_flexData; }
+    QString flexDataEventFilter() const;
+    QString flexDataDateFilter() const;
+    QString flexDataDescriptionFilter() const;
+    QString selectedFlexFile() const { return m_selectedFlexFile; }
+    QString selectedFixFile() const { return m_selectedFixFile; }
+    QStringList errorList() const;
+    int progress() const;
+
+    void clearSelection();
+    // Selects the event file; the same path parses it again, as its content may be new.
+    void reloadFlexFile(const QString &path);
+    void parseFixFile(const QString &path);
+    static int quiloModeFromKey(const QString &key);
+
+    // True from the start of a parse until its list is handed to the model or dropped.
+    bool isParsing() const { return !m_resultTaken; }
+
+signals:
+    void selectedFolderChanged();
+    void fixDataChanged();
+    void flexDataEventFilterChanged(QString);
+    void flexDataDateFilterChanged(QString);
+    void flexDataDescriptionFilterChanged(QString);
+    void progressChanged();
+    void selectedFlexFileChanged(QString);
+    void selectedFixFileChanged(QString);
+    void errorListChanged(QStringList);
+
+private slots:
+    void handleBackroundParsingFinished();
+
+public slots:
+    void setFlexEventFilter(const QString &filter);
+    void setFlexDateFilter(const QString &filter);
+    void setFlexDescriptionFilter(const QString &filter);
+    void setSelectedFlexFile(const QString &path);
+    void setSelectedFixFile(const QString &path);
+
+private:
+    struct Filters
+    {
+        QString event;
+        QString date;
+        QString description;
+    };
+
+    void setFilter(QString Filters::*filter, const QString &text);
+    void startFlexParsing();
+    QList<ChronoEventBase *> parseFlexFile(const QString &path);
+    void setProgress(int progress);
+    static ChronoEventBase *createEvent(int type, QStringList &fields);
+
+    ChronoEventListModel *m_flexData;
+    ChronoFixData *m_fixData;
+    QFuture<QList<ChronoEventBase *>> m_future;
+    QFutureWatcher<QList<ChronoEventBase *>> m_watcher;
+    // Guards the filters, the progress and the error list, which the parse task reads and
+    // writes while the GUI thread may read them or change the filters.
+    mutable QMutex m_lock;
+    Filters m_filters;
+    int m_progress = 100;
+    QStringList m_errorList;
+    QString m_selectedFlexFile;
+    QString m_selectedFixFile;
+    // Counts changes of the file and the filters; a parse that began under an older count is
+    // not shown.
+    quint64 m_generation = 0;
+    quint64 m_parsedGeneration = 0;
+    bool m_resultTaken = true;
+};

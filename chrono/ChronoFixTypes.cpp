@@ -1,0 +1,1 @@
+#include "chrono/ChronoFixTypes.h"

@@ -1,0 +1,23 @@
+#include "chrono/ChronoUiCoagModeEvent.h"
+
+#include "chrono/ChronoEventTypes.h"
+#include "chrono/CoagModes.h"
+
+#include <QStringBuilder>
+
+ChronoUiCoagModeEvent::ChronoUiCoagModeEvent(const QStringList &fields)
+    : ChronoEventBase(fields, ChronoEventTypes::UI_COAGMODE)
+{
+    if (fields.size() != 5)
+        return;
+    const int mode = number(fields.at(4));
+    const int shown = BasicEnum::keyOf<CoagModes::CoagMode>(mode).isEmpty() ? -1 : mode;
+    m_detail = QLatin1String("Source:") % fields.at(2) % QLatin1String(" Slot:") % fields.at(3)
+        % QLatin1String(" Mode:") % QString::number(shown);
+    setValid(true);
+}
+
+QString ChronoUiCoagModeEvent::detailString() const
+{
+    return m_detail;
+}

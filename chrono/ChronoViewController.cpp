@@ -1,0 +1,416 @@
+#include "chrono/ChronoViewController.h"
+
+#include "chrono/ChronoFolderEntry.h"
+#include "communication/CommunicationController.h"
+#include "communication/Quilo3Server.h"
+#include "core/FileSystem.h"
+#include "core/Logger.h"
+#include "core/NativeFunctionsWrapperLinux.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFutureWatcher>
+#include <QTemporaryDir>
+#include <QtConcurrent>
+
+#include <zip.h>
+
+namespace {
+
+const QLatin1String kChronoSubPath("device_dataFiles/QUILO3/chrono");
+const QLatin1String kImportSubPath("ostrel_configFiles/chrono/temp_QUILO3");
+
+// A generator folder's name from a file's base name: its first two "_"-separated parts.
+QString generatorFolderName(const QString &baseName)
+{
+    const QStringList parts = baseName.split(QLatin1Char('_'));
+    if (parts.size() < 2)
+        return baseName;
+    return parts.at(0) + QLatin1Char(' ') + parts.at(1);
+}
+
+// Files of a folder matching the patterns with their suffix in its case.
+QFileInfoList filesOf(const QString &folder, const QStringList &patterns, QDir::SortFlags sort)
+{
+    return QDir(folder).entryInfoList(patterns, QDir::Files | QDir::CaseSensitive, sort);
+}
+
+} // namespace
+
+ChronoViewController::ChronoViewController(QQmlContext *, CommunicationController *communication,
+                                           QObject *parent)
+    : QObject(parent)
+    , m_communication(communication)
+    , m_folderModel(this)
+    , m_fileService(this)
+    , m_nativeFunctions(std::make_unique<NativeFunctionsWrapperLinux>())
+{ }
+
+ChronoViewController::~ChronoViewController()
+{
+    // A keep-awake period never outlives its owner.
+    if (m_keepingAwake)
+        m_nativeFunctions->endPreventLock();
+}
+
+void ChronoViewController::setNativeFunctions(
+    std::unique_ptr<INativeFunctionsWrapper> nativeFunctions)
+{
+    m_nativeFunctions = std::move(nativeFunctions);
+}
+
+// Awaited flags and the data request
+
+void ChronoViewController::setChronoFlexAwaited(bool awaited)
+{
+    if (m_chronoFlexAwaited == awaited)
+        return;
+    m_chronoFlexAwaited = awaited;
+    emit chronoFlexAwaitedChanged(awaited);
+}
+
+void ChronoViewController::setChronoFixAwaited(bool awaited)
+{
+    if (m_chronoFixAwaited == awaited)
+        return;
+    m_chronoFixAwaited = awaited;
+    emit chronoFixAwaitedChanged(awaited);
+}
+
+void ChronoViewController::startKeepAwake()
+{
+    if (m_keepingAwake)
+        return;
+    m_keepingAwake = true;
+    m_nativeFunctions->startPreventLock();
+}
+
+void ChronoViewController::endKeepAwakeWhenNothingAwaited()
+{
+    if (!m_keepingAwake || m_chronoFlexAwaited || m_chronoFixAwaited)
+        return;
+    m_keepingAwake = false;
+    m_nativeFunctions->endPreventLock();
+}
+
+void ChronoViewController::getQuilo3ChronoListOrFiles()
+{
+    setChronoFlexAwaited(true);
+    setChronoFixAwaited(true);
+    startKeepAwake();
+    if (m_communication)
+        m_communication->quilo3Server()->requestChronoListOrFiles();
+}
+
+void ChronoViewController::cancelDataRequest()
+{
+    setChronoFlexAwaited(false);
+    setChronoFixAwaited(false);
+    endKeepAwakeWhenNothingAwaited();
+}
+
+void ChronoViewController::dataRequestProgress()
+{
+    emit dataRequestChanged();
+}
+
+// User and restore values
+
+void ChronoViewController::setUserDirectory(const QString &user)
+{
+    const bool otherUser = user != m_user;
+    m_user = user;
+    // An unusable name gives no root, so nothing is listed or filed.
+    m_chronoRoot = FileSystem::isValidUserFolderName(user)
+        ? FileSystem::getUserFolderPath(user, kChronoSubPath)
+        : QString();
+    if (otherUser)
+        m_fileService.clearSelection();
+    rebuildFolderModel();
+}
+
+void ChronoViewController::userHasLoggedOut()
+{
+    cancelDataRequest();
+    m_user.clear();
+    m_chronoRoot.clear();
+    m_fileService.clearSelection();
+    rebuildFolderModel();
+}
+
+bool ChronoViewController::hasUser(const QString &origin) const
+{
+    if (!m_chronoRoot.isEmpty())
+        return true;
+    Logger::error(origin + QStringLiteral(": no user logged in, nothing filed"));
+    return false;
+}
+
+QString ChronoViewController::importFolder() const
+{
+    return FileSystem::isValidUserFolderName(m_user)
+        ? FileSystem::getUserFolderPath(m_user, kImportSubPath)
+        : QString();
+}
+
+void ChronoViewController::setRestoreValue(const QString &key, const QVariant &value)
+{
+    m_restoreMap.insert(key, value);
+}
+
+void ChronoViewController::applyRestoreValues()
+{
+    const QVariantMap values = m_restoreMap;
+    emit restoreValues(values);
+    m_restoreMap.clear();
+}
+
+// Filing
+
+bool ChronoViewController::importChronoFile(const QString &pathname)
+{
+    if (pathname.isEmpty())
+        return false;
+    if (pathname.endsWith(QLatin1String(".fix"))) {
+        Logger::info(QStringLiteral(".fix file received: ") + pathname);
+        processFixFile(pathname);
+    } else if (pathname.endsWith(QLatin1String(".flex"))) {
+        Logger::info(QStringLiteral(".flex file received: ") + pathname);
+        setChronoFlexAwaited(false);
+        processFlexFiles({QFileInfo(pathname)});
+    } else if (pathname.endsWith(QLatin1String(".zip"))) {
+        Logger::info(QStringLiteral("flex.zip file received: ") + pathname);
+        setChronoFlexAwaited(false);
+        importArchive(pathname);
+    }
+    endKeepAwakeWhenNothingAwaited();
+    // The mobile platform's mail inbox is emptied after an import; the desktop has none.
+    return true;
+}
+
+void ChronoViewController::importArchive(const QString &path)
+{
+    const QLatin1String origin("ChronoViewController::importChronoFile");
+    if (!hasUser(origin))
+        return;
+    // Each import unpacks into a folder of its own, so only this archive's files are filed;
+    // the shared import folder also holds the contact module's files.
+    const QString parent = importFolder();
+    if (!FileSystem::createDirectory(parent))
+        return;
+    QTemporaryDir unpackFolder(parent + QStringLiteral("/import-XXXXXX"));
+    if (!unpackFolder.isValid()) {
+        Logger::error(origin + QStringLiteral(": no unpack folder below ") + parent);
+        return;
+    }
+    const QString copy = unpackFolder.filePath(QFileInfo(path).fileName());
+    if (!FileSystem::copyFile(path, copy))
+        return;
+    if (!unzipInPlace(copy))
+        return;
+    const QFileInfoList files
+        = filesOf(unpackFolder.path(), {QStringLiteral("*.flex"), QStringLiteral("*.fix")},
+                  QDir::Name | QDir::IgnoreCase);
+    processFlexFiles(files);
+}
+
+bool ChronoViewController::unzipInPlace(const QString &archivePath)
+{
+    ChronoArchiveUnpacker unpacker(m_limits);
+    return unpacker.unpack(archivePath);
+}
+
+void ChronoViewController::processFixFile(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    setChronoFixAwaited(false);
+    const QLatin1String origin("ChronoViewController::processFixFile");
+    if (!hasUser(origin))
+        return;
+    const QFileInfo source(path);
+    const QString folderName = source.fileName().contains(QLatin1String("A0000"))
+        ? QStringLiteral("undefined")
+        : generatorFolderName(source.completeBaseName());
+    if (!FileSystem::isBareFileName(folderName)) {
+        Logger::error(origin
+                      + QStringLiteral(": refused generator folder name <%1>").arg(folderName));
+        return;
+    }
+    const QString folder = m_chronoRoot + QLatin1Char('/') + folderName;
+    FileSystem::createDirectory(folder);
+    const QString target = folder + QLatin1Char('/') + source.fileName();
+    if (!QFileInfo::exists(target))
+        FileSystem::copyFile(source.absoluteFilePath(), target);
+    rebuildFolderModel();
+
+    const QFileInfoList totals = filesOf(folder, {QStringLiteral("*.fix")}, QDir::Name);
+    if (!totals.isEmpty()) {
+        qDebug().noquote() << totals.constFirst().absoluteFilePath();
+        m_fileService.setSelectedFixFile(totals.constFirst().absoluteFilePath());
+    }
+}
+
+void ChronoViewController::processFlexFiles(const QList<QFileInfo> &files)
+{
+    const QLatin1String origin("ChronoViewController::processFlexFiles");
+    // Nothing to file must not clear the "undefined" folder's event files.
+    if (files.isEmpty() || !hasUser(origin))
+        return;
+    QString folderName = QStringLiteral("undefined");
+    for (const QFileInfo &file : files) {
+        const QString baseName = file.baseName();
+        Logger::info(QStringLiteral("Processing flex file: ") + baseName);
+        if (!baseName.contains(QLatin1String("A0000")))
+            folderName = generatorFolderName(baseName);
+    }
+    if (!FileSystem::isBareFileName(folderName)) {
+        Logger::error(origin
+                      + QStringLiteral(": refused generator folder name <%1>").arg(folderName));
+        return;
+    }
+    const QString folder = m_chronoRoot + QLatin1Char('/') + folderName;
+    if (!FileSystem::createDirectory(folder))
+        return;
+    const QStringList eventPattern{QStringLiteral("*.flex")};
+    const QFileInfoList previous = filesOf(folder, eventPattern, QDir::Name);
+
+    // The new files first; the old event files go only once the new ones are in place.
+    QStringList filed;
+    bool allInPlace = true;
+    for (const QFileInfo &file : files) {
+        const QString target = folder + QLatin1Char('/') + file.fileName();
+        const bool isEventFile = file.fileName().endsWith(QLatin1String(".flex"));
+        if (QFileInfo(target) == file) {
+            // Imported from its own folder: already in place.
+        } else if (isEventFile) {
+            allInPlace = FileSystem::copyFile(file.absoluteFilePath(), target) && allInPlace;
+        } else if (!QFileInfo::exists(target)) {
+            FileSystem::copyFile(file.absoluteFilePath(), target);
+        }
+        filed << file.fileName();
+    }
+    if (allInPlace) {
+        for (const QFileInfo &old : previous) {
+            if (!filed.contains(old.fileName()))
+                QFile::remove(old.absoluteFilePath());
+        }
+    }
+    rebuildFolderModel();
+
+    const QFileInfoList events = filesOf(folder, eventPattern, QDir::Name);
+    if (!events.isEmpty())
+        m_fileService.reloadFlexFile(events.constFirst().absoluteFilePath());
+}
+
+void ChronoViewController::rebuildFolderModel()
+{
+    QList<ChronoFolderEntry *> entries;
+    if (!m_chronoRoot.isEmpty()) {
+        const QFileInfoList folders
+            = QDir(m_chronoRoot)
+                  .entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+        for (const QFileInfo &folder : folders) {
+            const QFileInfoList files
+                = QDir(folder.absoluteFilePath())
+                      .entryInfoList({QStringLiteral("*.flex"), QStringLiteral("*.fix")},
+                                     QDir::Files, QDir::Name | QDir::IgnoreCase);
+            for (const QFileInfo &file : files)
+                entries.append(new ChronoFolderEntry(file.absoluteFilePath(), this));
+        }
+    }
+    m_folderModel.setEntries(entries);
+}
+
+void ChronoViewController::deleteFile(const QString &absoluteFilePath)
+{
+    const QFileInfo file(absoluteFilePath);
+    if (!file.exists())
+        return;
+    // Only the user's own chronicle files.
+    const QString root = m_chronoRoot.isEmpty() ? QString() : QDir(m_chronoRoot).canonicalPath();
+    const QString canonical = file.canonicalFilePath();
+    if (root.isEmpty() || !canonical.startsWith(root + QLatin1Char('/')) || !file.isFile()) {
+        Logger::error(QStringLiteral("ChronoViewController::deleteFile")
+                      + QStringLiteral(": refused, not a chronicle file: ") + absoluteFilePath);
+        return;
+    }
+    QFile::remove(canonical);
+    m_fileService.clearSelection();
+    QDir folder = file.absoluteDir();
+    if (folder.canonicalPath() != root
+        && folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+               .isEmpty())
+        folder.rmdir(folder.absolutePath());
+    rebuildFolderModel();
+}
+
+// Export
+
+void ChronoViewController::compressDirectory(const QString &path, const QString &destinationPath)
+{
+    if (destinationPath.isEmpty()) {
+        emit exportFinished(ExportStatusEnum::Canceled);
+        return;
+    }
+    const QDir source(path);
+    if (path.isEmpty() || !source.exists() || !QDir(destinationPath).exists()) {
+        emit exportFinished(ExportStatusEnum::Failed);
+        return;
+    }
+    const QFileInfoList entries = source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot,
+                                                       QDir::Name | QDir::IgnoreCase);
+    if (entries.isEmpty()) {
+        emit exportFinished(ExportStatusEnum::Failed);
+        return;
+    }
+    const QString archive = QDir::toNativeSeparators(
+        destinationPath + QLatin1Char('/') + source.dirName() + QStringLiteral(" Chrono_Files_")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss"))
+        + QStringLiteral(".zip"));
+    auto *watcher = new QFutureWatcher<bool>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        emit exportFinished(watcher->result() ? ExportStatusEnum::Successful
+                                              : ExportStatusEnum::Failed);
+        watcher->deleteLater();
+    });
+    watcher->setFuture(QtConcurrent::run(&ChronoViewController::zipFiles, entries, archive));
+}
+
+bool ChronoViewController::zipFiles(const QList<QFileInfo> &entries, const QString &archivePath)
+{
+    int error = 0;
+    zip_t *archive
+        = zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive)
+        return false;
+    for (const QFileInfo &entry : entries) {
+        // Read at the end; a file that cannot be read then fails the close.
+        zip_source_t *source = entry.isFile()
+            ? zip_source_file_create(QFile::encodeName(entry.absoluteFilePath()).constData(), 0, -1,
+                                     nullptr)
+            : nullptr;
+        if (!source) {
+            zip_discard(archive);
+            return false;
+        }
+        const zip_int64_t index = zip_file_add(archive, entry.fileName().toUtf8().constData(),
+                                               source, ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            zip_source_free(source);
+            zip_discard(archive);
+            return false;
+        }
+        if (zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 9) != 0) {
+            zip_discard(archive);
+            return false;
+        }
+    }
+    // No partial archive is left behind on failure.
+    if (zip_close(archive) != 0) {
+        zip_discard(archive);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "chrono/ChronoArchiveUnpacker.h"
+#include "chrono/ChronoFileService.h"
+#include "chrono/ChronoFolderModel.h"
+#include "core/ExportStatusEnum.h"
+#include "core/INativeFunctionsWrapper.h"
+
+#include <QFileInfo>
+#include <QList>
+#include <QObject>
+#include <QVariantMap>
+
+#include <memory>
+
+class CommunicationController;
+class QQmlContext;
+
+// The chronicle page's controller: asks the generator for its chronicle, files received and
+// imported chronicle files into the user's generator folders, deletes and exports them, and
+// keeps the page's settings across a synchronisation reset.
+class ChronoViewController : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(ChronoFileService *fileService READ fileService CONSTANT)
+    Q_PROPERTY(ChronoFolderModel *folderModel READ folderModel CONSTANT)
+    Q_PROPERTY(bool chronoFlexAwaited READ chronoFlexAwaited NOTIFY chronoFlexAwaitedChanged)
+    Q_PROPERTY(bool chronoFixAwaited READ chronoFixAwaited NOTIFY chronoFixAwaitedChanged)
+
+public:
+    ChronoViewController(QQmlContext *context, CommunicationController *communication,
+                         QObject *parent = nullptr);
+    ~ChronoViewController() override;
+
+    bool chronoFlexAwaited() const { return m_chronoFlexAwaited; }
+    bool chronoFixAwaited() const { return m_chronoFixAwaited; }
+
+    // The user whose files are shown and filed; an empty or unusable name files nothing.
+    void setUserDirectory(const QString &user);
+    // At logout: forgets the user, the shown files and both awaited flags.
+    void userHasLoggedOut();
+    QString chronoRoot() const { return m_chronoRoot; }
+
+    void applyRestoreValues();
+    Q_INVOKABLE void setRestoreValue(const QString &key, const QVariant &value);
+
+    void processFixFile(const QString &path);
+    void processFlexFiles(const QList<QFileInfo> &files);
+    // Unpacks into the archive's own folder; false when a cap refused it.
+    bool unzipInPlace(const QString &archivePath);
+    void rebuildFolderModel();
+    static bool zipFiles(const QList<QFileInfo> &entries, const QString &archivePath);
+
+    // For tests: the platform hooks and the archive caps.
+    void setNativeFunctions(std::unique_ptr<INativeFunctionsWrapper> nativeFunctions);
+    void setArchiveLimits(const ChronoArchiveUnpacker::Limits &limits) { m_limits = limits; }
+
+signals:
+    void chronoFlexAwaitedChanged(bool chronoFlexAwaited);
+    void chronoFixAwaitedChanged(bool chronoFixAwaited);
+    void restoreValues(QVariantMap values);
+    void dataRequestChanged();
+    void exportFinished(ExportStatusEnum::ExportStatus status);
+
+public slots:
+    bool importChronoFile(const QString &pathname);
+    void deleteFile(const QString &absoluteFilePath);
+    void getQuilo3ChronoListOrFiles();
+    void cancelDataRequest();
+    void dataRequestProgress();
+    void compressDirectory(const QString &path, const QString &destinationPath);
+    ChronoFolderModel *folderModel() { return &m_folderModel; }
+    ChronoFileService *fileService() { return &m_fileService; }
+
+private:
+    void setChronoFlexAwaited(bool awaited);
+    void setChronoFixAwaited(bool awaited);
+    // Starts and ends of the keep-awake period always pair.
+    void startKeepAwake();
+    void endKeepAwakeWhenNothingAwaited();
+    bool hasUser(const QString &origin) const;
+    QString importFolder() const;
+    void importArchive(const QString &path);
+
+    CommunicationController *m_communication;
+    ChronoFolderModel m_folderModel;
+    ChronoFileService m_fileService;
+    QString m_user;
+    QString m_chronoRoot;
+    QVariantMap m_restoreMap;
+    std::unique_ptr<INativeFunctionsWrapper> m_nativeFunctions;
+    bool m_chronoFlexAwaited = false;
+    bool m_chronoFixAwaited = false;
+    bool m_keepingAwake = false;
+    ChronoArchiveUnpacker::Limits m_limits;
+};

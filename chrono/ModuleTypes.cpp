@@ -1,0 +1,1 @@
+#include "chrono/ModuleTypes.h"

@@ -1,0 +1,1 @@
+#include "chrono/SlotTypes.h"

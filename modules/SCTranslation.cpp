@@ -1,0 +1,3 @@
+#include "modules/SCTranslation.h"
+
+SCTranslation::~SCTranslation() = default;

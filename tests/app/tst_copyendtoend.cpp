@@ -1,0 +1,215 @@
+#include "PeerSettings.h"
+#include "TestLog.h"
+#include "TestMain.h"
+
+#include "app/Manager.h"
+#include "core/FileSystem.h"
+#include "core/Settings.h"
+#include "core/StringListModel.h"
+#include "core/UserSetTypeEnum.h"
+#include "session/UserCredentials.h"
+#include "tools/sim/GeneratorSim.h"
+#include "tools/sim/RecordLog.h"
+#include "tools/sim/ServerSim.h"
+#include "tools/sim/SimDataFolder.h"
+#include "userset/AllUserSetsListModel.h"
+#include "userset/UserSet.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString kUser = QStringLiteral("admin@demo.ostrel.test");
+const QString kServerCatalogue = QStringLiteral("ostrel_copy_instruments_250701_000000_V150.ini");
+const QString kProgramDemo = QStringLiteral("QUILO3_Programmseite_Vorlage_250610_090000_V1.xml");
+const int kWait = 10000;
+
+QString catalogueFolder()
+{
+    return FileSystem::getUsersFolderPath() + kUser + "/release_region/copy_configFiles/";
+}
+
+} // namespace
+
+// The copy module in the whole application against the stand-in server and generator: the
+// server's lists become placeholders, a template is fetched and taken over, the generator's
+// set arrives under an active filter and a later run uploads it; the user's catalogue stays.
+class TestCopyEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestLog::initialize(); }
+    void init();
+    void cleanup();
+    void copyModuleAgainstTheStandIns_data();
+    void copyModuleAgainstTheStandIns();
+
+private:
+    bool runToEnd();
+    int rowOf(const QString &id) const;
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<SimDataFolder> m_data;
+    std::unique_ptr<RecordLog> m_log;
+    std::unique_ptr<ServerSim> m_server;
+    std::unique_ptr<GeneratorSim> m_generator;
+    std::unique_ptr<PeerSettings> m_peers;
+    std::unique_ptr<Manager> m_manager;
+};
+
+void TestCopyEndToEnd::init()
+{
+    QDir(FileSystem::getUsersFolderPath()).removeRecursively();
+    QFile::remove(FileSystem::getAuthorizationMatrixPath());
+    QDir().mkpath(FileSystem::getAppFolderPath());
+    QVERIFY(QFile::copy(QStringLiteral(":/Resources/Config/AuthorizationMatrix"),
+                        FileSystem::getAuthorizationMatrixPath()));
+    m_folder = std::make_unique<QTemporaryDir>();
+    m_data = std::make_unique<SimDataFolder>(m_folder->filePath(QStringLiteral("data")));
+    QString error;
+    QVERIFY2(m_data->prepare(SimDataFolder::demoRoot(), &error), qPrintable(error));
+    m_log = std::make_unique<RecordLog>();
+    m_server = std::make_unique<ServerSim>(*m_data, m_log.get());
+    m_generator = std::make_unique<GeneratorSim>(*m_data, m_log.get());
+    QVERIFY(m_server->listen());
+    QVERIFY(m_generator->listen());
+    m_peers = std::make_unique<PeerSettings>(m_generator->port(), m_server->port(), 50);
+}
+
+void TestCopyEndToEnd::cleanup()
+{
+    m_manager.reset();
+    m_peers.reset();
+    m_generator.reset();
+    m_server.reset();
+    m_log.reset();
+    m_data.reset();
+    m_folder.reset();
+}
+
+bool TestCopyEndToEnd::runToEnd()
+{
+    SynchronizeService &sync = m_manager->synchronizeService();
+    QSignalSpy completed(&sync, &SynchronizeService::syncCompleted);
+    if (!sync.isActive())
+        sync.synchronize();
+    return QTest::qWaitFor([&] { return completed.count() > 0 && !sync.isActive(); }, kWait);
+}
+
+int TestCopyEndToEnd::rowOf(const QString &id) const
+{
+    const AllUserSetsListModel *list = m_manager->copyViewController().listModel();
+    for (int row = 0; row < list->rowCount(); ++row)
+        if (list->data(list->index(row), AllUserSetsListModel::userSetIdRole).toString() == id)
+            return row;
+    return -1;
+}
+
+void TestCopyEndToEnd::copyModuleAgainstTheStandIns_data()
+{
+    QTest::addColumn<int>("protocolVersion");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<bool>("visible");
+    QTest::newRow("new generator, passing filter")
+        << GeneratorSim::NewProtocolVersion << "Allgemein" << true;
+    QTest::newRow("old generator, hiding filter")
+        << GeneratorSim::OldProtocolVersion << "Gyn" << false;
+}
+
+void TestCopyEndToEnd::copyModuleAgainstTheStandIns()
+{
+    QFETCH(int, protocolVersion);
+    QFETCH(QString, filter);
+    QFETCH(bool, visible);
+    m_generator->setProtocolVersion(protocolVersion);
+
+    // The user's own catalogue of the name the server sends.
+    FileSystem::createUserFolders(kUser);
+    const QByteArray own = FileSystem::getFileContents(
+        QStringLiteral(":/Resources/Config/ostrel_copy_instruments_250605_000000_V150.ini"));
+    QVERIFY(FileSystem::saveByteArrayToFile(catalogueFolder() + kServerCatalogue, own));
+    QVERIFY(
+        own
+        != FileSystem::getFileContents(m_data->folder("server/catalog") + "/" + kServerCatalogue));
+
+    Settings *settings = m_peers->settings();
+    settings->setValue(UserCredentials::credentialsKey(kUser),
+                       QStringLiteral("%1||ADMIN|Ada|Admin|Demo|2025-06-05 08:09:10|").arg(kUser));
+    settings->setValue(QStringLiteral("Preferences/LastUserName"), kUser);
+    m_manager = std::make_unique<Manager>(nullptr, settings);
+    m_manager->initialize();
+    m_manager->startConnections();
+    CommunicationController &communication = m_manager->communicationController();
+    QTRY_VERIFY_WITH_TIMEOUT(communication.isKelvroServerConnected(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(communication.isQuilo3Connected(), kWait);
+    m_manager->synchronizeService().setTickIntervals(10, 10);
+    TestLog::clear();
+    m_manager->loginViewController().tryOfflineLogin();
+    QVERIFY(m_manager->loginViewController().isLoggedIn());
+    QVERIFY(runToEnd());
+
+    // The server's lists are placeholders in the list.
+    QCOMPARE(TestLog::entries().filter("CopyViewController::reloadUserSets"),
+             QStringList{"INFO  CopyViewController::reloadUserSets: 0 local, 7 server user sets"});
+    UserSetStorage &storage = m_manager->userSetStorage();
+    QCOMPARE(storage.userSetsOfType(UserSetTypeEnum::KELVRO_SERVER_GENERAL_TEMPLATE).size(), 3);
+    QCOMPARE(storage.userSetsOfType(UserSetTypeEnum::KELVRO_SERVER_QUILO3_DOWNLOAD).size(), 4);
+    CopyViewController &copy = m_manager->copyViewController();
+    QCOMPARE(copy.listModel()->rowCount(), 5 + 7);
+    QCOMPARE(FileSystem::getFileContents(catalogueFolder() + kServerCatalogue), own);
+
+    // A server template is fetched and taken over.
+    UserSet *demo
+        = storage.findByFileName(kProgramDemo, UserSetTypeEnum::KELVRO_SERVER_GENERAL_TEMPLATE);
+    QVERIFY(demo);
+    copy.setServerViewSelected(true);
+    copy.processUserSetSelection(demo->id());
+    QCOMPARE(copy.pendingRequestId(), demo->id());
+    QTRY_VERIFY_WITH_TIMEOUT(copy.pendingRequestId().isEmpty(), kWait);
+    QCOMPARE(demo->loadState(), int(UserSetInfo::ServerSetLocal));
+    QCOMPARE(copy.programPackagesModel()->rowCount(), 1);
+    copy.kelvroServerDownloadUserSet(demo->id());
+    QVERIFY(demo->downloaded());
+    QVERIFY(storage.findByFileName(kProgramDemo, UserSetTypeEnum::GENERAL_TEMPLATE));
+    QVERIFY(
+        QFileInfo::exists(FileSystem::getUserSetDirectory(kUser, UserSetTypeEnum::GENERAL_TEMPLATE)
+                          + "/" + kProgramDemo));
+    copy.setServerViewSelected(false);
+
+    // The generator's set arrives while the local view shows a filter.
+    QSignalSpy filtered(copy.listModel(), &AllUserSetsListModel::threadFinished);
+    copy.listModel()->setFilter(filter);
+    QTRY_COMPARE_WITH_TIMEOUT(filtered.count(), 1, kWait);
+    QSignalSpy selection(&copy, &CopyViewController::selectionChanged);
+    copy.quilo3DownloadUserSet();
+    QTRY_COMPARE_WITH_TIMEOUT(storage.userSetsOfType(UserSetTypeEnum::QUILO3_DOWNLOAD).size(), 1,
+                              kWait);
+    UserSet *stored = storage.userSetsOfType(UserSetTypeEnum::QUILO3_DOWNLOAD).first();
+    QVERIFY(stored->fileName().startsWith("QUILO3_Allgemeinchirurgie_100234_"));
+    const int row = rowOf(stored->id());
+    QVERIFY(row >= 0);
+    QCOMPARE(copy.listModel()
+                 ->data(copy.listModel()->index(row), AllUserSetsListModel::isVisibleRole)
+                 .toBool(),
+             visible);
+    QCOMPARE(selection.count(), 1);
+    QCOMPARE(copy.pendingQuilo3UploadCount(), 1);
+    // The run reloads every set: only the name is kept across it.
+    const QString storedName = stored->fileName();
+
+    // The next run uploads it: the stand-in stores it and the local set counts as saved.
+    QSignalSpy storedOnServer(m_server.get(), &ServerSim::fileStored);
+    QVERIFY(runToEnd());
+    QCOMPARE(storedOnServer.count(), 1);
+    QCOMPARE(QFileInfo(storedOnServer.first().at(1).toString()).fileName(), storedName);
+    QCOMPARE(copy.pendingQuilo3UploadCount(), 0);
+    const UserSet *reloaded = storage.findByFileName(storedName, UserSetTypeEnum::QUILO3_DOWNLOAD);
+    QVERIFY(reloaded);
+    QVERIFY(reloaded->synchronized());
+    QCOMPARE(FileSystem::getFileContents(catalogueFolder() + kServerCatalogue), own);
+}
+
+OSTREL_TEST_MAIN(TestCopyEndToEnd)
+#include "tst_copyendtoend.moc"

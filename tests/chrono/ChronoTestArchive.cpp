@@ -1,0 +1,43 @@
+#include "ChronoTestArchive.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <zip.h>
+
+bool writeTestArchive(const QString &path, const QList<ChronoTestEntry> &entries)
+{
+    int error = 0;
+    zip_t *archive
+        = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive)
+        return false;
+    for (const ChronoTestEntry &entry : entries) {
+        // The buffer must live until the close; libzip copies it with freep set.
+        void *copy = malloc(size_t(qMax(1, entry.content.size())));
+        memcpy(copy, entry.content.constData(), size_t(entry.content.size()));
+        zip_source_t *source
+            = zip_source_buffer(archive, copy, zip_uint64_t(entry.content.size()), 1);
+        const zip_int64_t index
+            = zip_file_add(archive, entry.name.constData(), source, ZIP_FL_ENC_RAW);
+        if (index < 0) {
+            zip_source_free(source);
+            zip_discard(archive);
+            return false;
+        }
+        if (entry.mode)
+            zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
+                                             zip_uint32_t(entry.mode) << 16);
+    }
+    return zip_close(archive) == 0;
+}
+
+QByteArray testArchiveBytes(const QList<ChronoTestEntry> &entries)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.zip"));
+    if (!writeTestArchive(path, entries))
+        return {};
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMetaType>
+#include <QString>
+
+// Builds zip archives in tests with libzip, entry names stored exactly as given.
+struct ChronoTestEntry
+{
+    QByteArray name;
+    QByteArray content;
+    // Unix mode bits for the entry's attributes; 0 leaves libzip's default.
+    unsigned mode = 0;
+};
+
+Q_DECLARE_METATYPE(ChronoTestEntry)
+
+bool writeTestArchive(const QString &path, const QList<ChronoTestEntry> &entries);
+QByteArray testArchiveBytes(const QList<ChronoTestEntry> &entries);

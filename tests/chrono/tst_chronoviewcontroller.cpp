@@ -1,0 +1,474 @@
+#include "ChronoTestArchive.h"
+#include "RecordingNativeFunctions.h"
+#include "TestLog.h"
+#include "TestMain.h"
+
+#include "chrono/ChronoEventListModel.h"
+#include "chrono/ChronoFolderEntry.h"
+#include "chrono/ChronoViewController.h"
+#include "core/FileSystem.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QString kUser = QStringLiteral("nele@demo.test");
+
+QByteArray eventFile(const char *key)
+{
+    return QByteArray("header\n") + key + ";240307_101542123\n";
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+// Filing, unpacking, deleting and exporting chronicle files, the awaited flags and the user.
+class TestChronoViewController : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ChronoViewController> m_controller;
+    std::shared_ptr<QStringList> m_hooks;
+    QTemporaryDir m_outside;
+
+    QString root() const
+    {
+        return FileSystem::getUserFolderPath(kUser, "device_dataFiles/QUILO3/chrono");
+    }
+    QString importFolder() const
+    {
+        return FileSystem::getUserFolderPath(kUser, "ostrel_configFiles/chrono/temp_QUILO3");
+    }
+
+    // Every filed file as "folder/name", sorted.
+    QStringList filed() const
+    {
+        QStringList result;
+        const QStringList folders = QDir(root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString &folder : folders) {
+            const QStringList files
+                = QDir(root() + '/' + folder)
+                      .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+            for (const QString &file : files)
+                result << folder + '/' + file;
+        }
+        result.sort();
+        return result;
+    }
+
+    QString outside(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = m_outside.filePath(name);
+        return writeFile(path, bytes) ? path : QString();
+    }
+
+    bool settle()
+    {
+        ChronoFileService &service = *m_controller->fileService();
+        return QTest::qWaitFor([&] { return !service.isParsing() && service.progress() == 100; },
+                               10000);
+    }
+
+private slots:
+    void initTestCase() { TestLog::initialize(); }
+
+    void init()
+    {
+        QDir(FileSystem::getUsersFolderPath()).removeRecursively();
+        FileSystem::createUserFolders(kUser);
+        m_hooks = std::make_shared<QStringList>();
+        m_controller = std::make_unique<ChronoViewController>(nullptr, nullptr);
+        m_controller->setNativeFunctions(std::make_unique<RecordingNativeFunctions>(m_hooks));
+        m_controller->setUserDirectory(kUser);
+        TestLog::clear();
+    }
+
+    void cleanup() { m_controller.reset(); }
+
+    void filing_data()
+    {
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QString>("imported");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QString>("selectedFix");
+        QTest::addColumn<QString>("selectedFlex");
+
+        QTest::newRow("totals file") << QStringList{} << "QUILO3_123456_240307.fix"
+                                     << QStringList{"QUILO3 123456/QUILO3_123456_240307.fix"}
+                                     << "QUILO3 123456/QUILO3_123456_240307.fix"
+                                     << "";
+        QTest::newRow("undefined totals") << QStringList{} << "QUILO3_A0000_240307.fix"
+                                          << QStringList{"undefined/QUILO3_A0000_240307.fix"}
+                                          << "undefined/QUILO3_A0000_240307.fix"
+                                          << "";
+        QTest::newRow("plain name") << QStringList{} << "CHRONO.fix"
+                                    << QStringList{"CHRONO/CHRONO.fix"} << "CHRONO/CHRONO.fix"
+                                    << "";
+        QTest::newRow("existing totals kept, first selected")
+            << QStringList{"QUILO3 123456/QUILO3_123456_1.fix", "QUILO3 123456/QUILO3_123456_2.fix"}
+            << "QUILO3_123456_2.fix"
+            << QStringList{"QUILO3 123456/QUILO3_123456_1.fix", "QUILO3 123456/QUILO3_123456_2.fix"}
+            << "QUILO3 123456/QUILO3_123456_1.fix"
+            << "";
+        QTest::newRow("event file replaces the old one")
+            << QStringList{"QUILO3 123456/QUILO3_123456_0.flex", "QUILO3 123456/QUILO3_123456.fix"}
+            << "QUILO3_123456_1.flex"
+            << QStringList{"QUILO3 123456/QUILO3_123456.fix", "QUILO3 123456/QUILO3_123456_1.flex"}
+            << ""
+            << "QUILO3 123456/QUILO3_123456_1.flex";
+        QTest::newRow("upper-case archive suffix files nothing")
+            << QStringList{} << "DATA.ZIP" << QStringList{} << ""
+            << "";
+        QTest::newRow("other suffix") << QStringList{} << "notes.txt" << QStringList{} << ""
+                                      << "";
+    }
+
+    void filing()
+    {
+        QFETCH(QStringList, existing);
+        QFETCH(QString, imported);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, selectedFix);
+        QFETCH(QString, selectedFlex);
+        for (const QString &file : existing) {
+            QVERIFY(FileSystem::createDirectory(root() + '/' + file.section('/', 0, 0)));
+            QVERIFY(writeFile(root() + '/' + file, "old " + file.toUtf8()));
+        }
+        const QString path = outside(imported, eventFile("P_ON"));
+        QVERIFY(m_controller->importChronoFile(path));
+        QCOMPARE(filed(), expected);
+        ChronoFileService &service = *m_controller->fileService();
+        QCOMPARE(service.selectedFixFile(),
+                 selectedFix.isEmpty() ? QString() : root() + '/' + selectedFix);
+        QCOMPARE(service.selectedFlexFile(),
+                 selectedFlex.isEmpty() ? QString() : root() + '/' + selectedFlex);
+        QCOMPARE(m_controller->folderModel()->rowCount(), expected.size());
+        QVERIFY(m_controller->importChronoFile(path));
+        QCOMPARE(filed(), expected);
+    }
+
+    void emptyPathIsRefused() { QVERIFY(!m_controller->importChronoFile(QString())); }
+
+    void eventFileFromItsOwnFolderIsKept()
+    {
+        const QString folder = root() + "/QUILO3 100234";
+        QVERIFY(FileSystem::createDirectory(folder));
+        const QString path = folder + "/QUILO3_100234_1.flex";
+        QVERIFY(writeFile(path, eventFile("P_ON")));
+        QVERIFY(m_controller->importChronoFile(path));
+        QCOMPARE(filed(), QStringList({"QUILO3 100234/QUILO3_100234_1.flex"}));
+        QVERIFY(settle());
+        QCOMPARE(m_controller->fileService()->flexData()->rowCount(), 1);
+        // Re-filed with new content: the same path parses again.
+        QVERIFY(writeFile(path, eventFile("P_ON") + "P_OFF;240307_101542123\n"));
+        QVERIFY(m_controller->importChronoFile(path));
+        QVERIFY(settle());
+        QCOMPARE(m_controller->fileService()->flexData()->rowCount(), 2);
+    }
+
+    void archiveWithNestedArchive()
+    {
+        const QByteArray inner = testArchiveBytes({{"b.fix", "SYS_VER;1\n"}});
+        const QString path = m_outside.filePath("a.flex.zip");
+        QVERIFY(writeTestArchive(path, {{"a.flex", eventFile("P_ON")}, {"inner.zip", inner}}));
+        // A file of another import lying in the shared import folder is not filed.
+        QVERIFY(writeFile(importFolder() + "/QUILO3_999_x.flex", eventFile("P_OFF")));
+        QSignalSpy flex(m_controller.get(), &ChronoViewController::chronoFlexAwaitedChanged);
+        m_controller->getQuilo3ChronoListOrFiles();
+        QVERIFY(m_controller->importChronoFile(path));
+        QCOMPARE(filed(), QStringList({"b/a.flex", "b/b.fix"}));
+        QVERIFY(QFileInfo::exists(importFolder() + "/QUILO3_999_x.flex"));
+        QCOMPARE(QDir(importFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(flex.count(), 2);
+        QVERIFY(TestLog::contains("INFO  flex.zip file received: " + path));
+        QVERIFY(TestLog::contains("INFO  Processing flex file: b"));
+        const QFileInfo unpacked(root() + "/b/a.flex");
+        QVERIFY(unpacked.isFile());
+    }
+
+    void hostileArchives_data()
+    {
+        QTest::addColumn<QList<ChronoTestEntry>>("entries");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QString>("logged");
+
+        const ChronoTestEntry good{"QUILO3_100234_1.flex", eventFile("P_ON")};
+        for (const char *name : {"../x.flex", "/etc/x", "C:\\x", "a\\b", "a/b", ".x"}) {
+            QTest::newRow(name)
+                << QList<ChronoTestEntry>{{name, "bad"}, good}
+                << QStringList{"QUILO3 100234/QUILO3_100234_1.flex"}
+                << QStringLiteral("WARN  ChronoViewController::unzipInPlace: skipped entry <%1>")
+                       .arg(name);
+        }
+        QTest::newRow("link") << QList<ChronoTestEntry>{{"QUILO3_100234_2.flex", "/etc/passwd",
+                                                         S_IFLNK | 0777},
+                                                        good}
+                              << QStringList{"QUILO3 100234/QUILO3_100234_1.flex"}
+                              << "skipped a folder or link entry <QUILO3_100234_2.flex>";
+        QTest::newRow("folder") << QList<ChronoTestEntry>{{"sub", "", S_IFDIR | 0755}, good}
+                                << QStringList{"QUILO3 100234/QUILO3_100234_1.flex"}
+                                << "skipped a folder or link entry <sub>";
+        QTest::newRow("inflated") << QList<ChronoTestEntry>{good,
+                                                            {"big.flex", QByteArray(5000, 'x')}}
+                                  << QStringList{} << "archive refused, over 4096 bytes inflated";
+        QTest::newRow("entries") << QList<ChronoTestEntry>{good,
+                                                           {"b.fix", "x"},
+                                                           {"c.fix", "x"},
+                                                           {"d.fix", "x"},
+                                                           {"e.fix", "x"}}
+                                 << QStringList{} << "archive refused, over 4 entries";
+        const QByteArray level4 = testArchiveBytes({good});
+        const QByteArray level3 = testArchiveBytes({{"l4.zip", level4}});
+        const QByteArray level2 = testArchiveBytes({{"l3.zip", level3}});
+        QTest::newRow("nesting") << QList<ChronoTestEntry>{{"l2.zip", level2}} << QStringList{}
+                                 << "archive refused, nested deeper than 3 levels";
+        QTest::newRow("three levels") << QList<ChronoTestEntry>{{"l3.zip", level3}}
+                                      << QStringList{"QUILO3 100234/QUILO3_100234_1.flex"} << "";
+        QTest::newRow("entries across levels")
+            << QList<ChronoTestEntry>{{"x.fix", "x"},
+                                      {"l3.zip",
+                                       testArchiveBytes(
+                                           {{"a.fix", "x"}, {"b.fix", "x"}, {"c.fix", "x"}})}}
+            << QStringList{} << "archive refused, over 4 entries";
+        // Hash output does not compress: the archive is bigger than its cap.
+        QByteArray noise;
+        for (QByteArray block("seed"); noise.size() < 3500;) {
+            block = QCryptographicHash::hash(block, QCryptographicHash::Sha512);
+            noise += block;
+        }
+        QTest::newRow("archive size")
+            << QList<ChronoTestEntry>{good, {"noise.fix", noise}} << QStringList{}
+            << "archive refused, archive file over 3000 bytes";
+    }
+
+    void hostileArchives()
+    {
+        QFETCH(QList<ChronoTestEntry>, entries);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, logged);
+        ChronoArchiveUnpacker::Limits limits;
+        limits.maxInflatedBytes = 4096; // above the noise entry
+        limits.maxEntries = 4;
+        limits.maxArchiveBytes = 3000;
+        m_controller->setArchiveLimits(limits);
+        const QString path = m_outside.filePath("QUILO3_100234.flex.zip");
+        QVERIFY(writeTestArchive(path, entries));
+        QVERIFY(m_controller->importChronoFile(path));
+        QCOMPARE(filed(), expected);
+        QCOMPARE(QDir(importFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
+        if (!logged.isEmpty())
+            QVERIFY2(TestLog::contains(logged), qPrintable(TestLog::entries().join('\n')));
+        if (expected.isEmpty())
+            QVERIFY(TestLog::contains("ERROR ChronoViewController::unzipInPlace: archive refused"));
+        // Whatever was filed is the owner's alone.
+        for (const QString &file : expected)
+            QCOMPARE(QFile::permissions(root() + '/' + file) & 0x0077, QFileDevice::Permissions());
+    }
+
+    void unusableGeneratorFolderName()
+    {
+        const QString path = outside("..x_y.flex", eventFile("P_ON"));
+        QVERIFY(m_controller->importChronoFile(path));
+        QCOMPARE(filed(), QStringList());
+        QVERIFY(TestLog::contains(
+            "ERROR ChronoViewController::processFlexFiles: refused generator folder name <>"));
+    }
+
+    void deleting()
+    {
+        const QString folder = root() + "/QUILO3 100234";
+        QVERIFY(m_controller->importChronoFile(outside("QUILO3_100234_1.flex", eventFile("P_ON"))));
+        QVERIFY(m_controller->importChronoFile(outside("QUILO3_100234.fix", "SYS_VER;1\n")));
+        QVERIFY(settle());
+        QSignalSpy flex(m_controller->fileService(), &ChronoFileService::selectedFlexFileChanged);
+        // Outside the chronicle root nothing is deleted.
+        const QString stranger = outside("QUILO3_1_1.flex", "x");
+        m_controller->deleteFile(stranger);
+        QVERIFY(QFileInfo::exists(stranger));
+        m_controller->deleteFile(folder + "/../../chrono/QUILO3 100234/../../copy");
+        QVERIFY(QFileInfo::exists(
+            FileSystem::getUserFolderPath(kUser, "device_dataFiles/QUILO3/copy")));
+        QVERIFY(TestLog::contains("ERROR ChronoViewController::deleteFile: refused"));
+        QCOMPARE(flex.count(), 0);
+
+        m_controller->deleteFile(folder + "/QUILO3_100234_1.flex");
+        QCOMPARE(filed(), QStringList({"QUILO3 100234/QUILO3_100234.fix"}));
+        QCOMPARE(flex.count(), 1);
+        QVERIFY(m_controller->fileService()->selectedFixFile().isEmpty());
+        m_controller->deleteFile(folder + "/QUILO3_100234.fix");
+        QVERIFY(!QFileInfo::exists(folder));
+        QCOMPARE(m_controller->folderModel()->rowCount(), 0);
+    }
+
+    void folderModel()
+    {
+        QVERIFY(m_controller->importChronoFile(outside("QUILO3_2_x.flex", eventFile("P_ON"))));
+        QVERIFY(m_controller->importChronoFile(outside("QUILO3_1_b.fix", "x")));
+        QVERIFY(m_controller->importChronoFile(outside("QUILO3_1_A.flex", eventFile("P_ON"))));
+        QVERIFY(writeFile(root() + "/loose.flex", "x"));
+        ChronoFolderModel &model = *m_controller->folderModel();
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(model.data(model.index(0), ChronoFolderModel::NameRole).toString(),
+                 QStringLiteral("QUILO3 1"));
+        auto *entry
+            = model.data(model.index(0), ChronoFolderModel::EntryRole).value<ChronoFolderEntry *>();
+        QCOMPARE(entry->fileName(), QStringLiteral("QUILO3_1_A"));
+        QCOMPARE(entry->fileSuffix(), QStringLiteral("flex"));
+        QCOMPARE(model.entryAt(1)->fileName(), QStringLiteral("QUILO3_1_b"));
+        QCOMPARE(model.entryAt(2)->parentFolderName(), QStringLiteral("QUILO3 2"));
+        QVERIFY(!model.entryAt(3));
+        QVERIFY(!model.data(model.index(3), ChronoFolderModel::NameRole).isValid());
+        QCOMPARE(ChronoFolderEntry("x.tar.gz", nullptr).parentFolderName(), QStringLiteral("root"));
+        QCOMPARE(ChronoFolderEntry("x.tar.gz", nullptr).fileSuffix(), QStringLiteral("tar.gz"));
+    }
+
+    void exporting()
+    {
+        const QString folder = root() + "/QUILO3 100234";
+        QVERIFY(FileSystem::createDirectory(folder));
+        QByteArray random;
+        for (int i = 0; i < 20000; ++i)
+            random += QByteArray::number(i * 7919 % 1000003) + ';';
+        QVERIFY(writeFile(folder + "/QUILO3_100234_1.flex", random));
+        QVERIFY(writeFile(folder + "/QUILO3_100234.fix", "SYS_VER;1\n"));
+        QTemporaryDir destination;
+        QSignalSpy finished(m_controller.get(), &ChronoViewController::exportFinished);
+        m_controller->compressDirectory(folder, destination.path());
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.first().first().value<ExportStatusEnum::ExportStatus>(),
+                 ExportStatusEnum::Successful);
+        const QStringList archives = QDir(destination.path()).entryList({"*.zip"});
+        QCOMPARE(archives.size(), 1);
+        QVERIFY(archives.first().startsWith("QUILO3 100234 Chrono_Files_"));
+
+        QTemporaryDir unpacked;
+        QProcess tar;
+        tar.setWorkingDirectory(unpacked.path());
+        tar.start(QStringLiteral(OSTREL_CMAKE),
+                  {"-E", "tar", "xf", destination.filePath(archives.first())});
+        QVERIFY(tar.waitForFinished(20000));
+        QCOMPARE(tar.exitCode(), 0);
+        QCOMPARE(QDir(unpacked.path()).entryList(QDir::Files, QDir::Name),
+                 QStringList({"QUILO3_100234.fix", "QUILO3_100234_1.flex"}));
+        for (const char *name : {"QUILO3_100234.fix", "QUILO3_100234_1.flex"}) {
+            QFile a(folder + '/' + name);
+            QFile b(unpacked.filePath(name));
+            QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+            QCOMPARE(b.readAll(), a.readAll());
+        }
+    }
+
+    void exportFailures_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("status");
+        QTest::newRow("no destination") << "cancel" << int(ExportStatusEnum::Canceled);
+        QTest::newRow("missing folder") << "missing" << int(ExportStatusEnum::Failed);
+        QTest::newRow("empty folder") << "empty" << int(ExportStatusEnum::Failed);
+        QTest::newRow("sub-folder") << "subfolder" << int(ExportStatusEnum::Failed);
+        QTest::newRow("unreadable destination") << "nodestination" << int(ExportStatusEnum::Failed);
+    }
+
+    void exportFailures()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, status);
+        const QString folder = root() + "/QUILO3 1";
+        QVERIFY(FileSystem::createDirectory(folder));
+        if (kind == "subfolder") {
+            QVERIFY(writeFile(folder + "/a.flex", "a"));
+            QVERIFY(FileSystem::createDirectory(folder + "/sub"));
+        }
+        QTemporaryDir destination;
+        QSignalSpy finished(m_controller.get(), &ChronoViewController::exportFinished);
+        const QString target = kind == "cancel" ? QString()
+            : kind == "nodestination"           ? destination.filePath("missing")
+                                                : destination.path();
+        m_controller->compressDirectory(kind == "missing" ? folder + "/none" : folder, target);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
+        QCOMPARE(int(finished.first().first().value<ExportStatusEnum::ExportStatus>()), status);
+        // A failed export leaves no partial archive.
+        QCOMPARE(QDir(destination.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
+
+    void awaitedFlagsAndKeepAwake()
+    {
+        QSignalSpy flex(m_controller.get(), &ChronoViewController::chronoFlexAwaitedChanged);
+        QSignalSpy fix(m_controller.get(), &ChronoViewController::chronoFixAwaitedChanged);
+        m_controller->cancelDataRequest();
+        QCOMPARE(flex.count() + fix.count(), 0);
+
+        m_controller->getQuilo3ChronoListOrFiles();
+        m_controller->getQuilo3ChronoListOrFiles();
+        QVERIFY(m_controller->chronoFlexAwaited() && m_controller->chronoFixAwaited());
+        QCOMPARE(*m_hooks, QStringList({"startPreventLock"}));
+        QVERIFY(m_controller->importChronoFile(outside("QUILO3_1.fix", "x")));
+        QVERIFY(!m_controller->chronoFixAwaited());
+        QVERIFY(m_controller->chronoFlexAwaited());
+        QCOMPARE(m_hooks->size(), 1);
+        QVERIFY(m_controller->importChronoFile(outside(
+            "QUILO3_1.flex.zip", testArchiveBytes({{"QUILO3_1_1.flex", eventFile("P_ON")}}))));
+        QVERIFY(!m_controller->chronoFlexAwaited());
+        QCOMPARE(*m_hooks, QStringList({"startPreventLock", "endPreventLock"}));
+
+        // Logout forgets the flags and ends the period.
+        m_controller->getQuilo3ChronoListOrFiles();
+        m_controller->userHasLoggedOut();
+        QVERIFY(!m_controller->chronoFlexAwaited() && !m_controller->chronoFixAwaited());
+        QCOMPARE(*m_hooks,
+                 QStringList(
+                     {"startPreventLock", "endPreventLock", "startPreventLock", "endPreventLock"}));
+    }
+
+    void noUserFilesNothing()
+    {
+        m_controller->importChronoFile(outside("QUILO3_1_1.flex", eventFile("P_ON")));
+        QVERIFY(settle());
+        m_controller->userHasLoggedOut();
+        QCOMPARE(m_controller->folderModel()->rowCount(), 0);
+        QVERIFY(m_controller->fileService()->selectedFlexFile().isEmpty());
+        QCOMPARE(m_controller->fileService()->flexData()->rowCount(), 0);
+        TestLog::clear();
+        m_controller->importChronoFile(outside("QUILO3_2_1.flex", eventFile("P_ON")));
+        m_controller->importChronoFile(outside("QUILO3_2.fix", "x"));
+        m_controller->importChronoFile(outside("QUILO3_2.zip", testArchiveBytes({{"a.fix", "x"}})));
+        QCOMPARE(filed(), QStringList({"QUILO3 1/QUILO3_1_1.flex"}));
+        QCOMPARE(TestLog::entries().filter("no user logged in").size(), 3);
+
+        // Another user sees none of the first user's files.
+        m_controller->setUserDirectory("other@demo.test");
+        QCOMPARE(m_controller->folderModel()->rowCount(), 0);
+        m_controller->setUserDirectory(QString());
+        QVERIFY(m_controller->chronoRoot().isEmpty());
+    }
+
+    void restoreValues()
+    {
+        QSignalSpy restored(m_controller.get(), &ChronoViewController::restoreValues);
+        m_controller->setRestoreValue("isFixSelected", true);
+        m_controller->setRestoreValue("DatumInput", "03-07");
+        m_controller->setRestoreValue("DatumInput", "03-08");
+        m_controller->applyRestoreValues();
+        QCOMPARE(restored.count(), 1);
+        const QVariantMap values = restored.first().first().toMap();
+        QCOMPARE(values.value("DatumInput").toString(), QStringLiteral("03-08"));
+        QCOMPARE(values.size(), 2);
+        m_controller->applyRestoreValues();
+        QVERIFY(restored.last().first().toMap().isEmpty());
+    }
+};
+
+OSTREL_TEST_MAIN(TestChronoViewController)
+#include "tst_chronoviewcontroller.moc"

@@ -1,0 +1,368 @@
+#include "session/MailService.h"
+
+#include "PeerSettings.h"
+#include "SimConnection.h"
+#include "TestLog.h"
+#include "TestMain.h"
+#include "communication/CommunicationController.h"
+#include "communication/KelvroServer.h"
+#include "communication/ProtocolTypes.h"
+#include "core/FileSystem.h"
+#include "session/Outbox.h"
+#include "tools/sim/RecordLog.h"
+#include "tools/sim/ServerSim.h"
+#include "tools/sim/SimDataFolder.h"
+#include "tools/sim/SimFaults.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString kUser = QStringLiteral("nele");
+const QString kCentre = QStringLiteral("centre@service.example.org");
+constexpr int kTimeout = 300;
+constexpr int kWait = 10000;
+
+} // namespace
+
+class TestMailService : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void acknowledged();
+    void unacknowledgedStaysInOutbox();
+    void outboxOnlyStores();
+    void runOfThreeOldestFirst();
+    void unreadableMessageIsSkipped();
+    void emptyOutboxRunDoesNothing();
+    void newMessageWhileBusyWaits();
+    void sendOutboxWhileBusyDoesNothing();
+    void nonAcknowledgementDoesNotStopTheTimer();
+    void lateAcknowledgementOfEarlierMessage();
+    void failedCompositionStoresNothing();
+    void mailtoLinks_data();
+    void mailtoLinks();
+
+private:
+    void setFaults(const QString &fault);
+    void write(bool outboxOnly, const QString &serial, const QString &from = kCentre);
+    bool waitForEnds(int count);
+    QStringList storedOnServer() const;
+    void ageMessages();
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<SimDataFolder> m_data;
+    std::unique_ptr<RecordLog> m_log;
+    std::unique_ptr<ServerSim> m_server;
+    std::unique_ptr<PeerSettings> m_peers;
+    std::unique_ptr<CommunicationController> m_communication;
+    std::unique_ptr<Outbox> m_outbox;
+    std::unique_ptr<MailService> m_mail;
+    std::unique_ptr<QSignalSpy> m_ends;
+    QStringList m_puts;
+};
+
+void TestMailService::initTestCase()
+{
+    TestLog::initialize();
+}
+
+void TestMailService::init()
+{
+    QDir(FileSystem::getUsersFolderPath()).removeRecursively();
+    FileSystem::createUserFolders(kUser);
+    m_folder = std::make_unique<QTemporaryDir>();
+    m_data = std::make_unique<SimDataFolder>(m_folder->filePath(QStringLiteral("data")));
+    QString error;
+    QVERIFY2(m_data->prepare(SimDataFolder::demoRoot(), &error), qPrintable(error));
+    m_log = std::make_unique<RecordLog>();
+    m_server = std::make_unique<ServerSim>(*m_data, m_log.get());
+    QVERIFY(m_server->listen());
+    m_puts.clear();
+    connect(&m_server->peer(), &TestPeer::recordReceived, this, [this](const QByteArray &record) {
+        const MessageBase header(record);
+        if (header.CommandType == Protocol::FILE_TRANSFER) {
+            const FileTransfer put(record);
+            if (put.FileType == Protocol::FILE_CONTACTMESSAGE)
+                m_puts << put.Filename;
+        }
+    });
+    m_peers = std::make_unique<PeerSettings>(PeerSettings::closedPort(), m_server->port(), 1000);
+    m_peers->set(QStringLiteral("Preferences/ContactMailAddress"),
+                 QStringLiteral("contact@demo.ostrel.test"));
+    m_communication = std::make_unique<CommunicationController>(m_peers->settings());
+    m_outbox = std::make_unique<Outbox>();
+    m_outbox->setUserName(kUser);
+    m_mail = std::make_unique<MailService>(m_communication->kelvroServer(), m_outbox.get(),
+                                           m_peers->settings());
+    m_mail->setSendTimeout(kTimeout);
+    connect(m_communication->kelvroServerClient(), &WebSocketClient::binaryMessageReceived, this,
+            [this](const QByteArray &bytes) {
+                const MessageBase header(bytes);
+                if (header.CommandType != Protocol::FILE_TRANSFER)
+                    return;
+                const FileTransfer record(bytes);
+                if (record.FileType == Protocol::FILE_CONTACTMESSAGE)
+                    m_mail->onContactMessageAckReceived(record);
+            });
+    m_ends = std::make_unique<QSignalSpy>(m_mail.get(), &MailService::isBusyChanged);
+    m_communication->setKelvroServerAutoConnect(true);
+    QVERIFY(serveEventsUntil([this] { return m_communication->isKelvroServerConnected(); }, kWait));
+    QVERIFY(m_mail->isAvailable());
+}
+
+void TestMailService::cleanup()
+{
+    m_ends.reset();
+    m_mail.reset();
+    m_outbox.reset();
+    m_communication.reset();
+    m_peers.reset();
+    m_server.reset();
+    m_log.reset();
+    m_data.reset();
+    m_folder.reset();
+}
+
+void TestMailService::setFaults(const QString &fault)
+{
+    SimFaults faults;
+    QVERIFY2(faults.set(fault, nullptr), qPrintable(fault));
+    m_server->setFaults(faults);
+}
+
+void TestMailService::write(bool outboxOnly, const QString &serial, const QString &from)
+{
+    m_mail->writeContactMessage(outboxOnly, serial, from, QStringLiteral("Klinik"),
+                                QStringLiteral("Name"), QStringLiteral("0123"),
+                                QStringLiteral("[Contact DE] Betreff"), QStringLiteral("Text"),
+                                QString(), QString(), QString());
+}
+
+bool TestMailService::waitForEnds(int count)
+{
+    return serveEventsUntil([&] { return m_ends->count() >= count; }, kWait);
+}
+
+QStringList TestMailService::storedOnServer() const
+{
+    return m_data->fileNames(QLatin1String(SimDataFolder::ServerContact), {QStringLiteral("*")});
+}
+
+void TestMailService::ageMessages()
+{
+    // Oldest first by modification time: give the files the order of their names' serials.
+    const QDir dir(FileSystem::getUserFolderPath(kUser, QStringLiteral("outbox")));
+    const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.est")}, QDir::Files);
+    for (const QFileInfo &info : files) {
+        QFile file(info.filePath());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const QByteArray plain = Outbox::restore(file.readAll());
+        const int serial = plain.mid(7, 1).toInt(); // "QUILO3_<digit>_..."
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(serial * 10 - 100),
+                                 QFileDevice::FileModificationTime));
+    }
+}
+
+void TestMailService::acknowledged()
+{
+    write(false, QStringLiteral("4711"));
+    QVERIFY(m_mail->isBusy());
+    QVERIFY(waitForEnds(1));
+    QCOMPARE(m_ends->at(0), (QVariantList{false, false}));
+    QVERIFY(!m_mail->isBusy());
+    QCOMPARE(m_outbox->outboxCount(), 0);
+    QCOMPARE(m_puts.size(), 1);
+    QVERIFY(m_puts.at(0).startsWith(QStringLiteral("QUILO3_4711_")));
+    QCOMPARE(storedOnServer(), m_puts);
+}
+
+void TestMailService::unacknowledgedStaysInOutbox()
+{
+    setFaults(QStringLiteral("no-ack=16"));
+    write(false, QStringLiteral("4711"));
+    QVERIFY(waitForEnds(1));
+    QCOMPARE(m_ends->at(0), (QVariantList{false, true}));
+    QCOMPARE(m_outbox->outboxCount(), 1);
+    QCOMPARE(storedOnServer().size(), 1);
+}
+
+void TestMailService::outboxOnlyStores()
+{
+    write(true, QStringLiteral("4711"));
+    QVERIFY(waitForEnds(1));
+    QCOMPARE(m_ends->at(0), (QVariantList{true, false}));
+    QCOMPARE(m_outbox->outboxCount(), 1);
+    QVERIFY(m_puts.isEmpty());
+}
+
+void TestMailService::runOfThreeOldestFirst()
+{
+    for (const char *serial : {"3", "1", "2"}) {
+        write(true, QLatin1String(serial));
+        QVERIFY(waitForEnds(m_ends->count() + 1));
+    }
+    QCOMPARE(m_outbox->outboxCount(), 3);
+    ageMessages();
+    m_ends->clear();
+    m_mail->sendOutbox();
+    QVERIFY(waitForEnds(1));
+    QCOMPARE(m_ends->at(0), (QVariantList{true, false}));
+    QCOMPARE(m_puts.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY2(m_puts.at(i).startsWith(QStringLiteral("QUILO3_%1_").arg(i + 1)),
+                 qPrintable(m_puts.join(' ')));
+    QCOMPARE(m_outbox->outboxCount(), 0);
+}
+
+void TestMailService::unreadableMessageIsSkipped()
+{
+    for (const char *serial : {"1", "2", "3"}) {
+        write(true, QLatin1String(serial));
+        QVERIFY(waitForEnds(m_ends->count() + 1));
+    }
+    ageMessages();
+    const QList<QByteArray> ids = m_outbox->messageIds();
+    QCOMPARE(ids.size(), 3);
+    const QString middle = m_outbox->messageFilePath(ids.at(1));
+    QByteArray bytes = FileSystem::getFileContents(middle);
+    bytes[20] = char(bytes.at(20) ^ 0x10);
+    QFile file(middle);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+
+    m_ends->clear();
+    m_mail->sendOutbox();
+    QVERIFY(waitForEnds(1));
+    QCOMPARE(m_ends->at(0), (QVariantList{true, true}));
+    QCOMPARE(m_puts.size(), 2);
+    QVERIFY(m_puts.at(0).startsWith(QStringLiteral("QUILO3_1_")));
+    QVERIFY(m_puts.at(1).startsWith(QStringLiteral("QUILO3_3_")));
+    QCOMPARE(m_outbox->messageIds(), (QList<QByteArray>{ids.at(1)}));
+}
+
+void TestMailService::emptyOutboxRunDoesNothing()
+{
+    m_mail->sendOutbox();
+    QVERIFY(!m_mail->isBusy());
+    QTest::qWait(kTimeout + 100);
+    QCOMPARE(m_ends->count(), 0);
+}
+
+void TestMailService::newMessageWhileBusyWaits()
+{
+    write(false, QStringLiteral("1"));
+    write(false, QStringLiteral("2"));
+    write(true, QStringLiteral("3"));
+    QVERIFY(waitForEnds(3));
+    QCOMPARE(m_ends->at(0), (QVariantList{false, false}));
+    QCOMPARE(m_ends->at(1), (QVariantList{false, false}));
+    QCOMPARE(m_ends->at(2), (QVariantList{true, false}));
+    QCOMPARE(m_puts.size(), 2);
+    QVERIFY(m_puts.at(0).startsWith(QStringLiteral("QUILO3_1_")));
+    QVERIFY(m_puts.at(1).startsWith(QStringLiteral("QUILO3_2_")));
+    QCOMPARE(m_outbox->outboxCount(), 1);
+    QVERIFY(!m_mail->isBusy());
+}
+
+void TestMailService::sendOutboxWhileBusyDoesNothing()
+{
+    write(true, QStringLiteral("1"));
+    QVERIFY(waitForEnds(1));
+    setFaults(QStringLiteral("no-ack=16"));
+    write(false, QStringLiteral("2"));
+    QVERIFY(m_mail->isBusy());
+    m_mail->sendOutbox();
+    QVERIFY(waitForEnds(2));
+    QCOMPARE(m_ends->at(1), (QVariantList{false, true}));
+    QTest::qWait(kTimeout + 100);
+    QCOMPARE(m_ends->count(), 2);
+    QCOMPARE(m_puts.size(), 1);
+}
+
+void TestMailService::nonAcknowledgementDoesNotStopTheTimer()
+{
+    setFaults(QStringLiteral("no-ack=16"));
+    write(false, QStringLiteral("1"));
+    QVERIFY(serveEventsUntil([this] { return m_puts.size() == 1; }, kWait));
+    FileTransfer notAck(1, false, Protocol::FILE_CONTACTMESSAGE, QString(), m_puts.at(0), 0,
+                        QByteArray(), 0);
+    m_mail->onContactMessageAckReceived(notAck);
+    QVERIFY(waitForEnds(1));
+    QCOMPARE(m_ends->at(0), (QVariantList{false, true}));
+    QCOMPARE(m_outbox->outboxCount(), 1);
+}
+
+void TestMailService::lateAcknowledgementOfEarlierMessage()
+{
+    setFaults(QStringLiteral("no-ack=16"));
+    write(false, QStringLiteral("1"));
+    QVERIFY(waitForEnds(1));
+    const QString first = m_puts.at(0);
+    m_mail->setSendTimeout(kWait * 2);
+    write(false, QStringLiteral("2"));
+    QVERIFY(serveEventsUntil([this] { return m_puts.size() == 2; }, kWait));
+    QCOMPARE(m_outbox->outboxCount(), 2);
+
+    // The earlier message's acknowledgement arrives now: the one in flight stays.
+    FileTransfer late(1, true, Protocol::FILE_CONTACTMESSAGE, QString(), first, 0, QByteArray(), 0);
+    m_mail->onContactMessageAckReceived(late);
+    QCOMPARE(m_outbox->outboxCount(), 2);
+    QVERIFY(m_mail->isBusy());
+    QCOMPARE(m_ends->count(), 1);
+
+    // Its own acknowledgement ends it.
+    FileTransfer own(2, true, Protocol::FILE_CONTACTMESSAGE, QString(), m_puts.at(1), 0,
+                     QByteArray(), 0);
+    m_mail->onContactMessageAckReceived(own);
+    QCOMPARE(m_ends->count(), 2);
+    QCOMPARE(m_ends->at(1), (QVariantList{false, false}));
+    QCOMPARE(m_outbox->outboxCount(), 1);
+}
+
+void TestMailService::failedCompositionStoresNothing()
+{
+    write(false, QStringLiteral("1"), QStringLiteral("centre@example.org\nBcc: x@y.org"));
+    QVERIFY(waitForEnds(1));
+    QCOMPARE(m_ends->at(0), (QVariantList{true, true}));
+    QVERIFY(!m_mail->isBusy());
+    QTest::qWait(50);
+    QCOMPARE(m_outbox->outboxCount(), 0);
+    QVERIFY(m_puts.isEmpty());
+}
+
+void TestMailService::mailtoLinks_data()
+{
+    QTest::addColumn<QString>("receiver");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("address") << "help@service.example.org"
+                             << "mailto:help@service.example.org?subject=Contact&body=";
+    QTest::newRow("added field") << "a@b.de?cc=x@y.de" << QString();
+    QTest::newRow("line feed") << "a@b.de\n" << QString();
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestMailService::mailtoLinks()
+{
+    QFETCH(QString, receiver);
+    QFETCH(QString, url);
+    QList<QUrl> opened;
+    m_mail->setUrlOpener([&](const QUrl &link) {
+        opened << link;
+        return true;
+    });
+    m_mail->sendEMail(receiver);
+    QCOMPARE(MailService::mailtoUrl(receiver).toString(QUrl::FullyEncoded), url);
+    QCOMPARE(opened.size(), url.isEmpty() ? 0 : 1);
+    if (!opened.isEmpty())
+        QCOMPARE(QUrlQuery(opened.at(0)).queryItems().size(), 2);
+}
+
+OSTREL_TEST_MAIN(TestMailService)
+#include "tst_mailservice.moc"

@@ -1,0 +1,785 @@
+#include "TestLog.h"
+#include "TestMain.h"
+#include "ValidUserSetDocument.h"
+
+#include "ShippedCatalog.h"
+#include "communication/AuthorizationMatrix.h"
+#include "communication/FileTransfer.h"
+#include "core/FileSystem.h"
+#include "core/Processing.h"
+#include "core/StringListModel.h"
+#include "core/UserSetTypeEnum.h"
+#include "session/UserFunctionEnum.h"
+#include "session/UserRoleEnum.h"
+#include "userset/AllUserSetsListModel.h"
+#include "userset/CopyViewController.h"
+#include "userset/ICopyRights.h"
+#include "userset/ProgramGroup.h"
+#include "userset/UserProgram.h"
+#include "userset/UserSet.h"
+#include "userset/UserSetStorage.h"
+#include "userset/XmlUserSetSerializer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QSignalSpy>
+
+namespace {
+
+const QString kUser = QStringLiteral("copy@demo.ostrel.test");
+const QString kTemplate = QStringLiteral("QUILO3_Eigene_Vorlage_250501_090000_V1.xml");
+const QString kServerDownload
+    = QStringLiteral("QUILO3_Allgemeinchirurgie_100234_250520_100000_V1.xml");
+const QString kServerTemplate = QStringLiteral("QUILO3_Standard_Vorlage_250501_090000_V1.xml");
+
+class FakeRights : public ICopyRights
+{
+public:
+    bool edit = true;
+    bool device = true;
+    bool importExport = true;
+    bool isAllowedCopyEdit() const override { return edit; }
+    bool isAllowedCopyDeviceFiletransfer() const override { return device; }
+    bool isAllowedCopyImportExport() const override { return importExport; }
+};
+
+// The valid document with the given numbers of groups (G1, G2, ...) and of programs in each
+// (P1, P2, ...).
+QByteArray documentWith(int groups, int programs)
+{
+    const QByteArray doc(validDocument);
+    const QByteArray groupEnd("</Programmgruppe>\n");
+    const int gs = doc.indexOf("  <Programmgruppe");
+    const int ge = doc.indexOf(groupEnd) + groupEnd.size();
+    QByteArray group = doc.mid(gs, ge - gs);
+    const QByteArray programEnd("</Programm>\n");
+    const int ps = group.indexOf("    <Programm ");
+    const int pe = group.indexOf(programEnd) + programEnd.size();
+    const QByteArray program = group.mid(ps, pe - ps);
+    QByteArray programsBlock;
+    for (int p = 1; p <= programs; ++p)
+        programsBlock
+            += QByteArray(program).replace("Name=\"P1\"", "Name=\"P" + QByteArray::number(p) + '"');
+    group = group.left(ps) + programsBlock + group.mid(pe);
+    QByteArray groupsBlock;
+    for (int g = 1; g <= groups; ++g)
+        groupsBlock += QByteArray(group).replace(
+            "Programmgruppe Name=\"G1\"", "Programmgruppe Name=\"G" + QByteArray::number(g) + '"');
+    return doc.left(gs) + groupsBlock + doc.mid(ge);
+}
+
+QString pathIn(int type, const QString &name)
+{
+    return QDir(FileSystem::getUserSetDirectory(kUser, type)).filePath(name);
+}
+
+void put(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+FileTransfer answer(const QString &name, int selector, const QByteArray &data)
+{
+    return FileTransfer(0, false, 1, QString(), name, selector, data, 0);
+}
+
+QStringList entriesWith(const QString &text)
+{
+    return TestLog::entries().filter(text);
+}
+
+} // namespace
+
+class TestCopyViewController : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void groupLimit();
+    void programLimit();
+    void programCopyTakesTheNextFreeName();
+    void busyWarningAndTimeOut();
+    void mismatchedAnswerIsOnlyStored();
+    void matchingAnswerShowsTheSet();
+    void listLoopKeepsThePendingRequest();
+    void unreadableAnswerIsRequestedOnceMore();
+    void neverReadServerSetIsNotTakenOver();
+    void takeOverOfAFetchedTemplate();
+    void savingAModifiedSetEmptiesItsDeviceValues_data();
+    void savingAModifiedSetEmptiesItsDeviceValues();
+    void typedNames_data();
+    void typedNames();
+    void rights_data();
+    void rights();
+    void catalogueIsNeverOverwritten();
+    void reloadLogsItsCounts();
+    void pendingUploadCount();
+    void smallRules();
+
+private:
+    void reload(const QVector<UserSetInfo> &downloads = {},
+                const QVector<UserSetInfo> &templates = {});
+    UserSet *onlySetOfType(int type) const;
+
+    std::unique_ptr<UserSetStorage> m_storage;
+    std::unique_ptr<CopyViewController> m_copy;
+    FakeRights m_rights;
+};
+
+void TestCopyViewController::initTestCase()
+{
+    TestLog::initialize();
+    qRegisterMetaType<ExportStatusEnum::ExportStatus>();
+    QVERIFY(loadShippedCatalog());
+}
+
+void TestCopyViewController::init()
+{
+    QDir(FileSystem::getUsersFolderPath()).removeRecursively();
+    FileSystem::createUserFolders(kUser);
+    put(pathIn(UserSetTypeEnum::USER_TEMPLATE, kTemplate), documentWith(1, 1));
+    m_rights = FakeRights();
+    m_storage = std::make_unique<UserSetStorage>();
+    m_copy
+        = std::make_unique<CopyViewController>(nullptr, m_storage.get(), nullptr, nullptr, nullptr);
+    m_copy->setRights(&m_rights);
+    TestLog::clear();
+}
+
+void TestCopyViewController::cleanup()
+{
+    m_copy.reset();
+    m_storage.reset();
+    if (Processing::instance().isBusy())
+        Processing::instance().end();
+}
+
+void TestCopyViewController::reload(const QVector<UserSetInfo> &downloads,
+                                    const QVector<UserSetInfo> &templates)
+{
+    m_copy->setUser(kUser);
+    m_copy->reloadUserSets(kUser, downloads, templates);
+}
+
+UserSet *TestCopyViewController::onlySetOfType(int type) const
+{
+    const QList<UserSet *> sets = m_storage->userSetsOfType(type);
+    return sets.size() == 1 ? sets.first() : nullptr;
+}
+
+void TestCopyViewController::groupLimit()
+{
+    put(pathIn(UserSetTypeEnum::USER_TEMPLATE, kTemplate), documentWith(19, 1));
+    reload();
+    UserSet *set = onlySetOfType(UserSetTypeEnum::USER_TEMPLATE);
+    QVERIFY(set);
+    m_copy->selectUserSetById(set->id());
+    m_copy->processUserSetSelection(set->id());
+    QVERIFY(m_copy->isAddProgramGroupEnabled());
+    QSignalSpy enabled(m_copy.get(), &CopyViewController::isAddProgramGroupEnabledChanged);
+
+    m_copy->createNewProgramGroup(set->id(), QString(), QStringLiteral("GYN"));
+    QCOMPARE(int(set->programGroups().size()), 20);
+    QCOMPARE(set->programGroups().back()->programs().size(), size_t(1));
+    QCOMPARE(m_copy->programPackagesModel()->rowCount(), 20);
+    QVERIFY(set->isModified());
+    QVERIFY(enabled.count() > 0);
+    QVERIFY(!m_copy->isAddProgramGroupEnabled());
+
+    TestLog::clear();
+    m_copy->createNewProgramGroup(set->id(), QStringLiteral("One too many"), QString());
+    QCOMPARE(int(set->programGroups().size()), 20);
+    QCOMPARE(TestLog::entries(),
+             QStringList{"ERROR CopyViewController::createNewProgramGroup: Cannot add new "
+                         "ProgramGroup: Maximum number of ProgramGroups per UserSet reached"});
+    m_copy->addProgramGroupCopy(set->id(), set->programGroups().front()->id(),
+                                CopyViewController::LAST_ELEMENT);
+    QCOMPARE(int(set->programGroups().size()), 20);
+}
+
+void TestCopyViewController::programLimit()
+{
+    put(pathIn(UserSetTypeEnum::USER_TEMPLATE, kTemplate), documentWith(1, 14));
+    reload();
+    UserSet *set = onlySetOfType(UserSetTypeEnum::USER_TEMPLATE);
+    QVERIFY(set);
+    m_copy->processUserSetSelection(set->id());
+    ProgramGroup *group = set->programGroups().front().get();
+    StringListModel *programs = m_copy->getProgramsForPackage(set->id(), group->id());
+    QCOMPARE(programs->rowCount(), 14);
+
+    m_copy->createNewProgram(set->id(), group->id(), QString(), 0);
+    QCOMPARE(int(group->programs().size()), 15);
+    QCOMPARE(programs->rowCount(), 15);
+    QCOMPARE(group->programs().back()->levels().size(), size_t(1));
+
+    TestLog::clear();
+    m_copy->createNewProgram(set->id(), group->id(), QStringLiteral("P16"), 0);
+    m_copy->addProgramCopy(set->id(), group->id(), group->programs().front()->id(),
+                           CopyViewController::LAST_ELEMENT);
+    QCOMPARE(int(group->programs().size()), 15);
+    QCOMPARE(TestLog::entries(),
+             (QStringList{"ERROR CopyViewController::createNewProgram: Cannot add new "
+                          "UserProgram: Maximum number of UserPrograms per ProgramGroup reached",
+                          "ERROR CopyViewController::addProgramCopy: Cannot add new "
+                          "UserProgram: Maximum number of UserPrograms per ProgramGroup "
+                          "reached"}));
+}
+
+void TestCopyViewController::programCopyTakesTheNextFreeName()
+{
+    QByteArray doc = documentWith(2, 2);
+    // Group G2 holds "A" and "A2"; group G1's first program is "A" as well.
+    doc.replace("Name=\"P1\"", "Name=\"A\"");
+    const int second = doc.indexOf("Programmgruppe Name=\"G2\"");
+    const int p2 = doc.indexOf("Name=\"P2\"", second);
+    doc.replace(p2, 9, "Name=\"A2\"");
+    put(pathIn(UserSetTypeEnum::USER_TEMPLATE, kTemplate), doc);
+    reload();
+    UserSet *set = onlySetOfType(UserSetTypeEnum::USER_TEMPLATE);
+    QVERIFY(set);
+    m_copy->processUserSetSelection(set->id());
+    const ProgramGroup *g1 = set->programGroups()[0].get();
+    ProgramGroup *g2 = set->programGroups()[1].get();
+    StringListModel *programs = m_copy->getProgramsForPackage(set->id(), g2->id());
+    m_copy->addProgramCopy(set->id(), g2->id(), g1->programs().front()->id(),
+                           g2->programs().front()->id());
+    QCOMPARE(int(g2->programs().size()), 3);
+    QCOMPARE(g2->programs()[0]->name(), QStringLiteral("A3"));
+    QCOMPARE(programs->elementAt(0)->text(), QStringLiteral("A3"));
+    QVERIFY(set->isModified());
+}
+
+void TestCopyViewController::busyWarningAndTimeOut()
+{
+    reload({UserSetInfo(kServerDownload, QString())}, {UserSetInfo(kServerTemplate, QString())});
+    const QString download = onlySetOfType(UserSetTypeEnum::KELVRO_SERVER_QUILO3_DOWNLOAD)->id();
+    const QString templ = onlySetOfType(UserSetTypeEnum::KELVRO_SERVER_GENERAL_TEMPLATE)->id();
+    m_copy->setRequestTimeout(50);
+    QSignalSpy busy(m_copy.get(), &CopyViewController::deviceBusyChanged);
+    QSignalSpy timedOut(m_copy.get(), &CopyViewController::downloadTimedOut);
+
+    m_copy->processUserSetSelection(download);
+    QCOMPARE(m_copy->pendingRequestId(), download);
+    QVERIFY(Processing::instance().isBusy());
+    QCOMPARE(busy.count(), 1);
+    QCOMPARE(busy.first().first().toBool(), true);
+
+    TestLog::clear();
+    m_copy->processUserSetSelection(templ);
+    QCOMPARE(m_copy->pendingRequestId(), download);
+    QCOMPARE(TestLog::entries(),
+             QStringList{QStringLiteral("WARN  CopyViewController::processUserSetSelection: busy "
+                                        "getting userSetId=%1 when %2 is requestet")
+                             .arg(download, templ)});
+
+    QTRY_COMPARE(timedOut.count(), 1);
+    QVERIFY(m_copy->pendingRequestId().isEmpty());
+    QVERIFY(!Processing::instance().isBusy());
+    QCOMPARE(busy.last().first().toBool(), false);
+
+    // Free again: the next selection asks.
+    m_copy->processUserSetSelection(templ);
+    QCOMPARE(m_copy->pendingRequestId(), templ);
+}
+
+void TestCopyViewController::mismatchedAnswerIsOnlyStored()
+{
+    reload({UserSetInfo(kServerDownload, QString())}, {UserSetInfo(kServerTemplate, QString())});
+    UserSet *download = onlySetOfType(UserSetTypeEnum::KELVRO_SERVER_QUILO3_DOWNLOAD);
+    m_copy->processUserSetSelection(download->id());
+
+    // The right name under the other selector, and another name under the right one.
+    m_copy->kelvroServerUserSetReceived(answer(kServerDownload, 2, documentWith(1, 1)));
+    m_copy->kelvroServerUserSetReceived(answer(kServerTemplate, 1, documentWith(1, 1)));
+    QCOMPARE(m_copy->pendingRequestId(), download->id());
+    QCOMPARE(download->loadState(), int(UserSetInfo::NotLoaded));
+    QVERIFY(Processing::instance().isBusy());
+    QVERIFY(QFileInfo::exists(
+        pathIn(UserSetTypeEnum::KELVRO_SERVER_GENERAL_TEMPLATE, kServerDownload)));
+}
+
+void TestCopyViewController::matchingAnswerShowsTheSet()
+{
+    reload({UserSetInfo(kServerDownload, QString())});
+    UserSet *download = onlySetOfType(UserSetTypeEnum::KELVRO_SERVER_QUILO3_DOWNLOAD);
+    m_copy->processUserSetSelection(download->id());
+    QSignalSpy timedOut(m_copy.get(), &CopyViewController::downloadTimedOut);
+
+    m_copy->kelvroServerUserSetReceived(answer(kServerDownload, 1, documentWith(3, 1)));
+    QVERIFY(m_copy->pendingRequestId().isEmpty());
+    QVERIFY(!Processing::instance().isBusy());
+    QCOMPARE(download->loadState(), int(UserSetInfo::ServerSetLocal));
+    QCOMPARE(download->fileName(), kServerDownload);
+    QCOMPARE(m_copy->currentUserSetId(), download->id());
+    QCOMPARE(m_copy->programPackagesModel()->rowCount(), 3);
+    QCOMPARE(m_copy->setupModel()->rowCount(), 2);
+    QCOMPARE(m_copy->lastReceivedServerSet(), download->displayName());
+    QCOMPARE(timedOut.count(), 0);
+}
+
+void TestCopyViewController::listLoopKeepsThePendingRequest()
+{
+    reload({UserSetInfo(kServerDownload, QString())});
+    UserSet *download = onlySetOfType(UserSetTypeEnum::KELVRO_SERVER_QUILO3_DOWNLOAD);
+    m_copy->processUserSetSelection(download->id());
+    QSignalSpy busy(m_copy.get(), &CopyViewController::deviceBusyChanged);
+
+    // How every list loop ends.
+    Processing::instance().tick(true, 25);
+    Processing::instance().end();
+
+    QCOMPARE(m_copy->pendingRequestId(), download->id());
+    QVERIFY(Processing::instance().isBusy());
+    for (const QList<QVariant> &signal : qAsConst(busy))
+        QVERIFY(signal.first().toBool());
+
+    m_copy->onKelvroServerDisconnected();
+    QVERIFY(m_copy->pendingRequestId().isEmpty());
+    QVERIFY(!Processing::instance().isBusy());
+}
+
+void TestCopyViewController::unreadableAnswerIsRequestedOnceMore()
+{
+    reload({UserSetInfo(kServerDownload, QString())});
+    UserSet *download = onlySetOfType(UserSetTypeEnum::KELVRO_SERVER_QUILO3_DOWNLOAD);
+    m_copy->processUserSetSelection(download->id());
+    QSignalSpy timedOut(m_copy.get(), &CopyViewController::downloadTimedOut);
+    const QByteArray broken = documentWith(1, 1).left(200);
+
+    m_copy->kelvroServerUserSetReceived(answer(kServerDownload, 1, broken));
+    QCOMPARE(m_copy->pendingRequestId(), download->id());
+    QVERIFY(Processing::instance().isBusy());
+    QCOMPARE(timedOut.count(), 0);
+
+    TestLog::clear();
+    m_copy->kelvroServerUserSetReceived(answer(kServerDownload, 1, broken));
+    QVERIFY(m_copy->pendingRequestId().isEmpty());
+    QCOMPARE(timedOut.count(), 1);
+    QVERIFY(!Processing::instance().isBusy());
+    QCOMPARE(download->loadState(), int(UserSetInfo::NotLoaded));
+    QCOMPARE(download->fileName(), kServerDownload);
+    QVERIFY(!QFileInfo::exists(
+        pathIn(UserSetTypeEnum::KELVRO_SERVER_QUILO3_DOWNLOAD, kServerDownload)));
+    QCOMPARE(entriesWith("CopyViewController::kelvroServerUserSetReceived"),
+             QStringList{QStringLiteral("ERROR CopyViewController::kelvroServerUserSetReceived: "
+                                        "Failed to retrieve user set: %1.")
+                             .arg(download->displayName())});
+}
+
+void TestCopyViewController::neverReadServerSetIsNotTakenOver()
+{
+    reload({}, {UserSetInfo(kServerTemplate, QString())});
+    UserSet *templ = onlySetOfType(UserSetTypeEnum::KELVRO_SERVER_GENERAL_TEMPLATE);
+    m_copy->kelvroServerDownloadUserSet(templ->id());
+    QCOMPARE(m_storage->userSetsOfType(UserSetTypeEnum::GENERAL_TEMPLATE).size(), 0);
+    QVERIFY(!QFileInfo::exists(pathIn(UserSetTypeEnum::GENERAL_TEMPLATE, kServerTemplate)));
+    QCOMPARE(entriesWith("kelvroServerDownloadUserSet").size(), 1);
+    QVERIFY(entriesWith("kelvroServerDownloadUserSet").first().startsWith("WARN"));
+}
+
+void TestCopyViewController::takeOverOfAFetchedTemplate()
+{
+    reload({}, {UserSetInfo(kServerTemplate, QString())});
+    UserSet *templ = onlySetOfType(UserSetTypeEnum::KELVRO_SERVER_GENERAL_TEMPLATE);
+    m_copy->processUserSetSelection(templ->id());
+    m_copy->kelvroServerUserSetReceived(answer(kServerTemplate, 2, documentWith(2, 1)));
+    QCOMPARE(templ->loadState(), int(UserSetInfo::ServerSetLocal));
+    const int rows = m_copy->listModel()->rowCount();
+
+    m_copy->kelvroServerDownloadUserSet(templ->id());
+    UserSet *local = onlySetOfType(UserSetTypeEnum::GENERAL_TEMPLATE);
+    QVERIFY(local);
+    QCOMPARE(int(local->programGroups().size()), 2);
+    QVERIFY(templ->downloaded());
+    QCOMPARE(m_copy->listModel()->rowCount(), rows + 1);
+    QCOMPARE(m_copy->listModel()->getSelectedUserSet(SelectedViewEnum::Sel_LocalView), local);
+    QVERIFY(QFileInfo::exists(pathIn(UserSetTypeEnum::GENERAL_TEMPLATE, kServerTemplate)));
+
+    // A second take-over selects the copy and adds no row.
+    m_copy->kelvroServerDownloadUserSet(templ->id());
+    QCOMPARE(m_copy->listModel()->rowCount(), rows + 1);
+    QCOMPARE(m_storage->userSetsOfType(UserSetTypeEnum::GENERAL_TEMPLATE).size(), 1);
+}
+
+void TestCopyViewController::savingAModifiedSetEmptiesItsDeviceValues_data()
+{
+    QTest::addColumn<bool>("modify");
+    QTest::newRow("modified") << true;
+    QTest::newRow("unchanged") << false;
+}
+
+void TestCopyViewController::savingAModifiedSetEmptiesItsDeviceValues()
+{
+    QFETCH(bool, modify);
+    reload();
+    UserSet *set = onlySetOfType(UserSetTypeEnum::USER_TEMPLATE);
+    QVERIFY(set);
+    if (modify)
+        m_copy->renameProgramGroup(set->id(), set->programGroups().front()->id(),
+                                   QStringLiteral("Renamed"));
+    QCOMPARE(set->isModified(), modify);
+    m_copy->saveUserSet(set->id(), QStringLiteral("Saved copy"));
+
+    const QByteArray saved = contents(pathIn(UserSetTypeEnum::USER_TEMPLATE, "Saved copy.xml"));
+    QVERIFY(!saved.isEmpty());
+    const auto read = XmlUserSetSerializer(nullptr, QStringLiteral("de"), QStringLiteral("Deutsch"))
+                          .readFromBytes(saved, UserSetTypeEnum::USER_TEMPLATE);
+    QCOMPARE(read->serialNumber(), modify ? QString() : QStringLiteral("S1"));
+    QCOMPARE(read->softwareVersion(), modify ? QString() : QStringLiteral("1.5.0"));
+    QCOMPARE(read->deviceName(), modify ? QString() : QStringLiteral("Gen"));
+    QCOMPARE(read->nextSafetyInspection(), modify ? QString() : QStringLiteral("2026-01-01"));
+    QCOMPARE(read->deviceType(), QStringLiteral("Q3"));
+    QCOMPARE(read->programGroups().front()->name(),
+             modify ? QStringLiteral("Renamed") : QStringLiteral("G1"));
+    // The edits live on in the new template; the source is read back from its file.
+    QCOMPARE(set->programGroups().front()->name(), QStringLiteral("G1"));
+    QCOMPARE(m_storage->userSetsOfType(UserSetTypeEnum::USER_TEMPLATE).size(), 2);
+}
+
+void TestCopyViewController::typedNames_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("accepted");
+    const QString thirty(30, QLatin1Char('x'));
+    QTest::newRow("group 30") << "group" << thirty << true;
+    QTest::newRow("group 31") << "group" << thirty + "y" << false;
+    QTest::newRow("group control character") << "group"
+                                             << QStringLiteral("a\x01"
+                                                               "b")
+                                             << false;
+    QTest::newRow("group lone surrogate") << "group" << QString(QChar(0xD800)) << false;
+    QTest::newRow("group umlauts and signs") << "group" << QStringLiteral("Größe <&> 1/2") << true;
+    QTest::newRow("program 31") << "program" << thirty + "y" << false;
+    QTest::newRow("program 30") << "program" << thirty << true;
+    QTest::newRow("rename 31") << "rename" << thirty + "y" << false;
+    QTest::newRow("save 30") << "save" << QStringLiteral("Vorlage_1-2.3 ä") + QString(15, 'z')
+                             << true;
+    QTest::newRow("save 31") << "save" << thirty + "y" << false;
+    QTest::newRow("save slash") << "save" << QStringLiteral("../x") << false;
+    QTest::newRow("save backslash") << "save" << QStringLiteral("a\\b") << false;
+    QTest::newRow("save empty") << "save" << QString() << false;
+    QTest::newRow("save colon") << "save" << QStringLiteral("a:b") << false;
+    QTest::newRow("save hidden") << "save" << QStringLiteral(".") << false;
+}
+
+void TestCopyViewController::typedNames()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, name);
+    QFETCH(bool, accepted);
+    reload();
+    UserSet *set = onlySetOfType(UserSetTypeEnum::USER_TEMPLATE);
+    QVERIFY(set);
+    m_copy->processUserSetSelection(set->id());
+    ProgramGroup *group = set->programGroups().front().get();
+    TestLog::clear();
+    bool changed = false;
+    if (operation == "group") {
+        m_copy->createNewProgramGroup(set->id(), name, QStringLiteral("NEUTRAL"));
+        changed = set->programGroups().size() == 2;
+    } else if (operation == "program") {
+        m_copy->createNewProgram(set->id(), group->id(), name, -1);
+        changed = group->programs().size() == 2;
+    } else if (operation == "rename") {
+        m_copy->renameProgramGroup(set->id(), group->id(), name);
+        changed = group->name() != QLatin1String("G1");
+    } else {
+        m_copy->saveUserSet(set->id(), name);
+        changed = m_storage->userSetsOfType(UserSetTypeEnum::USER_TEMPLATE).size() == 2;
+    }
+    QCOMPARE(changed, accepted);
+    QCOMPARE(set->isModified(), accepted && operation != "save");
+    const QStringList warnings = TestLog::entries().filter(QRegularExpression("^WARN"));
+    QCOMPARE(warnings.size(), accepted ? 0 : 1);
+}
+
+void TestCopyViewController::rights_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<bool>("edit");
+    QTest::addColumn<bool>("device");
+    QTest::addColumn<bool>("importExport");
+    const char *const operations[] = {
+        "serverView", "selectServerSet", "takeOver",   "generatorUpload", "generatorDownload",
+        "import",     "multiSelection",  "mark",       "delete",          "export",
+        "save",       "newGroup",        "newProgram", "renameGroup",     "deleteGroup",
+        "markGroup",  "groupCopy",       "moveGroup",
+    };
+    // Each operation with one right missing.
+    for (const char *operation : operations) {
+        QTest::newRow(QByteArray(operation) + " without edit")
+            << operation << false << true << true;
+        QTest::newRow(QByteArray(operation) + " without device")
+            << operation << true << false << true;
+        QTest::newRow(QByteArray(operation) + " without importExport")
+            << operation << true << true << false;
+    }
+    // Each role of the shipped authorization matrix with an operation of each right.
+    AuthorizationMatrix matrix;
+    QVERIFY(matrix.load(QStringLiteral(":/Resources/Config/AuthorizationMatrix")));
+    const QMetaEnum roles = QMetaEnum::fromType<UserRoleEnum::UserRole>();
+    for (int role = 0; role < AuthorizationMatrix::RoleCount; ++role) {
+        const bool edit = matrix.isAllowed(role, UserFunctionEnum::COPY_EDIT);
+        const bool device = matrix.isAllowed(role, UserFunctionEnum::COPY_DEVICE_FILETRANSFER);
+        const bool importExport = matrix.isAllowed(role, UserFunctionEnum::COPY_IMPORT_EXPORT);
+        for (const char *operation : {"serverView", "takeOver", "import", "save", "newGroup"})
+            QTest::newRow(QByteArray(roles.valueToKey(role)) + ": " + operation)
+                << operation << edit << device << importExport;
+    }
+}
+
+void TestCopyViewController::rights()
+{
+    QFETCH(QString, operation);
+    QFETCH(bool, edit);
+    QFETCH(bool, device);
+    QFETCH(bool, importExport);
+    static const QMap<QString, QString> needs{
+        {"serverView", "device"},      {"selectServerSet", "device"},   {"takeOver", "device"},
+        {"generatorUpload", "device"}, {"generatorDownload", "device"}, {"import", "importExport"},
+    };
+    const QString right = needs.value(operation, QStringLiteral("edit"));
+    const bool refused = !(right == "edit" ? edit : right == "device" ? device : importExport);
+    m_rights.edit = edit;
+    m_rights.device = device;
+    m_rights.importExport = importExport;
+
+    const QString importSource = QDir(FileSystem::getTempFolderPath()).filePath("Import.xml");
+    put(importSource, documentWith(1, 1));
+    reload({}, {UserSetInfo(kServerTemplate, QString())});
+    put(pathIn(UserSetTypeEnum::KELVRO_SERVER_GENERAL_TEMPLATE, kServerTemplate),
+        documentWith(1, 1));
+    UserSet *templ = onlySetOfType(UserSetTypeEnum::KELVRO_SERVER_GENERAL_TEMPLATE);
+    templ->setLoadState(UserSetInfo::ServerSetLocal);
+    UserSet *set = onlySetOfType(UserSetTypeEnum::USER_TEMPLATE);
+    m_copy->selectUserSetById(set->id());
+    m_copy->processUserSetSelection(set->id());
+    const QString groupId = set->programGroups().front()->id();
+    const QString exportFolder = QDir(FileSystem::getTempFolderPath()).filePath("export");
+    QDir().mkpath(exportFolder);
+    if (operation == "mark" || operation == "delete" || operation == "export") {
+        m_rights.edit = true;
+        m_copy->activateMultiSelection(true);
+        if (operation != "mark")
+            m_copy->toggleUserSetMarked(set->id());
+        m_rights.edit = edit;
+    }
+    QSignalSpy exported(m_copy.get(), &CopyViewController::exportFinished);
+    TestLog::clear();
+
+    bool changed = false;
+    if (operation == "serverView") {
+        m_copy->setServerViewSelected(true);
+        changed = m_copy->serverViewSelected()
+            && m_copy->listModel()->currentView() == SelectedViewEnum::Sel_ServerView;
+    } else if (operation == "selectServerSet") {
+        m_copy->processUserSetSelection(templ->id());
+        changed = m_copy->currentUserSetId() == templ->id();
+    } else if (operation == "takeOver") {
+        m_copy->kelvroServerDownloadUserSet(templ->id());
+        changed = !m_storage->userSetsOfType(UserSetTypeEnum::GENERAL_TEMPLATE).isEmpty();
+    } else if (operation == "generatorUpload" || operation == "generatorDownload") {
+        // Without endpoints only the refusal shows.
+        operation == "generatorUpload" ? m_copy->quilo3UploadUserSet(set->id())
+                                       : m_copy->quilo3DownloadUserSet();
+        changed = TestLog::entries().filter("refused").isEmpty();
+    } else if (operation == "import") {
+        m_copy->importUserSet(importSource);
+        changed = m_storage->userSetsOfType(UserSetTypeEnum::USER_TEMPLATE).size() == 2;
+    } else if (operation == "multiSelection") {
+        m_copy->activateMultiSelection(true);
+        changed = m_copy->listModel()->isMultipleSelectionActive();
+    } else if (operation == "mark") {
+        m_copy->toggleUserSetMarked(set->id());
+        changed = set->selected();
+    } else if (operation == "delete") {
+        m_copy->deleteSelectedUserSets();
+        changed = m_storage->userSetsOfType(UserSetTypeEnum::USER_TEMPLATE).isEmpty();
+    } else if (operation == "export") {
+        m_copy->exportSelectedUserSets(exportFolder);
+        if (!refused)
+            QTRY_COMPARE(exported.count(), 1);
+        changed = QFileInfo::exists(QDir(exportFolder).filePath(kTemplate));
+    } else if (operation == "save") {
+        m_copy->saveUserSet(set->id(), QStringLiteral("Other"));
+        changed = m_storage->userSetsOfType(UserSetTypeEnum::USER_TEMPLATE).size() == 2;
+    } else if (operation == "newGroup") {
+        m_copy->createNewProgramGroup(set->id(), QStringLiteral("New"), QString());
+        changed = set->programGroups().size() == 2;
+    } else if (operation == "newProgram") {
+        m_copy->createNewProgram(set->id(), groupId, QStringLiteral("New"), 0);
+        changed = set->programGroups().front()->programs().size() == 2;
+    } else if (operation == "renameGroup") {
+        m_copy->renameProgramGroup(set->id(), groupId, QStringLiteral("New"));
+        changed = set->programGroups().front()->name() == QLatin1String("New");
+    } else if (operation == "deleteGroup") {
+        m_copy->deleteProgramGroup(set->id(), groupId);
+        changed = set->programGroups().empty();
+    } else if (operation == "markGroup") {
+        m_copy->markForDeleteProgramGroup(set->id(), groupId, true, 0);
+        changed = set->isModified();
+    } else if (operation == "groupCopy") {
+        m_copy->addProgramGroupCopy(set->id(), groupId, CopyViewController::LAST_ELEMENT);
+        changed = set->programGroups().size() == 2;
+    } else if (operation == "moveGroup") {
+        m_copy->moveProgramGroup(set->id(), groupId, CopyViewController::LAST_ELEMENT);
+        changed = set->isModified();
+    }
+    QCOMPARE(changed, !refused);
+    const QStringList refusals = TestLog::entries().filter("refused without the right");
+    QCOMPARE(refusals.size(), refused ? 1 : 0);
+    if (refused)
+        QVERIFY(refusals.first().startsWith("WARN"));
+    if (m_copy->listModel()->isMultipleSelectionActive()) {
+        m_rights.edit = true;
+        m_copy->activateMultiSelection(false);
+    }
+}
+
+void TestCopyViewController::catalogueIsNeverOverwritten()
+{
+    const QString folder
+        = FileSystem::getUserFolderPath(kUser, QStringLiteral("release_region/copy_configFiles"));
+    const QString shipped = QStringLiteral("ostrel_copy_instruments_250605_000000_V150.ini");
+    const QByteArray catalogue = contents(shippedCatalogPath());
+    QVERIFY(!catalogue.isEmpty());
+    put(QDir(folder).filePath(shipped), "the user's own");
+
+    m_copy->instrumentCatalogReceived(answer(shipped, 0, catalogue), kUser);
+    QCOMPARE(contents(QDir(folder).filePath(shipped)), QByteArray("the user's own"));
+
+    const QString newer = QStringLiteral("ostrel_copy_instruments_250701_000000_V150.ini");
+    m_copy->instrumentCatalogReceived(answer(newer, 0, catalogue), kUser);
+    QCOMPARE(contents(QDir(folder).filePath(newer)), catalogue);
+
+    m_copy->instrumentCatalogReceived(answer(QStringLiteral("../escape.ini"), 0, catalogue), kUser);
+    QVERIFY(!QFileInfo::exists(QDir(folder).filePath("../escape.ini")));
+}
+
+void TestCopyViewController::reloadLogsItsCounts()
+{
+    put(pathIn(UserSetTypeEnum::QUILO3_DOWNLOAD, kServerDownload), documentWith(1, 1));
+    reload({UserSetInfo(kServerDownload, QString())},
+           {UserSetInfo(kServerTemplate, QString()),
+            UserSetInfo("QUILO3_B_C_250501_090000_V1.xml", QString())});
+    QCOMPARE(entriesWith("reloadUserSets"),
+             QStringList{"INFO  CopyViewController::reloadUserSets: 2 local, 3 server user sets"});
+    // Header rows plus five sets.
+    QCOMPARE(m_copy->listModel()->rowCount(), 5 + 5);
+    QCOMPARE(m_copy->listModel()->currentView(), int(SelectedViewEnum::Sel_LocalView));
+}
+
+void TestCopyViewController::pendingUploadCount()
+{
+    QCOMPARE(m_copy->pendingQuilo3UploadCount(), 0);
+    put(pathIn(UserSetTypeEnum::QUILO3_DOWNLOAD, kServerDownload), documentWith(1, 1));
+    put(pathIn(UserSetTypeEnum::QUILO3_DOWNLOAD, "QUILO3_Other_100234_250601_100000_V1.xml"),
+        documentWith(1, 1));
+    reload();
+    QCOMPARE(m_copy->pendingQuilo3UploadCount(), 2);
+    // A download the server holds counts as saved.
+    reload({UserSetInfo(kServerDownload, QString())});
+    QCOMPARE(m_copy->pendingQuilo3UploadCount(), 1);
+    QFile::remove(
+        pathIn(UserSetTypeEnum::QUILO3_DOWNLOAD, "QUILO3_Other_100234_250601_100000_V1.xml"));
+    QCOMPARE(m_copy->pendingQuilo3UploadCount(), 0);
+    m_copy->userHasLoggedOut();
+    QCOMPARE(m_copy->pendingQuilo3UploadCount(), 0);
+    QCOMPARE(m_copy->listModel()->rowCount(), 5);
+}
+
+void TestCopyViewController::smallRules()
+{
+    // The drop zone hides only after two exits in a row.
+    QVERIFY(m_copy->shouldProgramOrProgramGroupDropZoneBeDisplayed());
+    m_copy->rememberDragAndDropAction("ON ENTERED");
+    m_copy->rememberDragAndDropAction("ON EXITED");
+    QVERIFY(m_copy->shouldProgramOrProgramGroupDropZoneBeDisplayed());
+    m_copy->rememberDragAndDropAction("ON EXITED");
+    QVERIFY(!m_copy->shouldProgramOrProgramGroupDropZoneBeDisplayed());
+
+    QByteArray doc = documentWith(2, 1);
+    put(pathIn(UserSetTypeEnum::USER_TEMPLATE, kTemplate),
+        QByteArray(doc).replace("Seriennummer=\"S1\"", "Seriennummer=\"0\""));
+    put(pathIn(UserSetTypeEnum::USER_TEMPLATE, "QUILO3_Zweite_Vorlage_250501_090000_V1.xml"),
+        QByteArray(doc).replace("Seriennummer=\"S1\"", "Seriennummer=\"100234\""));
+    reload();
+    UserSet *zero = m_storage->findByFileName(kTemplate, UserSetTypeEnum::USER_TEMPLATE);
+    UserSet *valid = m_storage->findByFileName("QUILO3_Zweite_Vorlage_250501_090000_V1.xml",
+                                               UserSetTypeEnum::USER_TEMPLATE);
+    QVERIFY(!m_copy->hasValidSerialNumber(zero->id()));
+    QCOMPARE(m_copy->getSoftwareRevById(zero->id()), QString());
+    QCOMPARE(m_copy->getSerialNumberById(zero->id()), QString());
+    QCOMPARE(m_copy->getSoftwareRevById(valid->id()), QStringLiteral("1.5.0"));
+    QCOMPARE(m_copy->getSerialNumberById(valid->id()), QStringLiteral("100234"));
+
+    // "-1" gives the first kept program model and creates none.
+    m_copy->processUserSetSelection(valid->id());
+    QCOMPARE(m_copy->getProgramsForPackage(valid->id(), "-1"), nullptr);
+    StringListModel *first
+        = m_copy->getProgramsForPackage(valid->id(), valid->programGroups()[0]->id());
+    QCOMPARE(m_copy->getProgramsForPackage(valid->id(), "-1"), first);
+    QCOMPARE(m_copy->programModelCount(), 1);
+    // The same programs again are handed out, not kept.
+    StringListModel *again
+        = m_copy->getProgramsForPackage(valid->id(), valid->programGroups()[0]->id());
+    QVERIFY(again != first);
+    QCOMPARE(m_copy->programModelCount(), 1);
+    // Kept models stay with the controller; the ones handed out and not kept go to QML.
+    QCOMPARE(QQmlEngine::objectOwnership(first), QQmlEngine::CppOwnership);
+    QCOMPARE(QQmlEngine::objectOwnership(again), QQmlEngine::JavaScriptOwnership);
+    QCOMPARE(QQmlEngine::objectOwnership(m_copy->programPackagesModel()),
+             QQmlEngine::CppOwnership);
+    StringListModel *pictograms = m_copy->getPiktograms();
+    QCOMPARE(QQmlEngine::objectOwnership(pictograms), QQmlEngine::JavaScriptOwnership);
+    QCOMPARE(pictograms->rowCount(), 11);
+    delete pictograms;
+    delete again;
+    // A kept model goes with the next set shown, later, so QML may finish its frame.
+    QPointer<StringListModel> kept(first);
+    m_copy->processUserSetSelection(zero->id());
+    QCOMPARE(m_copy->programModelCount(), 0);
+    QVERIFY(kept);
+    QTRY_VERIFY(!kept);
+
+    // The instruments by their catalogue names; the setup by its two switches.
+    QCOMPARE(m_copy->instrumentsModel()->rowCount(), 1);
+    QCOMPARE(m_copy->setupModel()->elementAt(0)->id(), QStringLiteral("AUTOSTART_ERLAUBT"));
+    QVERIFY(m_copy->setupModel()->elementAt(0)->isSelected());
+    m_copy->setSetupParameter(valid->id(), "AUTOSTART_ERLAUBT", false);
+    QVERIFY(!m_copy->setupModel()->elementAt(0)->isSelected());
+    QCOMPARE(valid->setupValue(UserSet::AutostartErlaubt), QStringLiteral("AUS"));
+
+    // Edit mode: leaving with restore undoes the edits.
+    m_copy->selectUserSetById(valid->id());
+    m_copy->editStart();
+    QCOMPARE(int(m_copy->peekViewStack()), int(SelectedViewEnum::Sel_EditView));
+    const QString groupId = valid->programGroups()[0]->id();
+    m_copy->renameProgramGroup(valid->id(), groupId, QStringLiteral("Edited"));
+    m_copy->markForDeleteProgramGroup(valid->id(), groupId, true, 0);
+    QVERIFY(valid->isModified());
+    m_copy->exitEditMode(true);
+    QCOMPARE(int(m_copy->peekViewStack()), int(SelectedViewEnum::Sel_LocalView));
+    QCOMPARE(valid->programGroups()[0]->name(), QStringLiteral("G1"));
+    QVERIFY(!valid->programGroups()[0]->markedForDelete());
+}
+
+OSTREL_TEST_MAIN(TestCopyViewController)
+#include "tst_copyviewcontroller.moc"
