@@ -5,6 +5,7 @@
 #include "core/MainViewController.h"
 #include "core/UserSetTypeEnum.h"
 #include "userset/CopyViewController.h"
+#include "userset/ICopyRights.h"
 #include "userset/Instrument.h"
 #include "userset/InstrumentConfiguration.h"
 #include "userset/ProgramGroup.h"
@@ -26,6 +27,15 @@ const QString kUser = QStringLiteral("admin@demo.ostrel.test");
 const QString kDemo = QStringLiteral(OSTREL_DEMO_DIR);
 const QString kProgramTemplate
     = QStringLiteral("QUILO3_Programmseite_Vorlage_250610_090000_V1.xml");
+
+// The copy controller checks the rights itself; the pictures need a user who holds them all.
+class AllCopyRights final : public ICopyRights
+{
+public:
+    bool isAllowedCopyEdit() const override { return true; }
+    bool isAllowedCopyDeviceFiletransfer() const override { return true; }
+    bool isAllowedCopyImportExport() const override { return true; }
+};
 
 void wait(int ms)
 {
@@ -82,6 +92,8 @@ void CopyPagePhotos::prepare()
     InstrumentConfiguration::initializeInstrumentCatalog(
         QStringLiteral(":/Resources/Config/ostrel_copy_instruments_250605_000000_V150.ini"));
     CopyViewController &copy = m_manager.copyViewController();
+    static const AllCopyRights rights;
+    copy.setRights(&rights);
     copy.setUser(kUser);
     copy.reloadUserSets(
         kUser,
