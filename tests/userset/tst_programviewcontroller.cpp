@@ -10,7 +10,9 @@
 #include "userset/ProgramViewController.h"
 
 #include <QAbstractItemModelTester>
+#include <QInputMethodQueryEvent>
 #include <QPointer>
+#include <QQuickItem>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 
@@ -584,6 +586,43 @@ private slots:
         QCOMPARE(missing->rowCount(), 1);
         QCOMPARE(missing->elementAt(0)->id(), QStringLiteral("ID_Multi_Argon"));
         QVERIFY(f.controller.anySubinstrumentsInProgram(f.program->id()));
+    }
+
+    // The value editors' fields answer the cursor-rectangle question with an empty rectangle.
+    void inputMethodFilter()
+    {
+        struct Field : QQuickItem
+        {
+            int queries = 0;
+            bool event(QEvent *event) override
+            {
+                if (event->type() == QEvent::InputMethodQuery)
+                    ++queries;
+                return QQuickItem::event(event);
+            }
+        } field;
+        ProgramViewController controller(nullptr, nullptr, nullptr);
+        controller.setupImEventFilter(&field);
+        QInputMethodQueryEvent cursor(Qt::ImCursorRectangle);
+        cursor.setValue(Qt::ImCursorRectangle, QRectF(1, 2, 3, 4));
+        QVERIFY(QCoreApplication::sendEvent(&field, &cursor));
+        QCOMPARE(cursor.value(Qt::ImCursorRectangle).toRectF(), QRectF());
+        QCOMPARE(field.queries, 0);
+        QInputMethodQueryEvent enabled(Qt::ImEnabled);
+        QCoreApplication::sendEvent(&field, &enabled);
+        QCOMPARE(field.queries, 1);
+    }
+
+    void instrumentNameForAnotherType()
+    {
+        Fixture f(2, {"Monopolar_Handgriff", "Monopolar_Fussschalter"});
+        f.at(1, 0)->setAlias({QStringLiteral("APC_Sonde"), QStringLiteral("Sonde links")});
+        QCOMPARE(f.controller.getInstrumentNameCheckingSubprograms(f.id(0, 0), "APC_Sonde"),
+                 QStringLiteral("Sonde links"));
+        QCOMPARE(f.controller.getInstrumentNameCheckingSubprograms(f.id(0, 0), "Bipolar_Schere"),
+                 QStringLiteral("Bipolar scissors"));
+        QCOMPARE(f.controller.getInstrumentNameCheckingSubprograms(QString(), "Bipolar_Schere"),
+                 QStringLiteral("Empty"));
     }
 
     void nonIoskTypes()
