@@ -187,7 +187,7 @@ Rectangle {
                 }
                 InteractiveText {
                     objectName: "quilo3Entry"
-                    visible: page.transferAllowed && !page.serverView && !page.multiSelection
+                    visible: page.transferAllowed
                     text: qsTr("QUILO 3") + TranslationService.updateString
                     onClicked: page.downloadFromGenerator()
                 }
