@@ -4,8 +4,10 @@ import QtQuick.Window 2.15
 import Style 1.0
 import SharedObjects 1.0
 import MainViewControllerEnums 1.0
+import ActionEnum 1.0
 import "CustomComponents"
 import "Shared"
+import "Shared/CopyDialogParameters.js" as CopyDialogParameters
 
 // The main window: one page at a time, the menu bar at the bottom and the one dialog loader
 // through which every dialog opens and closes.
@@ -96,6 +98,9 @@ Controls1.ApplicationWindow {
         updateViewController: mainWindow.updateController
         updateHistoryViewController: mainWindow.updateHistoryController
         contactViewController: typeof ContactViewController !== "undefined" ? ContactViewController : null
+        programViewController: typeof ProgramViewController !== "undefined" ? ProgramViewController : null
+        menubarViewController: typeof MenubarViewController !== "undefined" ? MenubarViewController : null
+        allUserSets: typeof AllUserSets !== "undefined" ? AllUserSets : null
         synchronizeService: mainWindow.synchronizeService
         sharedObjects: SharedObjects
         page: moduleLoader.item
@@ -103,6 +108,9 @@ Controls1.ApplicationWindow {
         pageLogin: MainViewControllerEnums.PAGE_LOGIN
         pageContact: MainViewControllerEnums.PAGE_CONTACT
         pageCopy: MainViewControllerEnums.PAGE_COPY
+        closeApp: MainViewControllerEnums.CLOSE_APP
+        actionSynchronize: ActionEnum.Synchronize
+        keepMainWindow: function() { mainWindow.closeWindow = false }
         closeMainWindow: function() {
             mainWindow.closeWindow = true
             mainWindow.close()
@@ -146,6 +154,7 @@ Controls1.ApplicationWindow {
         }
 
         onLoaded: {
+            CopyDialogParameters.apply(dialog, item, loadParameters)
             switch (dialog) {
             case "HtmlDialog":
                 if (Array.isArray(loadParameters) && loadParameters.length >= 2)

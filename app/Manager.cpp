@@ -4,6 +4,7 @@
 #include "communication/KelvroServer.h"
 #include "communication/Quilo3Server.h"
 #include "communication/WebSocketClient.h"
+#include "core/ActionEnum.h"
 #include "core/ExportStatusEnum.h"
 #include "core/FileSystem.h"
 #include "core/Logger.h"
@@ -16,7 +17,9 @@
 #include "session/Outbox.h"
 #include "userset/AllUserSetsListModel.h"
 #include "userset/InstrumentActivation.h"
+#include "userset/InstrumentListModel.h"
 #include "userset/ModeCatalog.h"
+#include "userset/ModeListModel.h"
 
 #include <QFileInfo>
 #include <QQmlContext>
@@ -42,6 +45,7 @@ Manager::Manager(std::unique_ptr<INativeFunctionsWrapper> nativeFunctions, Setti
     , m_copyRights(m_loginViewController)
     , m_menubarViewController(&m_communicationController, &m_copyViewController,
                               &m_synchronizeService, &m_translationService)
+    , m_programViewController(m_rootContext, &m_userSetStorage, &m_translationService)
     , m_updateViewController(m_rootContext, &m_communicationController, &m_translationService,
                              &m_loginViewController)
     , m_updateHistoryViewController(m_rootContext, &m_communicationController,
@@ -144,6 +148,7 @@ void Manager::publishContextProperties()
         {"ContactViewController", &m_contactViewController},
         {"LoginViewController", &m_loginViewController},
         {"MenubarViewController", &m_menubarViewController},
+        {"ProgramViewController", &m_programViewController},
         {"UpdateViewController", &m_updateViewController},
         {"UpdateHistoryViewController", &m_updateHistoryViewController},
         {"FileSelectorService", &m_fileSelectorService},
@@ -187,6 +192,9 @@ void Manager::registerQmlTypes()
     qmlRegisterType<StringListModel>("com.kelvro.ostrel.listmodel", 1, 0, "StringListModel");
     qmlRegisterType<AllUserSetsListModel>("com.kelvro.ostrel.usersetmodel", 1, 0,
                                           "AllUserSetsListModel");
+    qmlRegisterType<InstrumentListModel>("com.kelvro.ostrel.instrumentlistmodel", 1, 0,
+                                         "InstrumentListModel");
+    qmlRegisterType<ModeListModel>("com.kelvro.ostrel.modelistmodel", 1, 0, "ModeListModel");
 
     qmlRegisterUncreatableType<MainViewController>(
         "MainViewControllerEnums", 1, 0, "MainViewControllerEnums",
@@ -200,9 +208,12 @@ void Manager::registerQmlTypes()
     qmlRegisterUncreatableType<ExportStatusEnum>(
         "ExportStatusEnum", 1, 0, "ExportStatusEnum",
         QStringLiteral("Not creatable as it is an enum type"));
+    qmlRegisterUncreatableType<ActionEnum>("ActionEnum", 1, 0, "ActionEnum",
+                                           QStringLiteral("Not creatable as it is an enum type"));
 
     qRegisterMetaType<SelectedViewEnum::SelectedView>("SelectedViewEnum::SelectedView");
     qRegisterMetaType<ExportStatusEnum::ExportStatus>("ExportStatusEnum::ExportStatus");
+    qRegisterMetaType<ActionEnum::Action>("ActionEnum::Action");
     qRegisterMetaType<LoginErrorEnum::Error>("LoginErrorEnum::Error");
     qRegisterMetaType<UserCredentials>("UserCredentials");
 }
@@ -225,6 +236,7 @@ void Manager::onLanguageChanged(const QString &)
 {
     // The page controllers that rebuild translated models join here with their modules.
     m_copyViewController.onLanguageChanged();
+    m_programViewController.onLanguageChanged();
     m_contactViewController.languageChanged();
 }
 
@@ -311,6 +323,7 @@ void Manager::onUserHasLoggedOut(bool restore)
 {
     m_settingsService.unloadUserSettings();
     m_copyViewController.userHasLoggedOut();
+    m_programViewController.userHasLoggedOut();
     m_updateHistoryViewController.userHasLoggedOut();
     if (!restore)
         m_updateViewController.userHasLoggedOut();
@@ -416,5 +429,7 @@ void Manager::onMailAttachementReceived(const QString &filename)
 {
     Logger::info(QStringLiteral("Manager::onMailAttachementReceived")
                  + QStringLiteral(": filename=%1").arg(filename));
-    // The copy and chronicle modules take the file over as they join the application.
+    // A user set goes to the copy module; the chronicle module takes the rest as it joins.
+    if (filename.endsWith(QLatin1String(".xml")))
+        m_copyViewController.importMailAttachment(filename);
 }

@@ -25,6 +25,7 @@
 #include "session/NetworkService.h"
 #include "session/UserCredentials.h"
 #include "userset/CopyViewController.h"
+#include "userset/ProgramViewController.h"
 #include "userset/UserSetStorage.h"
 
 #include <QByteArray>
@@ -66,6 +67,7 @@ public:
     NetworkService &networkService() { return m_networkService; }
     MenubarViewController &menubarViewController() { return m_menubarViewController; }
     CopyViewController &copyViewController() { return m_copyViewController; }
+    ProgramViewController &programViewController() { return m_programViewController; }
     UpdateViewController &updateViewController() { return m_updateViewController; }
     UpdateHistoryViewController &updateHistoryViewController()
     {
@@ -131,6 +133,7 @@ private:
     // The copy module reads the rights of the login controller, which is built after it.
     LoginCopyRights m_copyRights;
     MenubarViewController m_menubarViewController;
+    ProgramViewController m_programViewController;
     UpdateViewController m_updateViewController;
     UpdateHistoryViewController m_updateHistoryViewController;
     MainViewController m_mainViewController;

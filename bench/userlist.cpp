@@ -8,15 +8,31 @@
 // the display names. A 1 ms timer on the GUI thread records its largest gap during each pass
 // and during an idle stretch of the same length (of the last pass when the idle stretch goes
 // first): the gap is how long the window stops responding. The pass and its baselines take
-// turns at going first, and the figures are medians over the runs. Reloading the user sets is
-// left out until the copy controller that does it exists.
+// turns at going first, and the figures are medians over the runs.
+//
+// Reloading: 1 000 sets written by the serializer (3 groups of 3 programs of 2 levels with 3
+// catalogue instruments each, distinct names, a third in each local folder, nothing the reader
+// repairs) and the user's catalogue file; the copy controller's reloadUserSets with empty
+// server lists, against loading the same catalogue file and reading each file into a new set
+// with a new serializer. The two take turns at going first.
 // Usage: userlist [runs]
 
 #include "BenchFigures.h"
 
+#include "core/FileSystem.h"
+#include "core/SettingsFormat.h"
+#include "core/UserSetTypeEnum.h"
 #include "userset/AllUserSetsFilterModel.h"
 #include "userset/AllUserSetsListModel.h"
-#include "userset/UserSet.h"
+#include "userset/CopyViewController.h"
+#include "userset/InstrumentActivation.h"
+#include "userset/InstrumentConfiguration.h"
+#include "userset/InstrumentDefinition.h"
+#include "userset/ModeCatalog.h"
+#include "userset/ProgramGroup.h"
+#include "userset/UserProgram.h"
+#include "userset/UserSetStorage.h"
+#include "userset/XmlUserSetSerializer.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -24,6 +40,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -246,17 +263,192 @@ bool measure(int size, int runs, bool *targetMet)
     return true;
 }
 
+// Reloading the user sets
+
+constexpr int kReloadSets = 1000;
+constexpr double kReloadTarget = 1.3;
+const char *const kCatalogue = "ostrel_copy_instruments_250605_000000_V150.ini";
+
+UserSet::Setup benchSetup()
+{
+    const char *const values[UserSet::SetupCount] = {
+        "1", "1", "EIN", "10", "AUS", "1",   "2", "AUS", "de",  "5", "5",
+        "5", "3", "3",   "2",  "4",   "AUS", "3", "B",   "200", "1", "5",
+    };
+    UserSet::Setup setup;
+    for (int i = 0; i < UserSet::SetupCount; ++i)
+        setup[size_t(i)] = QLatin1String(values[i]);
+    return setup;
+}
+
+// 3 groups of 3 programs of 2 levels, each level with 3 catalogue instruments.
+std::unique_ptr<UserSet> benchSet()
+{
+    auto set = std::make_unique<UserSet>(UserSetTypeEnum::USER_TEMPLATE);
+    set->setDocumentTypeVersion(QStringLiteral("1"));
+    set->setDevice(QStringLiteral("OP 1"), QStringLiteral("QUILO3"), QStringLiteral("100234"),
+                   QStringLiteral("1.5.0"), QStringLiteral("2026-01-01"));
+    set->setSetup(benchSetup());
+    for (int g = 1; g <= 3; ++g) {
+        auto group = std::make_unique<ProgramGroup>(set.get());
+        group->setName(QStringLiteral("Gruppe %1").arg(g));
+        ProgramGroup *addedGroup = group.get();
+        set->appendProgramGroup(std::move(group));
+        for (int p = 1; p <= 3; ++p) {
+            auto program = std::make_unique<UserProgram>(addedGroup);
+            program->setName(QStringLiteral("Programm %1").arg(p));
+            UserProgram *added = program.get();
+            addedGroup->appendProgram(std::move(program));
+            added->addLevel(QStringLiteral("Ebene 1"));
+            added->addLevel(QStringLiteral("Ebene 2"));
+            for (const char *type : {"Monopolar_Handgriff", "Bipolar_Pinzette", "APC_Sonde"}) {
+                const QString name = InstrumentConfiguration::findDefinition(QLatin1String(type))
+                                         ->getName(QStringLiteral("Deutsch"));
+                added->addInstrument(QLatin1String(type),
+                                     added->uniqueInstrumentName(QString(), name, false, 0));
+            }
+        }
+    }
+    return set;
+}
+
+QString benchFileName(int i)
+{
+    return QStringLiteral("QUILO3_Satz%1_100234_250101_120000_V1.xml")
+        .arg(i, 5, 10, QLatin1Char('0'));
+}
+
+// Writes the sets and the catalogue into the user's folders; false when the reader would
+// repair what was written.
+bool writeReloadFixture(const QString &user, QStringList *paths)
+{
+    FileSystem::createUserFolders(user);
+    const QString catalogue
+        = FileSystem::getUserFolderPath(user, QStringLiteral("release_region/copy_configFiles"))
+        + QLatin1Char('/') + QLatin1String(kCatalogue);
+    if (!FileSystem::copyFile(QStringLiteral(":/Resources/Config/") + QLatin1String(kCatalogue),
+                              catalogue))
+        return false;
+    paths->append(catalogue);
+    if (!InstrumentConfiguration::initializeInstrumentCatalog(catalogue))
+        return false;
+    const XmlUserSetSerializer serializer(nullptr, QStringLiteral("de"), QStringLiteral("Deutsch"));
+    const std::unique_ptr<UserSet> set = benchSet();
+    const QByteArray bytes = serializer.toBytes(*set);
+    const int types[] = {UserSetTypeEnum::GENERAL_TEMPLATE, UserSetTypeEnum::USER_TEMPLATE,
+                         UserSetTypeEnum::QUILO3_DOWNLOAD};
+    for (int i = 0; i < kReloadSets; ++i) {
+        const QString path = FileSystem::getUserSetDirectory(user, types[i % 3]) + QLatin1Char('/')
+            + benchFileName(i);
+        if (!FileSystem::saveByteArrayToFile(path, bytes))
+            return false;
+        paths->append(path);
+    }
+    XmlUserSetSerializer reader(nullptr, QStringLiteral("de"), QStringLiteral("Deutsch"));
+    UserSet probe(UserSetTypeEnum::USER_TEMPLATE);
+    return reader.readFromFile(paths->at(1), &probe, XmlUserSetSerializer::NeverRewrite)
+        && !reader.rewriteRequested() && !probe.setInvalidFlowValuesToDefault();
+}
+
+// The baseline: the catalogue file loaded and every file read into a new set.
+double timeBareReload(const QStringList &paths, int *readCount)
+{
+    std::vector<std::unique_ptr<UserSet>> sets;
+    sets.reserve(size_t(paths.size()));
+    QElapsedTimer clock;
+    clock.start();
+    InstrumentConfiguration::initializeInstrumentCatalog(paths.first());
+    for (int i = 1; i < paths.size(); ++i) {
+        auto set = std::make_unique<UserSet>(UserSetTypeEnum::USER_TEMPLATE);
+        if (XmlUserSetSerializer(nullptr, QStringLiteral("de"), QStringLiteral("Deutsch"))
+                .readFromFile(paths.at(i), set.get()))
+            sets.push_back(std::move(set));
+    }
+    const double ms = clock.nsecsElapsed() / 1e6;
+    *readCount = int(sets.size());
+    return ms;
+}
+
+double timeReload(CopyViewController &copy, UserSetStorage &storage, const QString &user,
+                  int *loadedCount)
+{
+    // The sets of the previous round are freed outside the timed stretch.
+    copy.userHasLoggedOut();
+    copy.setUser(user);
+    QElapsedTimer clock;
+    clock.start();
+    copy.reloadUserSets(user, {}, {});
+    const double ms = clock.nsecsElapsed() / 1e6;
+    *loadedCount = storage.localUserSets().size();
+    return ms;
+}
+
+bool measureReload(int runs, bool *targetMet)
+{
+    const QString user = QStringLiteral("bench@demo.ostrel.test");
+    QStringList paths;
+    if (!writeReloadFixture(user, &paths)) {
+        std::fprintf(stderr, "the reload fixture could not be written or would be repaired\n");
+        return false;
+    }
+    UserSetStorage storage;
+    CopyViewController copy(nullptr, &storage, nullptr, nullptr, nullptr);
+    int loaded = 0;
+    int read = 0;
+    // One untimed round of each warms the caches.
+    timeReload(copy, storage, user, &loaded);
+    timeBareReload(paths, &read);
+    QVector<double> reload;
+    QVector<double> bare;
+    QVector<double> ratios;
+    for (int run = 0; run < runs; ++run) {
+        double r = 0;
+        double b = 0;
+        if (run % 2) {
+            b = timeBareReload(paths, &read);
+            r = timeReload(copy, storage, user, &loaded);
+        } else {
+            r = timeReload(copy, storage, user, &loaded);
+            b = timeBareReload(paths, &read);
+        }
+        if (loaded != kReloadSets || read != kReloadSets) {
+            std::fprintf(stderr, "reload read %d sets, baseline %d, expected %d\n", loaded, read,
+                         kReloadSets);
+            return false;
+        }
+        reload << r;
+        bare << b;
+        ratios << r / std::max(b, 1e-6);
+    }
+    const double ratio = median(reload) / median(bare);
+    *targetMet = ratio <= kReloadTarget;
+    std::printf("reloadUserSets of %d sets (3 groups x 3 programs x 2 levels x 3 instruments), "
+                "load average %s\n  reloadUserSets %8.1f ms, catalogue and reads %8.1f ms, ratio "
+                "%.2f (per-run ratios median %.2f): target <= %.1f %s\n",
+                kReloadSets, qPrintable(loadAverage()), median(reload), median(bare), ratio,
+                median(ratios), kReloadTarget, *targetMet ? "met" : "NOT met");
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    // The reload writes a user's folders: into a home of its own.
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    qputenv("HOME", QFile::encodeName(home.path()));
     QCoreApplication app(argc, argv);
+    SettingsFormat::registerFormat();
+    InstrumentActivation::initialize();
+    ModeCatalog::instance();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "The user-set list's filter pass (setFilter to threadFinished, proxy attached) against "
         "the bare substring loop, and the GUI thread's largest timer gap during a pass against "
-        "an idle stretch, for 1 000, 5 000 and 20 000 sets. Reloading the user sets is not "
-        "measured: it needs the copy controller, which is not built yet."));
+        "an idle stretch, for 1 000, 5 000 and 20 000 sets; then the copy controller's reload of "
+        "1 000 written sets against loading the catalogue and reading the files."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("runs"),
                                  QStringLiteral("Runs per list size, at least 5 (default 9)."));
@@ -278,5 +470,8 @@ int main(int argc, char *argv[])
             return 1;
         }
     }
-    return targetMet ? 0 : 1;
+    bool reloadTargetMet = false;
+    if (!measureReload(runs, &reloadTargetMet))
+        return 1;
+    return targetMet && reloadTargetMet ? 0 : 1;
 }

@@ -516,6 +516,7 @@ bool CopyViewController::processUserSetSelectionEditPage(const QString &userSetI
     m_programPackagesModelEditPage->clear();
     fillProgramPackagesModel(m_programPackagesModelEditPage, *set, false);
     fillSetupModel(*set);
+    emitAddEnabledChanged();
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "userset/InstrumentConfiguration.h"
 #include "userset/InstrumentDefinition.h"
 #include "userset/ModeData.h"
+#include "userset/ModeListModel.h"
 #include "userset/ModeType.h"
 
 #include <QCoreApplication>
@@ -120,6 +121,15 @@ void ModeCatalog::buildModeTable()
 QVector<ModeData *> ModeCatalog::templatesOf(const QString &modeKey) const
 {
     return m_modeTable.value(modeKey);
+}
+
+ModeListModel *ModeCatalog::createModeListModel(const QString &modeKey) const
+{
+    if (!m_modeTable.contains(modeKey))
+        return nullptr;
+    auto *model = new ModeListModel(m_modeTable.value(modeKey));
+    model->isCut = m_cutKeys.contains(modeKey);
+    return model;
 }
 
 QString ModeCatalog::getModeDisplayName(const QString &modeKey, bool hasGasChannel)

@@ -11,6 +11,7 @@
 
 class InstrumentDefinition;
 class ModeData;
+class ModeListModel;
 class ModeType;
 class StringListModel;
 
@@ -30,6 +31,8 @@ public:
     bool isKnownMode(const QString &modeKey) const { return m_modeTable.contains(modeKey); }
     bool isCutMode(const QString &modeKey) const { return m_cutKeys.contains(modeKey); }
     QStringList cutModeKeys() const { return m_cutKeys; }
+    // A new model over the mode's templates, owned by the caller; null for an unknown key.
+    ModeListModel *createModeListModel(const QString &modeKey) const;
 
     static QString getModeDisplayName(const QString &modeKey, bool hasGasChannel);
     QString getParameterText(const ModeType &mode, int index) const;

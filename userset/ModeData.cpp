@@ -10,6 +10,7 @@ ModeData::ModeData(const QString &name, bool value)
     , m_max(1)
     , m_step(1)
     , m_value(value ? 1 : 0)
+    , m_initial(m_value)
 { }
 
 ModeData::ModeData(const QString &name, int min, int max, int step, int value)
@@ -19,6 +20,7 @@ ModeData::ModeData(const QString &name, int min, int max, int step, int value)
     , m_max(max)
     , m_step(step)
     , m_value(value)
+    , m_initial(value)
 { }
 
 ModeData::ModeData(const QString &name, double min, double max, double step, double value,
@@ -30,6 +32,7 @@ ModeData::ModeData(const QString &name, double min, double max, double step, dou
     , m_max(max)
     , m_step(step)
     , m_value(value)
+    , m_initial(value)
 { }
 
 QString ModeData::displayName() const

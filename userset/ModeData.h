@@ -24,6 +24,9 @@ public:
     QVariant max() const { return asVariant(m_max); }
     QVariant step() const { return asVariant(m_step); }
     QVariant value() const { return asVariant(m_value); }
+    // The value the template was created with; an edit starts every row from it.
+    QVariant initialValue() const { return asVariant(m_initial); }
+    void resetToInitial() { m_value = m_initial; }
     // The lower limit as stored text: switches "EIN"/"AUS", integers decimal, decimals shortest.
     QString minText() const;
 
@@ -44,4 +47,5 @@ private:
     double m_max = 0;
     double m_step = 0;
     double m_value = 0;
+    double m_initial = 0;
 };

@@ -1,5 +1,8 @@
 import QtQuick 2.15
 import Style 1.0
+import SharedObjects 1.0
+import MainViewControllerEnums 1.0
+import ActionEnum 1.0
 import "../CustomComponents"
 
 // The server bubble over the server status icon: the server session, the last
@@ -31,9 +34,27 @@ DialogBase {
         return menubarController ? menubarController.getKELVROServerLastSynchronization() : ""
     }
 
-    // The steps on the copy page (leaving its editing view, its filter and selection) join
-    // with the copy module.
+    // The copy page's editing view is left first; a changed set is offered for saving, and
+    // that question starts the synchronisation once answered.
+    function leaveCopyEditing() {
+        var page = typeof moduleLoader !== "undefined" ? moduleLoader.item : null
+        var copy = mainWindow.copyController !== undefined ? mainWindow.copyController : null
+        if (mainViewController.currentPage !== MainViewControllerEnums.PAGE_COPY || !copy || !page || page.editingOpen !== true)
+            return true
+        if (copy.isUserSetModified(SharedObjects.selectedUserSetId)) {
+            dialogLoader.closeDialog(false)
+            dialogLoader.showDialog("SaveCopyChangesDialog", [false, MainViewControllerEnums.PAGE_COPY, ActionEnum.Synchronize])
+            return false
+        }
+        copy.exitEditMode(true)
+        page.closeEditPage()
+        page.closeProgramPage()
+        return true
+    }
+
     function synchronizeManually() {
+        if (!leaveCopyEditing())
+            return
         if (!networkService || networkService.isKelvroServerConnected !== true) {
             dialogLoader.closeDialog(false)
             dialogLoader.showDialog("ServerConnectionDialog")
@@ -44,6 +65,12 @@ DialogBase {
             mainViewController.setRestorePage(true)
             dialogLoader.showDialog("ReloginPromptDialog")
             return
+        }
+        if (typeof AllUserSets !== "undefined")
+            AllUserSets.resetFilter()
+        if (mainWindow.copyController) {
+            mainWindow.copyController.setServerViewSelected(false)
+            mainWindow.copyController.resetLocalIndex()
         }
         if (menubarController)
             menubarController.sync()

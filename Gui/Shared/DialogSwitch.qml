@@ -11,6 +11,10 @@ QtObject {
     property var updateViewController: null
     property var updateHistoryViewController: null
     property var contactViewController: null
+    property var programViewController: null
+    property var menubarViewController: null
+    // The user-set list (AllUserSets): its filter is reset before a synchronisation.
+    property var allUserSets: null
     // Its syncTimeout(cause, category, lastFile) shows why a run ended early.
     property var synchronizeService: null
     property var sharedObjects: null
@@ -20,10 +24,15 @@ QtObject {
     property var showDialog: null
     // Closes the main window for good (the application ends).
     property var closeMainWindow: null
+    // Lets a later close request ask again.
+    property var keepMainWindow: null
     // The page values (MainViewControllerEnums).
     property int pageLogin: 0
     property int pageContact: 2
     property int pageCopy: 3
+    property int closeApp: 5
+    // ActionEnum.Synchronize: a save question asked on the way to a manual synchronisation.
+    property int actionSynchronize: 0
 
     signal unhandled(string text)
 
@@ -50,8 +59,105 @@ QtObject {
             && page.mailForm.checkIfModified()
     }
 
+    function param(p, index) {
+        return Array.isArray(p) ? p[index] : undefined
+    }
+
+    function rebuildCopyPage() {
+        mainViewController.setCurrentPageAsInt(66)
+        mainViewController.setCurrentPage(pageCopy)
+    }
+
+    function pageCall(name) {
+        if (page && typeof page[name] === "function")
+            page[name]()
+    }
+
+    // The copy page's part of a manual synchronisation after its save question.
+    function synchronizeSequence() {
+        if (allUserSets)
+            allUserSets.resetFilter()
+        copyViewController.exitEditMode(true)
+        copyViewController.resetLocalIndex()
+        if (menubarViewController)
+            menubarViewController.sync()
+        pageCall("closeEditPage")
+        pageCall("closeProgramPage")
+    }
+
+    function saveUserSetUnder(name, p) {
+        copyViewController.exitEditMode(false)
+        copyViewController.saveUserSet(sharedObjects.selectedUserSetId, name)
+        var target = param(p, 1)
+        if (target === pageLogin) {
+            loginViewController.logoutUser()
+        } else if (target === closeApp) {
+            if (closeMainWindow)
+                closeMainWindow()
+        } else if (target === pageCopy) {
+            if (param(p, 2) === actionSynchronize) {
+                if (allUserSets)
+                    allUserSets.resetFilter()
+                copyViewController.resetLocalIndex()
+                if (menubarViewController)
+                    menubarViewController.sync()
+            }
+            copyViewController.resetStackView()
+            copyViewController.exitEditMode(false)
+            rebuildCopyPage()
+        } else {
+            mainViewController.setCurrentPageAsInt(66)
+            mainViewController.setCurrentPage(target)
+        }
+    }
+
     function accepted(dialog, p, r) {
         switch (dialog) {
+        case "CancelEditDialog":
+            if (Array.isArray(p) && p.length >= 2 && p[0] === "ContactMailPage" && p[1] !== undefined) {
+                mainViewController.setCurrentPage(p[1])
+                return
+            }
+            var source = Array.isArray(p) ? p[0] : p
+            if (source === "ContactMailPage") {
+                if (contactViewController)
+                    contactViewController.showMailPage = false
+                return
+            }
+            if (source === "EditProgramPackagePage") {
+                copyViewController.exitEditMode(true)
+                rebuildCopyPage()
+                pageCall("closeEditPage")
+                return
+            }
+            if (source === "ProgrammPage") {
+                copyViewController.resetStackView()
+                copyViewController.addEditViewToStackView()
+                copyViewController.exitEditMode(true)
+                rebuildCopyPage()
+                pageCall("closeProgramPage")
+                return
+            }
+            log("CancelEditDialog: unknown source " + source)
+            return
+        case "SaveCopyChangesDialog":
+            showDialog("SaveUserSetDialog", p)
+            return
+        case "OverwriteUserSetDialog":
+            saveUserSetUnder(param(p, 0), p)
+            return
+        case "SaveUserSetDialog":
+            if (copyViewController.userTemplateFileAlreadyExistsForCurrentUser(r))
+                showDialog("OverwriteUserSetDialog", [r, param(p, 1)])
+            else
+                saveUserSetUnder(r, p)
+            return
+        case "Quilo3DownloadDialog":
+            if (param(p, 1) === "UserSet") {
+                copyViewController.quilo3DownloadUserSet()
+                return
+            }
+            break
         case "ModuleDialog":
             if (currentPage() === pageCopy) {
                 if (copyChangesPending()) {
@@ -111,24 +217,52 @@ QtObject {
             if (contactViewController)
                 contactViewController.setSort(r)
             return
-        case "CancelEditDialog":
-            if (Array.isArray(p) && p.length >= 2) {
-                if (p[0] === "ContactMailPage" && p[1] !== undefined) {
-                    mainViewController.setCurrentPage(p[1])
-                    return
-                }
-            } else if ((Array.isArray(p) ? p[0] : p) === "ContactMailPage") {
-                if (contactViewController)
-                    contactViewController.showMailPage = false
-                return
-            }
-            break
         }
         log("Unhandeld dialog source: " + dialog)
     }
 
     function rejected(dialog, p, r) {
+        var target = param(p, 1)
         switch (dialog) {
+        case "SaveCopyChangesDialog":
+            if (target === pageLogin) {
+                if (programViewController)
+                    programViewController.userHasLoggedOut()
+                copyViewController.userHasLoggedOut()
+                loginViewController.logoutUser()
+            } else if (target === closeApp) {
+                if (closeMainWindow)
+                    closeMainWindow()
+            } else if (target === pageCopy && param(p, 2) === actionSynchronize) {
+                synchronizeSequence()
+            } else if (target === pageCopy) {
+                copyViewController.exitEditMode(true)
+                mainViewController.setCurrentPage(target)
+            } else {
+                copyViewController.exitEditMode(true)
+                copyViewController.restoreUserSet(sharedObjects.selectedUserSetId)
+                mainViewController.setCurrentPage(target)
+            }
+            return
+        case "OverwriteUserSetDialog":
+            showDialog("SaveUserSetDialog", [true, target, undefined, param(p, 0)])
+            return
+        case "SaveUserSetDialog":
+            if (target === pageLogin) {
+                if (keepMainWindow)
+                    keepMainWindow()
+                loginViewController.logoutUser()
+            } else if (target === closeApp) {
+                // The window stays open.
+            } else if (target === pageCopy && param(p, 2) === actionSynchronize) {
+                synchronizeSequence()
+            } else if (target !== currentPage()) {
+                copyViewController.resetStackView()
+                copyViewController.exitEditMode(true)
+                copyViewController.restoreUserSet(sharedObjects.selectedUserSetId)
+                mainViewController.setCurrentPage(target)
+            }
+            return
         case "HtmlDialog":
             if (r === true && loginViewController)
                 loginViewController.authenticationCanceled()

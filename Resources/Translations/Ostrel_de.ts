@@ -2,6 +2,63 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE" sourcelanguage="de_DE">
 <context>
+    <name>AddInstrumentDialog</name>
+    <message>
+        <source>Monopolar</source>
+        <translation>Monopolar</translation>
+    </message>
+    <message>
+        <source>Bipolar</source>
+        <translation>Bipolar</translation>
+    </message>
+</context>
+<context>
+    <name>AddLevelDialog</name>
+    <message>
+        <source>Neues Subprogramm hinzufügen</source>
+        <translation>Neues Subprogramm hinzufügen</translation>
+    </message>
+    <message>
+        <source>Subprogrammname:</source>
+        <translation>Subprogrammname:</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Subprogramm</source>
+        <translation>Subprogramm</translation>
+    </message>
+</context>
+<context>
+    <name>AliasQuestionDialog</name>
+    <message>
+        <source>Instrumententyp</source>
+        <translation>Instrumententyp</translation>
+    </message>
+    <message>
+        <source>Wollen Sie den Instrumententyp nur in diesem Subprogramm (</source>
+        <translation>Wollen Sie den Instrumententyp nur in diesem Subprogramm (</translation>
+    </message>
+    <message>
+        <source>) ändern?</source>
+        <translation>) ändern?</translation>
+    </message>
+    <message>
+        <source>Ja</source>
+        <translation>Ja</translation>
+    </message>
+    <message>
+        <source>Nein, in allen Subprogrammen</source>
+        <translation>Nein, in allen Subprogrammen</translation>
+    </message>
+</context>
+<context>
     <name>AllUserSetsListModel</name>
     <message>
         <source>STANDARD VORLAGEN</source>
@@ -114,6 +171,21 @@
     <message>
         <source>Ja</source>
         <translation>Ja</translation>
+    </message>
+</context>
+<context>
+    <name>ChooseTypeDialog</name>
+    <message>
+        <source>Instrumententyp</source>
+        <translation>Instrumententyp</translation>
+    </message>
+    <message>
+        <source>monopolar</source>
+        <translation>monopolar</translation>
+    </message>
+    <message>
+        <source>bipolar</source>
+        <translation>bipolar</translation>
     </message>
 </context>
 <context>
@@ -345,6 +417,260 @@
     </message>
 </context>
 <context>
+    <name>CopyPage</name>
+    <message>
+        <source>Anwenderset von verbundenem QUILO 3 herunterladen?</source>
+        <translation>Anwenderset von verbundenem QUILO 3 herunterladen?</translation>
+    </message>
+    <message>
+        <source>Zielordner Auswählen</source>
+        <translation>Zielordner Auswählen</translation>
+    </message>
+    <message>
+        <source>Fehler</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>Es ist ein Fehler bei der Datenübertragung aufgetreten.</source>
+        <translation>Es ist ein Fehler bei der Datenübertragung aufgetreten.</translation>
+    </message>
+    <message>
+        <source>Gefunden: </source>
+        <translation>Gefunden: </translation>
+    </message>
+    <message>
+        <source>Abbruch</source>
+        <translation>Abbruch</translation>
+    </message>
+    <message>
+        <source>Datentransfer wurde abgebrochen.</source>
+        <translation>Datentransfer wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Server</source>
+        <translation>Server</translation>
+    </message>
+    <message>
+        <source>Lokal</source>
+        <translation>Lokal</translation>
+    </message>
+    <message>
+        <source>QUILO 3</source>
+        <translation>QUILO 3</translation>
+    </message>
+    <message>
+        <source>Filter anwenden...</source>
+        <translation>Filter anwenden...</translation>
+    </message>
+    <message>
+        <source>Importieren</source>
+        <translation>Importieren</translation>
+    </message>
+    <message>
+        <source>Anwenderset Importieren</source>
+        <translation>Anwenderset Importieren</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Mehrfachauswahl</source>
+        <translation>Mehrfachauswahl</translation>
+    </message>
+    <message>
+        <source>Wählen Sie links ein Anwenderset aus, das Sie ansehen oder herunterladen möchten.</source>
+        <translation>Wählen Sie links ein Anwenderset aus, das Sie ansehen oder herunterladen möchten.</translation>
+    </message>
+    <message>
+        <source>Wählen Sie links ein Anwenderset aus, das Sie ansehen, bearbeiten oder auf ein QUILO 3 Gerät hochladen möchten.</source>
+        <translation>Wählen Sie links ein Anwenderset aus, das Sie ansehen, bearbeiten oder auf ein QUILO 3 Gerät hochladen möchten.</translation>
+    </message>
+    <message>
+        <source>Markierte Vorlagen</source>
+        <translation>Markierte Vorlagen</translation>
+    </message>
+    <message>
+        <source>Löschen</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Exportieren</source>
+        <translation>Exportieren</translation>
+    </message>
+    <message>
+        <source>QUILO 3, S/N: %1 - SW: %2</source>
+        <translation>QUILO 3, S/N: %1 - SW: %2</translation>
+    </message>
+    <message>
+        <source>QUILO 3 SETUP</source>
+        <translation>QUILO 3 SETUP</translation>
+    </message>
+    <message>
+        <source>HARDWARE</source>
+        <translation>HARDWARE</translation>
+    </message>
+    <message>
+        <source>Instrumente</source>
+        <translation>Instrumente</translation>
+    </message>
+    <message>
+        <source>Zubehör</source>
+        <translation>Zubehör</translation>
+    </message>
+    <message>
+        <source>Bearbeiten</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>HERUNTERLADEN</source>
+        <translation>HERUNTERLADEN</translation>
+    </message>
+    <message>
+        <source>AUF QUILO 3 HOCHLADEN</source>
+        <translation>AUF QUILO 3 HOCHLADEN</translation>
+    </message>
+</context>
+<context>
+    <name>CopyViewController</name>
+    <message>
+        <source>Autostart erlaubt</source>
+        <translation>Autostart erlaubt</translation>
+    </message>
+    <message>
+        <source>Zweipedal teilbar</source>
+        <translation>Zweipedal teilbar</translation>
+    </message>
+</context>
+<context>
+    <name>EditAddProgramDialog</name>
+    <message>
+        <source>Neues Programm hinzufügen</source>
+        <translation>Neues Programm hinzufügen</translation>
+    </message>
+    <message>
+        <source>Programmname:</source>
+        <translation>Programmname:</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Programm</source>
+        <translation>Programm</translation>
+    </message>
+</context>
+<context>
+    <name>EditAddProgramGroupDialog</name>
+    <message>
+        <source>Neue Programmgruppe hinzufügen</source>
+        <translation>Neue Programmgruppe hinzufügen</translation>
+    </message>
+</context>
+<context>
+    <name>EditChangeIconDialog</name>
+    <message>
+        <source>Symbol</source>
+        <translation>Symbol</translation>
+    </message>
+</context>
+<context>
+    <name>EditInstrumentDialog</name>
+    <message>
+        <source>Das Instrument bearbeiten: </source>
+        <translation>Das Instrument bearbeiten: </translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Typ: </source>
+        <translation>Typ: </translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Name:</translation>
+    </message>
+</context>
+<context>
+    <name>EditPage</name>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Speichern</source>
+        <translation>Speichern</translation>
+    </message>
+</context>
+<context>
+    <name>EditProgramGroupNameDialog</name>
+    <message>
+        <source>Neue Programmgruppe hinzufügen</source>
+        <translation>Neue Programmgruppe hinzufügen</translation>
+    </message>
+    <message>
+        <source>Programmgruppenname:</source>
+        <translation>Programmgruppenname:</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>EditProgramPackagePage</name>
+    <message>
+        <source>PROGRAMMGRUPPEN</source>
+        <translation>PROGRAMMGRUPPEN</translation>
+    </message>
+    <message>
+        <source>Gelöscht</source>
+        <translation>Gelöscht</translation>
+    </message>
+    <message>
+        <source>Neues Programm hinzufügen</source>
+        <translation>Neues Programm hinzufügen</translation>
+    </message>
+    <message>
+        <source>Neue Programmgruppe hinzufügen</source>
+        <translation>Neue Programmgruppe hinzufügen</translation>
+    </message>
+</context>
+<context>
+    <name>ExportStatusDialog</name>
+    <message>
+        <source>Export erfolgreich</source>
+        <translation>Export erfolgreich</translation>
+    </message>
+    <message>
+        <source>Export ist fehlgeschlagen</source>
+        <translation>Export ist fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Exportiere</source>
+        <translation>Exportiere</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>ExternalLinkDialog</name>
     <message>
         <source>App verlassen?</source>
@@ -448,6 +774,31 @@
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>InstrumentActivationDialog</name>
+    <message>
+        <source>Aktivierung</source>
+        <translation>Aktivierung</translation>
+    </message>
+</context>
+<context>
+    <name>InstrumentRowDelegate</name>
+    <message>
+        <source>Typ</source>
+        <translation>Typ</translation>
+    </message>
+</context>
+<context>
+    <name>InstrumentSubInstrumentDelegate</name>
+    <message>
+        <source>%1 hinzufügen</source>
+        <translation>%1 hinzufügen</translation>
+    </message>
+    <message>
+        <source>Es kann kein/e weitere/s %1 hinzugefügt werden</source>
+        <translation>Es kann kein/e weitere/s %1 hinzugefügt werden</translation>
     </message>
 </context>
 <context>
@@ -611,10 +962,94 @@
     </message>
 </context>
 <context>
+    <name>OverwriteUserSetDialog</name>
+    <message>
+        <source>Speichern</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Anwenderset %1 existiert bereits. Möchten Sie es überschreiben?</source>
+        <translation>Anwenderset %1 existiert bereits. Möchten Sie es überschreiben?</translation>
+    </message>
+    <message>
+        <source>Nein</source>
+        <translation>Nein</translation>
+    </message>
+    <message>
+        <source>Ja</source>
+        <translation>Ja</translation>
+    </message>
+</context>
+<context>
     <name>PlaceholderPage</name>
     <message>
         <source>Dieses Modul ist in dieser Ausgabe noch nicht enthalten.</source>
         <translation>Dieses Modul ist in dieser Ausgabe noch nicht enthalten.</translation>
+    </message>
+</context>
+<context>
+    <name>ProgramPage</name>
+    <message>
+        <source>Cut Mode</source>
+        <translation>Cut Mode</translation>
+    </message>
+    <message>
+        <source>Effekt</source>
+        <translation>Effekt</translation>
+    </message>
+    <message>
+        <source>Coag Mode</source>
+        <translation>Coag Mode</translation>
+    </message>
+    <message>
+        <source>Aktivierung</source>
+        <translation>Aktivierung</translation>
+    </message>
+    <message>
+        <source>KADDO</source>
+        <translation>KADDO</translation>
+    </message>
+    <message>
+        <source>KADDO 3</source>
+        <translation>KADDO 3</translation>
+    </message>
+    <message>
+        <source>DUSSO</source>
+        <translation>DUSSO</translation>
+    </message>
+    <message>
+        <source>Instrument</source>
+        <translation>Instrument</translation>
+    </message>
+</context>
+<context>
+    <name>ProgramPageDelegate</name>
+    <message>
+        <source>Instrument hinzufügen</source>
+        <translation>Instrument hinzufügen</translation>
+    </message>
+    <message>
+        <source>Es kann kein weiteres Instrument hinzugefügt werden</source>
+        <translation>Es kann kein weiteres Instrument hinzugefügt werden</translation>
+    </message>
+</context>
+<context>
+    <name>ProgrammPage</name>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Programm ändern</source>
+        <translation>Programm ändern</translation>
+    </message>
+    <message>
+        <source>Speichern</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Neues Subprogramm hinzufügen</source>
+        <translation>Neues Subprogramm hinzufügen</translation>
     </message>
 </context>
 <context>
@@ -696,6 +1131,21 @@
     </message>
 </context>
 <context>
+    <name>Quilo3DownloadDialog</name>
+    <message>
+        <source>Von QUILO 3 herunterladen</source>
+        <translation>Von QUILO 3 herunterladen</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>Quilo3UpdatePageDialog</name>
     <message>
         <source>Auf QUILO 3 hochladen</source>
@@ -727,6 +1177,56 @@
     </message>
 </context>
 <context>
+    <name>Quilo3UserSetUploadDialog</name>
+    <message>
+        <source>Auf QUILO 3 hochladen</source>
+        <translation>Auf QUILO 3 hochladen</translation>
+    </message>
+    <message>
+        <source>Ausgewähltes Anwenderset auf verbundenes QUILO 3 hochladen?</source>
+        <translation>Ausgewähltes Anwenderset auf verbundenes QUILO 3 hochladen?</translation>
+    </message>
+    <message>
+        <source>S/N: </source>
+        <translation>S/N: </translation>
+    </message>
+    <message>
+        <source>ID: </source>
+        <translation>ID: </translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>Quilo3VersionMismatchDialog</name>
+    <message>
+        <source>Ostrel Version %1 (optimiert für QUILO 3 V %2)</source>
+        <translation>Ostrel Version %1 (optimiert für QUILO 3 V %2)</translation>
+    </message>
+    <message>
+        <source>Zielgerät QUILO 3 V %1</source>
+        <translation>Zielgerät QUILO 3 V %1</translation>
+    </message>
+    <message>
+        <source>Das Anwenderset wurde mit einer Version erstellt, die für eine neuere Gerätesoftware optimiert ist. Bitte aktualisieren Sie zuerst das Gerät.</source>
+        <translation>Das Anwenderset wurde mit einer Version erstellt, die für eine neuere Gerätesoftware optimiert ist. Bitte aktualisieren Sie zuerst das Gerät.</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Hochladen</source>
+        <translation>Hochladen</translation>
+    </message>
+</context>
+<context>
     <name>ReloginPromptDialog</name>
     <message>
         <source>Anmeldung erforderlich</source>
@@ -743,6 +1243,62 @@
     <message>
         <source>Login</source>
         <translation>Login</translation>
+    </message>
+</context>
+<context>
+    <name>RenameProgramDialog</name>
+    <message>
+        <source>Programm umbenennen</source>
+        <translation>Programm umbenennen</translation>
+    </message>
+    <message>
+        <source>Neuer Name:</source>
+        <translation>Neuer Name:</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>SaveCopyChangesDialog</name>
+    <message>
+        <source>Speichern</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Möchten Sie die vorgenommenen Änderungen speichern?</source>
+        <translation>Möchten Sie die vorgenommenen Änderungen speichern?</translation>
+    </message>
+    <message>
+        <source>Nicht speichern</source>
+        <translation>Nicht speichern</translation>
+    </message>
+</context>
+<context>
+    <name>SaveUserSetDialog</name>
+    <message>
+        <source>Speichern</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Geändertes Anwenderset speichern unter:</source>
+        <translation>Geändertes Anwenderset speichern unter:</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>SearchField</name>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>
@@ -1088,6 +1644,17 @@
     <message>
         <source>Neue Programmgruppe</source>
         <translation>Neue Programmgruppe</translation>
+    </message>
+</context>
+<context>
+    <name>ValuePicker</name>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>

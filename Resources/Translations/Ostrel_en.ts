@@ -2,6 +2,63 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_GB" sourcelanguage="de_DE">
 <context>
+    <name>AddInstrumentDialog</name>
+    <message>
+        <source>Monopolar</source>
+        <translation>Monopolar</translation>
+    </message>
+    <message>
+        <source>Bipolar</source>
+        <translation>Bipolar</translation>
+    </message>
+</context>
+<context>
+    <name>AddLevelDialog</name>
+    <message>
+        <source>Neues Subprogramm hinzufügen</source>
+        <translation>Add new subprogram</translation>
+    </message>
+    <message>
+        <source>Subprogrammname:</source>
+        <translation>Subprogram name:</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Subprogramm</source>
+        <translation>Subprogram</translation>
+    </message>
+</context>
+<context>
+    <name>AliasQuestionDialog</name>
+    <message>
+        <source>Instrumententyp</source>
+        <translation>Instrument type</translation>
+    </message>
+    <message>
+        <source>Wollen Sie den Instrumententyp nur in diesem Subprogramm (</source>
+        <translation>Do you want to change the instrument type only in this subprogram (</translation>
+    </message>
+    <message>
+        <source>) ändern?</source>
+        <translation>)?</translation>
+    </message>
+    <message>
+        <source>Ja</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Nein, in allen Subprogrammen</source>
+        <translation>No, in all subprograms</translation>
+    </message>
+</context>
+<context>
     <name>AllUserSetsListModel</name>
     <message>
         <source>STANDARD VORLAGEN</source>
@@ -114,6 +171,21 @@
     <message>
         <source>Ja</source>
         <translation>Yes</translation>
+    </message>
+</context>
+<context>
+    <name>ChooseTypeDialog</name>
+    <message>
+        <source>Instrumententyp</source>
+        <translation>Instrument type</translation>
+    </message>
+    <message>
+        <source>monopolar</source>
+        <translation>monopolar</translation>
+    </message>
+    <message>
+        <source>bipolar</source>
+        <translation>bipolar</translation>
     </message>
 </context>
 <context>
@@ -345,6 +417,260 @@
     </message>
 </context>
 <context>
+    <name>CopyPage</name>
+    <message>
+        <source>Anwenderset von verbundenem QUILO 3 herunterladen?</source>
+        <translation>Download user set from connected QUILO 3?</translation>
+    </message>
+    <message>
+        <source>Zielordner Auswählen</source>
+        <translation>Select target folder</translation>
+    </message>
+    <message>
+        <source>Fehler</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Es ist ein Fehler bei der Datenübertragung aufgetreten.</source>
+        <translation>There was an error during file transfer.</translation>
+    </message>
+    <message>
+        <source>Gefunden: </source>
+        <translation>Found: </translation>
+    </message>
+    <message>
+        <source>Abbruch</source>
+        <translation>Canceled</translation>
+    </message>
+    <message>
+        <source>Datentransfer wurde abgebrochen.</source>
+        <translation>File transfer was canceled.</translation>
+    </message>
+    <message>
+        <source>Server</source>
+        <translation>Server</translation>
+    </message>
+    <message>
+        <source>Lokal</source>
+        <translation>Local</translation>
+    </message>
+    <message>
+        <source>QUILO 3</source>
+        <translation>QUILO 3</translation>
+    </message>
+    <message>
+        <source>Filter anwenden...</source>
+        <translation>Applying filter...</translation>
+    </message>
+    <message>
+        <source>Importieren</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>Anwenderset Importieren</source>
+        <translation>Import user set</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Mehrfachauswahl</source>
+        <translation>Multiple selection</translation>
+    </message>
+    <message>
+        <source>Wählen Sie links ein Anwenderset aus, das Sie ansehen oder herunterladen möchten.</source>
+        <translation>Select a user set on the left that you would like to view or download.</translation>
+    </message>
+    <message>
+        <source>Wählen Sie links ein Anwenderset aus, das Sie ansehen, bearbeiten oder auf ein QUILO 3 Gerät hochladen möchten.</source>
+        <translation>Select a user set on the left that you would like to view, edit or upload to a QUILO 3 unit.</translation>
+    </message>
+    <message>
+        <source>Markierte Vorlagen</source>
+        <translation>Selected templates</translation>
+    </message>
+    <message>
+        <source>Löschen</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Exportieren</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>QUILO 3, S/N: %1 - SW: %2</source>
+        <translation>QUILO 3, S/N: %1 - SW: %2</translation>
+    </message>
+    <message>
+        <source>QUILO 3 SETUP</source>
+        <translation>QUILO 3 SETUP</translation>
+    </message>
+    <message>
+        <source>HARDWARE</source>
+        <translation>HARDWARE</translation>
+    </message>
+    <message>
+        <source>Instrumente</source>
+        <translation>Instruments</translation>
+    </message>
+    <message>
+        <source>Zubehör</source>
+        <translation>Accessories</translation>
+    </message>
+    <message>
+        <source>Bearbeiten</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>HERUNTERLADEN</source>
+        <translation>DOWNLOAD</translation>
+    </message>
+    <message>
+        <source>AUF QUILO 3 HOCHLADEN</source>
+        <translation>Upload to QUILO 3</translation>
+    </message>
+</context>
+<context>
+    <name>CopyViewController</name>
+    <message>
+        <source>Autostart erlaubt</source>
+        <translation>Allow Autostart</translation>
+    </message>
+    <message>
+        <source>Zweipedal teilbar</source>
+        <translation>Allow two pedal separation</translation>
+    </message>
+</context>
+<context>
+    <name>EditAddProgramDialog</name>
+    <message>
+        <source>Neues Programm hinzufügen</source>
+        <translation>Add new program</translation>
+    </message>
+    <message>
+        <source>Programmname:</source>
+        <translation>Program name:</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Programm</source>
+        <translation>Program</translation>
+    </message>
+</context>
+<context>
+    <name>EditAddProgramGroupDialog</name>
+    <message>
+        <source>Neue Programmgruppe hinzufügen</source>
+        <translation>Add new program group</translation>
+    </message>
+</context>
+<context>
+    <name>EditChangeIconDialog</name>
+    <message>
+        <source>Symbol</source>
+        <translation>Icon</translation>
+    </message>
+</context>
+<context>
+    <name>EditInstrumentDialog</name>
+    <message>
+        <source>Das Instrument bearbeiten: </source>
+        <translation>Edit the instrument: </translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Typ: </source>
+        <translation>Type: </translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Name:</translation>
+    </message>
+</context>
+<context>
+    <name>EditPage</name>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Speichern</source>
+        <translation>Save</translation>
+    </message>
+</context>
+<context>
+    <name>EditProgramGroupNameDialog</name>
+    <message>
+        <source>Neue Programmgruppe hinzufügen</source>
+        <translation>Add new program group</translation>
+    </message>
+    <message>
+        <source>Programmgruppenname:</source>
+        <translation>Program group name:</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>EditProgramPackagePage</name>
+    <message>
+        <source>PROGRAMMGRUPPEN</source>
+        <translation>PROGRAM GROUPS</translation>
+    </message>
+    <message>
+        <source>Gelöscht</source>
+        <translation>Deleted</translation>
+    </message>
+    <message>
+        <source>Neues Programm hinzufügen</source>
+        <translation>Add new program</translation>
+    </message>
+    <message>
+        <source>Neue Programmgruppe hinzufügen</source>
+        <translation>Add new program group</translation>
+    </message>
+</context>
+<context>
+    <name>ExportStatusDialog</name>
+    <message>
+        <source>Export erfolgreich</source>
+        <translation>Export was successful</translation>
+    </message>
+    <message>
+        <source>Export ist fehlgeschlagen</source>
+        <translation>Export failed</translation>
+    </message>
+    <message>
+        <source>Exportiere</source>
+        <translation>Exporting</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>ExternalLinkDialog</name>
     <message>
         <source>App verlassen?</source>
@@ -448,6 +774,31 @@
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>InstrumentActivationDialog</name>
+    <message>
+        <source>Aktivierung</source>
+        <translation>Activation</translation>
+    </message>
+</context>
+<context>
+    <name>InstrumentRowDelegate</name>
+    <message>
+        <source>Typ</source>
+        <translation>Type</translation>
+    </message>
+</context>
+<context>
+    <name>InstrumentSubInstrumentDelegate</name>
+    <message>
+        <source>%1 hinzufügen</source>
+        <translation>Add %1</translation>
+    </message>
+    <message>
+        <source>Es kann kein/e weitere/s %1 hinzugefügt werden</source>
+        <translation>No further %1 can be added</translation>
     </message>
 </context>
 <context>
@@ -611,10 +962,94 @@
     </message>
 </context>
 <context>
+    <name>OverwriteUserSetDialog</name>
+    <message>
+        <source>Speichern</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Anwenderset %1 existiert bereits. Möchten Sie es überschreiben?</source>
+        <translation>User set %1 already exists. Shall it be replaced?</translation>
+    </message>
+    <message>
+        <source>Nein</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Ja</source>
+        <translation>Yes</translation>
+    </message>
+</context>
+<context>
     <name>PlaceholderPage</name>
     <message>
         <source>Dieses Modul ist in dieser Ausgabe noch nicht enthalten.</source>
         <translation>This module is not part of this edition yet.</translation>
+    </message>
+</context>
+<context>
+    <name>ProgramPage</name>
+    <message>
+        <source>Cut Mode</source>
+        <translation>Cut Mode</translation>
+    </message>
+    <message>
+        <source>Effekt</source>
+        <translation>Effect</translation>
+    </message>
+    <message>
+        <source>Coag Mode</source>
+        <translation>Coag Mode</translation>
+    </message>
+    <message>
+        <source>Aktivierung</source>
+        <translation>Activation</translation>
+    </message>
+    <message>
+        <source>KADDO</source>
+        <translation>KADDO</translation>
+    </message>
+    <message>
+        <source>KADDO 3</source>
+        <translation>KADDO 3</translation>
+    </message>
+    <message>
+        <source>DUSSO</source>
+        <translation>DUSSO</translation>
+    </message>
+    <message>
+        <source>Instrument</source>
+        <translation>Instrument</translation>
+    </message>
+</context>
+<context>
+    <name>ProgramPageDelegate</name>
+    <message>
+        <source>Instrument hinzufügen</source>
+        <translation>Add instrument</translation>
+    </message>
+    <message>
+        <source>Es kann kein weiteres Instrument hinzugefügt werden</source>
+        <translation>No further instrument can be added</translation>
+    </message>
+</context>
+<context>
+    <name>ProgrammPage</name>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Programm ändern</source>
+        <translation>Change program</translation>
+    </message>
+    <message>
+        <source>Speichern</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Neues Subprogramm hinzufügen</source>
+        <translation>Add new subprogram</translation>
     </message>
 </context>
 <context>
@@ -696,6 +1131,21 @@
     </message>
 </context>
 <context>
+    <name>Quilo3DownloadDialog</name>
+    <message>
+        <source>Von QUILO 3 herunterladen</source>
+        <translation>Download from QUILO 3</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>Quilo3UpdatePageDialog</name>
     <message>
         <source>Auf QUILO 3 hochladen</source>
@@ -727,6 +1177,56 @@
     </message>
 </context>
 <context>
+    <name>Quilo3UserSetUploadDialog</name>
+    <message>
+        <source>Auf QUILO 3 hochladen</source>
+        <translation>Upload to QUILO 3</translation>
+    </message>
+    <message>
+        <source>Ausgewähltes Anwenderset auf verbundenes QUILO 3 hochladen?</source>
+        <translation>Upload selected user set to connected QUILO 3?</translation>
+    </message>
+    <message>
+        <source>S/N: </source>
+        <translation>S/N: </translation>
+    </message>
+    <message>
+        <source>ID: </source>
+        <translation>ID: </translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>Quilo3VersionMismatchDialog</name>
+    <message>
+        <source>Ostrel Version %1 (optimiert für QUILO 3 V %2)</source>
+        <translation>Ostrel version %1 (optimised for QUILO 3 V %2)</translation>
+    </message>
+    <message>
+        <source>Zielgerät QUILO 3 V %1</source>
+        <translation>Target device QUILO 3 V %1</translation>
+    </message>
+    <message>
+        <source>Das Anwenderset wurde mit einer Version erstellt, die für eine neuere Gerätesoftware optimiert ist. Bitte aktualisieren Sie zuerst das Gerät.</source>
+        <translation>The user set was made with a version optimised for later device software. Please update the device first.</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Hochladen</source>
+        <translation>Upload</translation>
+    </message>
+</context>
+<context>
     <name>ReloginPromptDialog</name>
     <message>
         <source>Anmeldung erforderlich</source>
@@ -743,6 +1243,62 @@
     <message>
         <source>Login</source>
         <translation>Login</translation>
+    </message>
+</context>
+<context>
+    <name>RenameProgramDialog</name>
+    <message>
+        <source>Programm umbenennen</source>
+        <translation>Rename program</translation>
+    </message>
+    <message>
+        <source>Neuer Name:</source>
+        <translation>New name:</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>SaveCopyChangesDialog</name>
+    <message>
+        <source>Speichern</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Möchten Sie die vorgenommenen Änderungen speichern?</source>
+        <translation>Do you want to save the changes you made?</translation>
+    </message>
+    <message>
+        <source>Nicht speichern</source>
+        <translation>Don&apos;t save</translation>
+    </message>
+</context>
+<context>
+    <name>SaveUserSetDialog</name>
+    <message>
+        <source>Speichern</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Geändertes Anwenderset speichern unter:</source>
+        <translation>Save modified user set under:</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>SearchField</name>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -1088,6 +1644,17 @@
     <message>
         <source>Neue Programmgruppe</source>
         <translation>New program group</translation>
+    </message>
+</context>
+<context>
+    <name>ValuePicker</name>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>

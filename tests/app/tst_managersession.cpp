@@ -15,6 +15,7 @@
 
 #include <QQmlComponent>
 #include <QQmlContext>
+
 #include <QSignalSpy>
 
 namespace {
@@ -207,6 +208,51 @@ private slots:
         QCOMPARE(m_manager->copyViewController().listModel()->rowCount(), 5);
         QCOMPARE(m_manager->menubarViewController().getKELVROServerPendingQuilo3Uploads(),
                  QStringLiteral("0"));
+    }
+
+    // The copy module asks the login controller for the logged-in user's rights.
+    void copyRightsAreTheLoggedInUsers_data()
+    {
+        QTest::addColumn<QString>("roleKey");
+        QTest::newRow("admin") << "ADMIN";
+        QTest::newRow("emergency contact") << "EMERGENCY_CONTACT";
+        QTest::newRow("nurse") << "MEDIC_NURSE";
+    }
+
+    void copyRightsAreTheLoggedInUsers()
+    {
+        QFETCH(QString, roleKey);
+        login("Nele@Demo.test", roleKey);
+        CopyViewController &copy = m_manager->copyViewController();
+        copy.setServerViewSelected(true);
+        QCOMPARE(copy.serverViewSelected(),
+                 m_manager->loginViewController().isAllowedCopyDeviceFiletransfer());
+        copy.activateMultiSelection(true);
+        QCOMPARE(copy.listModel()->isMultipleSelectionActive(),
+                 m_manager->loginViewController().isAllowedCopyEdit());
+        copy.activateMultiSelection(false);
+    }
+
+    // A mailed user set is imported into the own templates and its file removed.
+    void mailedUserSetIsImported()
+    {
+        login("Nele@Demo.test", "MEDIC_NURSE");
+        QVERIFY(QDir().mkpath(FileSystem::getTempFolderPath()));
+        const QString attachment = QDir(FileSystem::getTempFolderPath())
+                                       .filePath("QUILO3_Mail_Vorlage_250501_090000_V1.xml");
+        QVERIFY(FileSystem::saveByteArrayToFile(attachment, downloadBytes()));
+        emit m_manager->mailService().mailAttachementReceived(attachment);
+        QVERIFY(!QFileInfo::exists(attachment));
+        QVERIFY(QFileInfo::exists(FileSystem::getUserSetDirectory("nele@demo.test", 2)
+                                  + "/QUILO3_Mail_Vorlage_250501_090000_V1.xml"));
+        QCOMPARE(m_manager->userSetStorage().userSetsOfType(2).size(), 1);
+
+        // Another kind of file is left to the chronicle module.
+        const QString other = QDir(FileSystem::getTempFolderPath()).filePath("events.flex");
+        QVERIFY(FileSystem::saveByteArrayToFile(other, "x"));
+        emit m_manager->mailService().mailAttachementReceived(other);
+        QVERIFY(QFileInfo::exists(other));
+        QCOMPARE(m_manager->userSetStorage().userSetsOfType(2).size(), 1);
     }
 
     void copyPageIsRestoredAfterARun()

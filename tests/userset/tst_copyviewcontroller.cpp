@@ -3,11 +3,14 @@
 #include "ValidUserSetDocument.h"
 
 #include "ShippedCatalog.h"
+#include "communication/AuthorizationMatrix.h"
 #include "communication/FileTransfer.h"
 #include "core/FileSystem.h"
 #include "core/Processing.h"
 #include "core/StringListModel.h"
 #include "core/UserSetTypeEnum.h"
+#include "session/UserFunctionEnum.h"
+#include "session/UserRoleEnum.h"
 #include "userset/AllUserSetsListModel.h"
 #include "userset/CopyViewController.h"
 #include "userset/ICopyRights.h"
@@ -19,6 +22,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
+#include <QQmlEngine>
 #include <QSignalSpy>
 
 namespace {
@@ -508,48 +513,53 @@ void TestCopyViewController::typedNames()
 void TestCopyViewController::rights_data()
 {
     QTest::addColumn<QString>("operation");
-    QTest::addColumn<QString>("right");
-    // Each operation without its right, and with all rights but its own.
-    const std::pair<const char *, const char *> table[] = {
-        {"serverView", "device"},
-        {"selectServerSet", "device"},
-        {"takeOver", "device"},
-        {"generatorUpload", "device"},
-        {"generatorDownload", "device"},
-        {"import", "importExport"},
-        {"multiSelection", "edit"},
-        {"mark", "edit"},
-        {"delete", "edit"},
-        {"export", "edit"},
-        {"save", "edit"},
-        {"newGroup", "edit"},
-        {"newProgram", "edit"},
-        {"renameGroup", "edit"},
-        {"deleteGroup", "edit"},
-        {"markGroup", "edit"},
-        {"groupCopy", "edit"},
-        {"moveGroup", "edit"},
+    QTest::addColumn<bool>("edit");
+    QTest::addColumn<bool>("device");
+    QTest::addColumn<bool>("importExport");
+    const char *const operations[] = {
+        "serverView", "selectServerSet", "takeOver",   "generatorUpload", "generatorDownload",
+        "import",     "multiSelection",  "mark",       "delete",          "export",
+        "save",       "newGroup",        "newProgram", "renameGroup",     "deleteGroup",
+        "markGroup",  "groupCopy",       "moveGroup",
     };
-    for (const auto &[operation, right] : table) {
-        for (const char *missing : {"edit", "device", "importExport"}) {
-            QTest::newRow(QByteArray(operation) + " without " + missing)
-                << QString::fromLatin1(operation) << QString::fromLatin1(missing);
-        }
+    // Each operation with one right missing.
+    for (const char *operation : operations) {
+        QTest::newRow(QByteArray(operation) + " without edit")
+            << operation << false << true << true;
+        QTest::newRow(QByteArray(operation) + " without device")
+            << operation << true << false << true;
+        QTest::newRow(QByteArray(operation) + " without importExport")
+            << operation << true << true << false;
+    }
+    // Each role of the shipped authorization matrix with an operation of each right.
+    AuthorizationMatrix matrix;
+    QVERIFY(matrix.load(QStringLiteral(":/Resources/Config/AuthorizationMatrix")));
+    const QMetaEnum roles = QMetaEnum::fromType<UserRoleEnum::UserRole>();
+    for (int role = 0; role < AuthorizationMatrix::RoleCount; ++role) {
+        const bool edit = matrix.isAllowed(role, UserFunctionEnum::COPY_EDIT);
+        const bool device = matrix.isAllowed(role, UserFunctionEnum::COPY_DEVICE_FILETRANSFER);
+        const bool importExport = matrix.isAllowed(role, UserFunctionEnum::COPY_IMPORT_EXPORT);
+        for (const char *operation : {"serverView", "takeOver", "import", "save", "newGroup"})
+            QTest::newRow(QByteArray(roles.valueToKey(role)) + ": " + operation)
+                << operation << edit << device << importExport;
     }
 }
 
 void TestCopyViewController::rights()
 {
     QFETCH(QString, operation);
-    QFETCH(QString, right);
+    QFETCH(bool, edit);
+    QFETCH(bool, device);
+    QFETCH(bool, importExport);
     static const QMap<QString, QString> needs{
         {"serverView", "device"},      {"selectServerSet", "device"},   {"takeOver", "device"},
         {"generatorUpload", "device"}, {"generatorDownload", "device"}, {"import", "importExport"},
     };
-    const bool refused = needs.value(operation, QStringLiteral("edit")) == right;
-    m_rights.edit = right != "edit";
-    m_rights.device = right != "device";
-    m_rights.importExport = right != "importExport";
+    const QString right = needs.value(operation, QStringLiteral("edit"));
+    const bool refused = !(right == "edit" ? edit : right == "device" ? device : importExport);
+    m_rights.edit = edit;
+    m_rights.device = device;
+    m_rights.importExport = importExport;
 
     const QString importSource = QDir(FileSystem::getTempFolderPath()).filePath("Import.xml");
     put(importSource, documentWith(1, 1));
@@ -569,7 +579,7 @@ void TestCopyViewController::rights()
         m_copy->activateMultiSelection(true);
         if (operation != "mark")
             m_copy->toggleUserSetMarked(set->id());
-        m_rights.edit = right != "edit";
+        m_rights.edit = edit;
     }
     QSignalSpy exported(m_copy.get(), &CopyViewController::exportFinished);
     TestLog::clear();
@@ -732,7 +742,22 @@ void TestCopyViewController::smallRules()
         = m_copy->getProgramsForPackage(valid->id(), valid->programGroups()[0]->id());
     QVERIFY(again != first);
     QCOMPARE(m_copy->programModelCount(), 1);
+    // Kept models stay with the controller; the ones handed out and not kept go to QML.
+    QCOMPARE(QQmlEngine::objectOwnership(first), QQmlEngine::CppOwnership);
+    QCOMPARE(QQmlEngine::objectOwnership(again), QQmlEngine::JavaScriptOwnership);
+    QCOMPARE(QQmlEngine::objectOwnership(m_copy->programPackagesModel()),
+             QQmlEngine::CppOwnership);
+    StringListModel *pictograms = m_copy->getPiktograms();
+    QCOMPARE(QQmlEngine::objectOwnership(pictograms), QQmlEngine::JavaScriptOwnership);
+    QCOMPARE(pictograms->rowCount(), 11);
+    delete pictograms;
     delete again;
+    // A kept model goes with the next set shown, later, so QML may finish its frame.
+    QPointer<StringListModel> kept(first);
+    m_copy->processUserSetSelection(zero->id());
+    QCOMPARE(m_copy->programModelCount(), 0);
+    QVERIFY(kept);
+    QTRY_VERIFY(!kept);
 
     // The instruments by their catalogue names; the setup by its two switches.
     QCOMPARE(m_copy->instrumentsModel()->rowCount(), 1);

@@ -2,6 +2,7 @@
 // Runs the application, walks its pages and frame dialogs in both languages and saves a
 // picture of each into <folder>. Meant for a throw-away HOME under xvfb-run.
 
+#include "CopyPagePhotos.h"
 #include "app/Manager.h"
 #include "app/OstrelApplication.h"
 #include "app/VersionInfo.h"
@@ -121,6 +122,12 @@ public:
             dialog(prefix + QStringLiteral("sync_error_cancelled"),
                    QStringLiteral("SyncErrorDialog"), QVariantList{1, 0, QString()});
             synchronizePage(prefix + QStringLiteral("synchronize"));
+            CopyPagePhotos(
+                m_manager, m_loader, [this](const QString &name) { shoot(name); },
+                [this](const QString &name, const QString &dialogName, const QVariant &parameters) {
+                    dialog(name, dialogName, parameters);
+                })
+                .run(prefix);
             page(MainViewController::PAGE_UPDATE);
             shoot(prefix + QStringLiteral("frame_update"));
             dialog(prefix + QStringLiteral("update_upload"),

@@ -1,0 +1,66 @@
+import QtQuick 2.15
+import Style 1.0
+import "../CustomComponents"
+
+// The parameters of the mode being edited: a value editor per number, a switch per switch.
+// Every change goes to the edit's model; OK saves the edit, Abbrechen restores it.
+DialogBase {
+    id: dialog
+    property string instrumentName: ""
+    property string modeName: ""
+    readonly property var modeModel: ProgramViewController.getModeModel()
+    closeWhenBackgroundClicked: false
+
+    DialogBox {
+        objectName: "valuePickerBox"
+        width: 520
+        title: dialog.modeName + " (" + dialog.instrumentName + ")"
+        contentHeight: rows.count * 64
+        leftText: qsTr("Abbrechen") + TranslationService.updateString
+        rightText: qsTr("OK") + TranslationService.updateString
+        onLeftClicked: {
+            ProgramViewController.editCancel()
+            dialogLoader.closeDialog(false)
+        }
+        onRightClicked: {
+            ProgramViewController.editSave()
+            dialogLoader.closeDialog(true)
+        }
+        ListView {
+            id: rows
+            objectName: "valueRows"
+            anchors.fill: parent
+            interactive: false
+            model: dialog.modeModel
+            delegate: Item {
+                width: rows.width
+                height: 64
+                SliderInput {
+                    anchors.fill: parent
+                    visible: !model.isSwitchRole
+                    label: model.titleRole
+                    minimum: model.minValueRole
+                    maximum: model.maxValueRole
+                    step: model.stepSizeRole
+                    decimals: model.decimalsRole
+                    defaultValue: model.isSwitchRole ? 0 : model.valueRole
+                    value: model.isSwitchRole ? 0 : model.valueRole
+                    onSliderInputChanged: if (!model.isSwitchRole) model.valueRole = value
+                }
+                StandardText {
+                    anchors { left: parent.left; verticalCenter: parent.verticalCenter }
+                    visible: model.isSwitchRole
+                    font.pixelSize: Style.valuePicker.sizeSmall
+                    text: model.titleRole
+                }
+                CustomSwitch {
+                    anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+                    visible: model.isSwitchRole
+                    cutMode: model.isCutModeRole
+                    value: model.isSwitchRole ? model.valueRole : "AUS"
+                    onToggled: model.valueRole = value
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,7 @@
+.pragma library
+// Shares of the attribute columns of an instrument row, after the name column.
+var shares = [0.13, 0.09, 0.13, 0.09, 0.13, 0.08, 0.1, 0.08]
+
+function width(total, column) {
+    return Math.floor(total * shares[column])
+}

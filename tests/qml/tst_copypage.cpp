@@ -1,0 +1,244 @@
+#include "../userset/ShippedCatalog.h"
+#include "../userset/ValidUserSetDocument.h"
+#include "PeerSettings.h"
+#include "TestEnvironment.h"
+#include "app/Manager.h"
+#include "app/VersionInfo.h"
+#include "communication/CommunicationController.h"
+#include "core/FileSystem.h"
+#include "core/LoggingService.h"
+#include "core/ProtectedNameService.h"
+#include "core/TranslationService.h"
+#include "core/UserSetTypeEnum.h"
+#include "userset/CopyViewController.h"
+#include "userset/ICopyRights.h"
+#include "userset/ProgramViewController.h"
+#include "userset/UserSet.h"
+#include "userset/UserSetStorage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlPropertyMap>
+#include <QtQuickTest>
+
+#include <memory>
+
+namespace {
+const QString kUser = QStringLiteral("pages@demo.ostrel.test");
+}
+
+// The logged-in user's rights and server session, as the pages and the controller read them.
+class RightsStandIn : public QObject, public ICopyRights
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isAllowedCopyEdit MEMBER m_edit NOTIFY changed)
+    Q_PROPERTY(bool isAllowedCopyDeviceFiletransfer MEMBER m_transfer NOTIFY changed)
+    Q_PROPERTY(bool isAllowedCopyImportExport MEMBER m_importExport NOTIFY changed)
+    Q_PROPERTY(bool isKelvroM2MConnected MEMBER m_session NOTIFY changed)
+
+public:
+    bool isAllowedCopyEdit() const override { return m_edit; }
+    bool isAllowedCopyDeviceFiletransfer() const override { return m_transfer; }
+    bool isAllowedCopyImportExport() const override { return m_importExport; }
+
+signals:
+    void changed();
+
+private:
+    bool m_edit = true;
+    bool m_transfer = true;
+    bool m_importExport = true;
+    bool m_session = false;
+};
+
+// The connection states and the generator's data.
+class NetworkStandIn : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isQuilo3Connected MEMBER m_generator NOTIFY isQuilo3ConnectedChanged)
+    Q_PROPERTY(bool isKelvroServerConnected MEMBER m_server NOTIFY isKelvroServerConnectedChanged)
+    Q_PROPERTY(QString quilo3SerialNumber MEMBER m_serial NOTIFY quilo3DeviceDataChanged)
+    Q_PROPERTY(QString quilo3Name MEMBER m_name NOTIFY quilo3DeviceDataChanged)
+    Q_PROPERTY(QString quilo3Version MEMBER m_version NOTIFY quilo3DeviceDataChanged)
+
+signals:
+    void isQuilo3ConnectedChanged();
+    void isKelvroServerConnectedChanged();
+    void quilo3DeviceDataChanged();
+
+private:
+    bool m_generator = false;
+    bool m_server = false;
+    QString m_serial = QStringLiteral("100234");
+    QString m_name = QStringLiteral("OP 3");
+    QString m_version = QStringLiteral("1.5.0");
+};
+
+// File dialogs that answer at once with what the test set.
+class FilesStandIn : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString directory MEMBER m_directory)
+
+public:
+    Q_INVOKABLE QString getExistingDirectory(const QString &) const { return m_directory; }
+    Q_INVOKABLE QString getExistingFile(const QString &) const { return QString(); }
+
+private:
+    QString m_directory;
+};
+
+// The page state the copy page asks for.
+class MainStandIn : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int currentPage MEMBER m_page NOTIFY currentPageChanged)
+    Q_PROPERTY(QStringList calls MEMBER m_calls)
+
+public:
+    Q_INVOKABLE void setRestorePage(bool on)
+    {
+        m_calls << QStringLiteral("setRestorePage %1").arg(on);
+    }
+    Q_INVOKABLE void setCurrentPage(int page)
+    {
+        m_calls << QStringLiteral("setCurrentPage %1").arg(page);
+    }
+    Q_INVOKABLE void setCurrentPageAsInt(int page)
+    {
+        m_calls << QStringLiteral("setCurrentPageAsInt %1").arg(page);
+    }
+
+signals:
+    void currentPageChanged();
+
+private:
+    int m_page = 3;
+    QStringList m_calls;
+};
+
+// The sets below the user's folder, loaded as after a synchronisation.
+class Fixture : public QObject
+{
+    Q_OBJECT
+
+public:
+    Fixture(CopyViewController *copy, UserSetStorage *storage)
+        : m_copy(copy)
+        , m_storage(storage)
+    { }
+
+    // count own templates, each with groups program groups.
+    Q_INVOKABLE void load(int count, int groups)
+    {
+        QDir(FileSystem::getUserFolderPath(kUser, QString())).removeRecursively();
+        FileSystem::createUserFolders(kUser);
+        const QString folder
+            = FileSystem::getUserSetDirectory(kUser, UserSetTypeEnum::USER_TEMPLATE);
+        QDir().mkpath(folder);
+        QString document = QString::fromUtf8(validDocument);
+        const int start = document.indexOf(QStringLiteral("  <Programmgruppe"));
+        const int end = document.indexOf(QStringLiteral("  <Setup"));
+        const QString group = document.mid(start, end - start);
+        QString allGroups;
+        for (int g = 0; g < groups; ++g)
+            allGroups += QString(group).replace(QStringLiteral("Name=\"G1\""),
+                                                QStringLiteral("Name=\"G%1\"").arg(g + 1));
+        document.replace(start, end - start, allGroups);
+        for (int i = 0; i < count; ++i) {
+            QFile file(folder + QStringLiteral("/Mine%1.xml").arg(i + 1));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(document.toUtf8());
+        }
+        m_copy->setUser(kUser);
+        m_copy->reloadUserSets(kUser, {}, {});
+    }
+    Q_INVOKABLE QString localId(int index) const
+    {
+        QList<UserSet *> sets = m_storage->localUserSets();
+        std::sort(sets.begin(), sets.end(),
+                  [](const UserSet *a, const UserSet *b) { return a->baseName() < b->baseName(); });
+        return index < sets.size() ? sets.at(index)->id() : QString();
+    }
+    Q_INVOKABLE bool templateExists(const QString &name) const
+    {
+        return QFile::exists(FileSystem::getUserSetDirectory(kUser, UserSetTypeEnum::USER_TEMPLATE)
+                             + QLatin1Char('/') + name + QStringLiteral(".xml"));
+    }
+
+private:
+    CopyViewController *m_copy;
+    UserSetStorage *m_storage;
+};
+
+class Setup : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void applicationAvailable()
+    {
+        Manager::registerQmlTypes();
+        loadShippedCatalog();
+    }
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        QQmlContext *context = engine->rootContext();
+        m_peers = std::make_unique<PeerSettings>(PeerSettings::closedPort(),
+                                                 PeerSettings::closedPort(), 4000);
+        m_communication = std::make_unique<CommunicationController>(m_peers->settings());
+        m_copy = std::make_unique<CopyViewController>(context, &m_storage, m_communication.get(),
+                                                      &m_activityLog, &m_translationService);
+        m_copy->setRights(&m_rights);
+        m_program
+            = std::make_unique<ProgramViewController>(context, &m_storage, &m_translationService);
+        m_fixture = std::make_unique<Fixture>(m_copy.get(), &m_storage);
+        m_translation.insert(QStringLiteral("updateString"), QString());
+        const std::pair<const char *, QObject *> published[] = {
+            {"TranslationService", &m_translation},
+            {"LoginViewController", &m_rights},
+            {"NetworkService", &m_network},
+            {"FileSelectorService", &m_files},
+            {"MainViewController", &m_main},
+            {"VersionInfo", &m_versionInfo},
+            {"ProtectedNameService", &m_names},
+            {"CopyViewController", m_copy.get()},
+            {"ProgramViewController", m_program.get()},
+            {"Fixture", m_fixture.get()},
+        };
+        for (const auto &[name, object] : published)
+            context->setContextProperty(QLatin1String(name), object);
+    }
+    void cleanupTestCase()
+    {
+        m_fixture.reset();
+        m_program.reset();
+        m_copy.reset();
+        m_storage.clear();
+        m_communication.reset();
+    }
+
+private:
+    QQmlPropertyMap m_translation;
+    TranslationService m_translationService;
+    RightsStandIn m_rights;
+    NetworkStandIn m_network;
+    FilesStandIn m_files;
+    MainStandIn m_main;
+    VersionInfo m_versionInfo;
+    ProtectedNameService m_names;
+    LoggingService m_activityLog;
+    UserSetStorage m_storage;
+    std::unique_ptr<PeerSettings> m_peers;
+    std::unique_ptr<CommunicationController> m_communication;
+    std::unique_ptr<CopyViewController> m_copy;
+    std::unique_ptr<ProgramViewController> m_program;
+    std::unique_ptr<Fixture> m_fixture;
+};
+
+static TestEnvironment environment;
+QUICK_TEST_MAIN_WITH_SETUP(copypage, Setup)
+
+#include "tst_copypage.moc"
