@@ -394,11 +394,9 @@ void CopyViewController::refreshList(bool all)
             sets += m_storage->userSetsOfType(UserSetTypeEnum::KELVRO_SERVER_QUILO3_DOWNLOAD);
         }
         std::sort(sets.begin(), sets.end(), UserSet::fileNameGreater);
-        for (UserSet *set : qAsConst(sets)) {
+        for (UserSet *set : qAsConst(sets))
             m_storage->markSynchronized(set);
-            m_listModel->addUserSet(set, 4);
-        }
-        m_listModel->rebuild();
+        m_listModel->addUserSetsAndRebuild(sets, 4);
         if (all) {
             m_listModel->updateDownloadedFlags([this](UserSet *set) {
                 const UserSetInfo info = set->userSetInfo();
