@@ -101,12 +101,14 @@ bool isXmlText(const QString &text)
 CopyViewController::CopyViewController(QQmlContext *rootContext, UserSetStorage *storage,
                                        CommunicationController *communication,
                                        LoggingService *activityLog,
-                                       TranslationService *translationService, QObject *parent)
+                                       TranslationService *translationService,
+                                       MailService *mailService, QObject *parent)
     : QObject(parent)
     , m_storage(storage)
     , m_communication(communication)
     , m_activityLog(activityLog)
     , m_translationService(translationService)
+    , m_mailService(mailService)
     , m_listModel(new AllUserSetsListModel(this))
     , m_listProxy(new AllUserSetsFilterModel(this))
     , m_hardwareModel(new StringListModel(this))

@@ -187,6 +187,7 @@ private slots:
             TestLog::entries().filter("reloadUserSets"),
             QStringList{"INFO  CopyViewController::reloadUserSets: 0 local, 0 server user sets"});
         QCOMPARE(m_manager->userSetStorage().userName(), QStringLiteral("nele@demo.test"));
+        QCOMPARE(m_manager->copyViewController().mailService(), &m_manager->mailService());
 
         // A generator download the server lacks is pending after the next run.
         const QString download = FileSystem::getUserSetDirectory("nele@demo.test", 3)
