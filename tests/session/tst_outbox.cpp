@@ -55,7 +55,8 @@ bool TestOutbox::store(Outbox &outbox, const QString &name, const QByteArray &me
     QSignalSpy done(&outbox, &Outbox::encryptionDone);
     if (!outbox.encrypt(name, message))
         return false;
-    if (!done.wait(5000))
+    // The signal comes from the pool thread and may be in before a wait would start.
+    if (!QTest::qWaitFor([&done] { return done.count() > 0; }, 5000))
         return false;
     if (id)
         *id = done.at(0).at(1).toByteArray();
@@ -94,7 +95,7 @@ void TestOutbox::roundTrip()
     QCOMPARE(next, id);
     QSignalSpy read(&outbox, &Outbox::decryptionDone);
     QVERIFY(outbox.decrypt(id));
-    QVERIFY(read.wait(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(read.count() > 0, 5000);
     QCOMPARE(read.at(0).at(0).toBool(), true);
     QCOMPARE(read.at(0).at(1).toString(), QStringLiteral("QUILO3_1_20250101_120000.eml"));
     QCOMPARE(read.at(0).at(2).toByteArray(), message);
@@ -120,7 +121,7 @@ void TestOutbox::semicolonInMessage()
     QVERIFY(store(outbox, QStringLiteral("a.eml"), "x;y;z", &id));
     QSignalSpy read(&outbox, &Outbox::decryptionDone);
     QVERIFY(outbox.decrypt(id));
-    QVERIFY(read.wait(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(read.count() > 0, 5000);
     QCOMPARE(read.at(0).at(1).toString(), QStringLiteral("a.eml"));
     QCOMPARE(read.at(0).at(2).toByteArray(), QByteArray("x;y;z"));
 }
@@ -138,7 +139,7 @@ void TestOutbox::changedByteFailsAndKeepsFile()
 
     QSignalSpy read(&outbox, &Outbox::decryptionDone);
     QVERIFY(outbox.decrypt(id));
-    QVERIFY(read.wait(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(read.count() > 0, 5000);
     QCOMPARE(read.at(0).at(0).toBool(), false);
     QCOMPARE(read.at(0).at(1).toString(), QString());
     QCOMPARE(read.at(0).at(2).toByteArray(), QByteArray());
@@ -162,7 +163,7 @@ void TestOutbox::busyRefusal()
         QVERIFY(!outbox.encrypt(QStringLiteral("b.eml"), "b"));
         QVERIFY(!outbox.decrypt(id));
     }
-    QVERIFY(read.wait(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(read.count() > 0, 5000);
     QCOMPARE(read.count(), 1);
     QVERIFY(!outbox.isBusy());
     QCOMPARE(stored.count(), 0);
@@ -177,7 +178,7 @@ void TestOutbox::logoutDuringTaskKeepsItsFolder()
     QVERIFY(outbox.encrypt(QStringLiteral("a.eml"), QByteArray(4 * 1024 * 1024, 'x')));
     outbox.setUserName(QString());
     outbox.setUserName(kOther);
-    QVERIFY(done.wait(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(done.count() > 0, 5000);
     QCOMPARE(storedFiles(kUser).size(), 1);
     QCOMPARE(storedFiles(kOther).size(), 0);
 }
