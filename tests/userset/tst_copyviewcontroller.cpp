@@ -349,9 +349,17 @@ void TestCopyViewController::listLoopKeepsThePendingRequest()
     for (const QList<QVariant> &signal : qAsConst(busy))
         QVERIFY(signal.first().toBool());
 
+    // A dropped connection ends the request and leaves the server view.
+    m_copy->setServerViewSelected(true);
+    QSignalSpy timedOut(m_copy.get(), &CopyViewController::downloadTimedOut);
+    QSignalSpy view(m_copy.get(), &CopyViewController::selectedViewChanged);
     m_copy->onKelvroServerDisconnected();
     QVERIFY(m_copy->pendingRequestId().isEmpty());
     QVERIFY(!Processing::instance().isBusy());
+    QCOMPARE(timedOut.count(), 1);
+    QVERIFY(!m_copy->serverViewSelected());
+    QCOMPARE(m_copy->listModel()->currentView(), int(SelectedViewEnum::Sel_LocalView));
+    QVERIFY(view.count() > 0);
 }
 
 void TestCopyViewController::unreadableAnswerIsRequestedOnceMore()
