@@ -753,8 +753,7 @@ void TestCopyViewController::smallRules()
     // Kept models stay with the controller; the ones handed out and not kept go to QML.
     QCOMPARE(QQmlEngine::objectOwnership(first), QQmlEngine::CppOwnership);
     QCOMPARE(QQmlEngine::objectOwnership(again), QQmlEngine::JavaScriptOwnership);
-    QCOMPARE(QQmlEngine::objectOwnership(m_copy->programPackagesModel()),
-             QQmlEngine::CppOwnership);
+    QCOMPARE(QQmlEngine::objectOwnership(m_copy->programPackagesModel()), QQmlEngine::CppOwnership);
     StringListModel *pictograms = m_copy->getPiktograms();
     QCOMPARE(QQmlEngine::objectOwnership(pictograms), QQmlEngine::JavaScriptOwnership);
     QCOMPARE(pictograms->rowCount(), 11);
