@@ -23,6 +23,8 @@ Controls1.ApplicationWindow {
     // Controllers of modules that join the application in later steps; null until then.
     readonly property var loginController: typeof LoginViewController !== "undefined" ? LoginViewController : null
     readonly property var copyController: typeof CopyViewController !== "undefined" ? CopyViewController : null
+    readonly property var updateController: typeof UpdateViewController !== "undefined" ? UpdateViewController : null
+    readonly property var updateHistoryController: typeof UpdateHistoryViewController !== "undefined" ? UpdateHistoryViewController : null
     readonly property var networkService: typeof NetworkService !== "undefined" ? NetworkService : null
     readonly property var synchronizeService: typeof SynchronizeService !== "undefined" ? SynchronizeService : null
     readonly property bool synchronizing: synchronizeService !== null && synchronizeService.isActive === true
@@ -91,6 +93,9 @@ Controls1.ApplicationWindow {
         mainViewController: MainViewController
         loginViewController: mainWindow.loginController
         copyViewController: mainWindow.copyController
+        updateViewController: mainWindow.updateController
+        updateHistoryViewController: mainWindow.updateHistoryController
+        contactViewController: typeof ContactViewController !== "undefined" ? ContactViewController : null
         synchronizeService: mainWindow.synchronizeService
         sharedObjects: SharedObjects
         page: moduleLoader.item
@@ -176,9 +181,20 @@ Controls1.ApplicationWindow {
                 item.category = parameter(1)
                 item.lastFile = parameter(2)
                 break
+            case "BubbleDialogOutbox":
+                item.realX = parameter(0)
+                item.realY = parameter(1)
+                break
             case "ReloginPromptDialog":
                 if (Array.isArray(loadParameters) && loadParameters.length >= 1)
                     item.navigateToAfterLogin = parameter(0)
+                break
+            case "FileDownloadDialog":
+                item.closeWhenBackgroundClicked = false
+                break
+            case "FileUploadDialog":
+                if (typeof loadParameters === "number")
+                    item.fileType = loadParameters
                 break
             }
         }

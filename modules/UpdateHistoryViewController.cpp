@@ -153,7 +153,8 @@ void UpdateHistoryViewController::loadUpdateHistory(const QString &userFolder)
     m_model.clear();
     m_entries.clear();
     // Without a user folder there is no history to read.
-    const QString path = FileSystem::getUpdateLogPath(m_userFolder);
+    const QString path
+        = m_userFolder.isEmpty() ? QString() : FileSystem::getUpdateLogPath(m_userFolder);
     if (!path.isEmpty()) {
         QFile file(path);
         if (!XmlUpdateLogSerializer().parseUpdateRequests(file, m_entries)) {
@@ -166,7 +167,8 @@ void UpdateHistoryViewController::loadUpdateHistory(const QString &userFolder)
 
 void UpdateHistoryViewController::saveUpdateHistory()
 {
-    const QString path = FileSystem::getUpdateLogPath(m_userFolder);
+    const QString path
+        = m_userFolder.isEmpty() ? QString() : FileSystem::getUpdateLogPath(m_userFolder);
     // Written aside and renamed over the old file, so a failed save leaves it whole.
     QSaveFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Text)) {

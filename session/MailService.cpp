@@ -1,7 +1,6 @@
 #include "session/MailService.h"
 
 #include "communication/KelvroServer.h"
-#include "core/Logger.h"
 #include "core/Settings.h"
 #include "session/Outbox.h"
 
@@ -72,8 +71,6 @@ void MailService::writeContactMessage(bool outboxOnly, const QString &serialNumb
                                     description, {attachment1, attachment2, attachment3});
     if (!message.composed) {
         // Without a valid sender or receiver there is nothing worth storing or sending.
-        Logger::error(QStringLiteral("MailService::writeContactMessage")
-                      + QStringLiteral(": the message could not be composed"));
         emit isBusyChanged(true, true);
         return;
     }
@@ -234,13 +231,10 @@ QUrl MailService::mailtoUrl(const QString &receiver)
 
 void MailService::sendEMail(const QString &receiver)
 {
+    // Only an address the composer accepts becomes a link: nothing else can add fields.
     const QUrl url = mailtoUrl(receiver);
-    if (url.isEmpty()) {
-        Logger::warn(QStringLiteral("MailService::sendEMail")
-                     + QStringLiteral(": not an e-mail address: <%1>").arg(receiver));
-        return;
-    }
-    m_openUrl(url);
+    if (!url.isEmpty())
+        m_openUrl(url);
 }
 
 void MailService::onMailAttachementReceived(std::string url)

@@ -15,8 +15,10 @@ DialogBase {
         if (MainViewController.currentPage === MainViewControllerEnums.PAGE_COPY && copy && copy.setRestoreValues)
             copy.setRestoreValues(true)
         var update = typeof UpdateViewController !== "undefined" ? UpdateViewController : null
-        if (MainViewController.currentPage === MainViewControllerEnums.PAGE_UPDATE && update && update.setRestoreValues)
-            update.setRestoreValues(true, "")
+        if (MainViewController.currentPage === MainViewControllerEnums.PAGE_UPDATE && update) {
+            update.setRestoreValue("kelvroServerViewUpdatePage", true)
+            update.setRestoreValue("isUpdateSelected", false)
+        }
         if (copy)
             copy.userHasLoggedOut()
         dialogLoader.closeDialog(true)

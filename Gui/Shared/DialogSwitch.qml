@@ -8,6 +8,9 @@ QtObject {
     property var mainViewController: null
     property var loginViewController: null
     property var copyViewController: null
+    property var updateViewController: null
+    property var updateHistoryViewController: null
+    property var contactViewController: null
     // Its syncTimeout(cause, category, lastFile) shows why a run ended early.
     property var synchronizeService: null
     property var sharedObjects: null
@@ -88,6 +91,38 @@ QtObject {
             if (loginViewController)
                 loginViewController.doUserDataMigration(r)
             return
+        case "Quilo3UpdatePageDialog":
+            if (updateViewController)
+                updateViewController.uploadToQuilo3(sharedObjects ? sharedObjects.selectedUpdateId : "")
+            return
+        case "UpdateHistoryDialog":
+            if (updateHistoryViewController)
+                updateHistoryViewController.setUpdateStatusRole(p, r)
+            return
+        case "UpdateQuilo3UploadDialog":
+            if (page)
+                page.historyVisible = true
+            return
+        case "ContactProgressDialog":
+            if (contactViewController)
+                contactViewController.showMailPage = true
+            return
+        case "ContactSortDialog":
+            if (contactViewController)
+                contactViewController.setSort(r)
+            return
+        case "CancelEditDialog":
+            if (Array.isArray(p) && p.length >= 2) {
+                if (p[0] === "ContactMailPage" && p[1] !== undefined) {
+                    mainViewController.setCurrentPage(p[1])
+                    return
+                }
+            } else if ((Array.isArray(p) ? p[0] : p) === "ContactMailPage") {
+                if (contactViewController)
+                    contactViewController.showMailPage = false
+                return
+            }
+            break
         }
         log("Unhandeld dialog source: " + dialog)
     }
@@ -106,6 +141,14 @@ QtObject {
         case "MigrationSelectUserDialog":
             if (loginViewController)
                 loginViewController.userDataMigrationFinished(true)
+            return
+        case "FileUploadDialog":
+            if (updateViewController)
+                updateViewController.fileUploadDoCancel()
+            return
+        case "ContactProgressDialog":
+            if (contactViewController)
+                contactViewController.cancelDataRequest()
             return
         }
         log("Unhandeled dialog source: " + dialog)

@@ -55,6 +55,25 @@
     </message>
 </context>
 <context>
+    <name>BubbleDialogOutbox</name>
+    <message>
+        <source>Eine Nachricht im Postausgang</source>
+        <translation>Eine Nachricht im Postausgang</translation>
+    </message>
+    <message>
+        <source>%1 Nachrichten im Postausgang</source>
+        <translation>%1 Nachrichten im Postausgang</translation>
+    </message>
+    <message>
+        <source>Senden</source>
+        <translation>Senden</translation>
+    </message>
+    <message>
+        <source>Keine Serververbindung</source>
+        <translation>Keine Serververbindung</translation>
+    </message>
+</context>
+<context>
     <name>BubbleDialogQuilo3Connection</name>
     <message>
         <source>Verbunden mit QUILO 3</source>
@@ -80,6 +99,249 @@
         <source>SW-Version: </source>
         <comment>Menüeintrag QUILO 3 Informationen</comment>
         <translation>SW-Version: </translation>
+    </message>
+</context>
+<context>
+    <name>CancelEditDialog</name>
+    <message>
+        <source>Änderungen wirklich verwerfen?</source>
+        <translation>Änderungen wirklich verwerfen?</translation>
+    </message>
+    <message>
+        <source>Nein</source>
+        <translation>Nein</translation>
+    </message>
+    <message>
+        <source>Ja</source>
+        <translation>Ja</translation>
+    </message>
+</context>
+<context>
+    <name>ContactMailPage</name>
+    <message>
+        <source>Fehler</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>Gesendet</source>
+        <translation>Gesendet</translation>
+    </message>
+    <message>
+        <source>Die Nachricht wurde im Postausgang gespeichert.</source>
+        <translation>Die Nachricht wurde im Postausgang gespeichert.</translation>
+    </message>
+    <message>
+        <source>Bitte die nötigen Felder ausfüllen</source>
+        <translation>Bitte die nötigen Felder ausfüllen</translation>
+    </message>
+    <message>
+        <source>Senden</source>
+        <translation>Senden</translation>
+    </message>
+    <message>
+        <source>In Postausgang speichern</source>
+        <translation>In Postausgang speichern</translation>
+    </message>
+    <message>
+        <source>E-Mail ist zu groß, bitte kontaktieren sie einen Servicemitarbeiter.</source>
+        <translation>E-Mail ist zu groß, bitte kontaktieren sie einen Servicemitarbeiter.</translation>
+    </message>
+    <message>
+        <source>Erneut versuchen</source>
+        <translation>Erneut versuchen</translation>
+    </message>
+    <message>
+        <source>Erfolgreich</source>
+        <translation>Erfolgreich</translation>
+    </message>
+    <message>
+        <source>Gespeichert im Postausgang</source>
+        <translation>Gespeichert im Postausgang</translation>
+    </message>
+    <message>
+        <source>Gespeichert</source>
+        <translation>Gespeichert</translation>
+    </message>
+    <message>
+        <source>Zurück</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>Neue Meldung</source>
+        <translation>Neue Meldung</translation>
+    </message>
+    <message>
+        <source>Service-Center:</source>
+        <translation>Service-Center:</translation>
+    </message>
+    <message>
+        <source>%1 - %2</source>
+        <translation>%1 - %2</translation>
+    </message>
+    <message>
+        <source>Krankenhaus:</source>
+        <translation>Krankenhaus:</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Telefonisch erreichbar unter:</source>
+        <translation>Telefonisch erreichbar unter:</translation>
+    </message>
+    <message>
+        <source>Betreff:</source>
+        <translation>Betreff:</translation>
+    </message>
+    <message>
+        <source>Problembeschreibung:</source>
+        <translation>Problembeschreibung:</translation>
+    </message>
+    <message>
+        <source>Anhang:</source>
+        <translation>Anhang:</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>S/N:</source>
+        <translation>S/N:</translation>
+    </message>
+    <message>
+        <source>ID:</source>
+        <translation>ID:</translation>
+    </message>
+    <message>
+        <source>Anwenderset</source>
+        <translation>Anwenderset</translation>
+    </message>
+    <message>
+        <source>Chrono Flex</source>
+        <translation>Chrono Flex</translation>
+    </message>
+    <message>
+        <source>Chrono Fix</source>
+        <translation>Chrono Fix</translation>
+    </message>
+    <message>
+        <source>Die mit * gekennzeichneten Felder sind Pflichtfelder.</source>
+        <translation>Die mit * gekennzeichneten Felder sind Pflichtfelder.</translation>
+    </message>
+    <message>
+        <source>Keine Serververbindung</source>
+        <translation>Keine Serververbindung</translation>
+    </message>
+</context>
+<context>
+    <name>ContactPage</name>
+    <message>
+        <source>Abbruch</source>
+        <translation>Abbruch</translation>
+    </message>
+    <message>
+        <source>Datentransfer wurde abgebrochen.</source>
+        <translation>Datentransfer wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Service-Center</source>
+        <translation>Service-Center</translation>
+    </message>
+    <message>
+        <source>Auswahl</source>
+        <translation>Auswahl</translation>
+    </message>
+    <message>
+        <source>Wählen Sie links ein Service-Center aus.</source>
+        <translation>Wählen Sie links ein Service-Center aus.</translation>
+    </message>
+    <message>
+        <source>Tel:</source>
+        <translation>Tel:</translation>
+    </message>
+    <message>
+        <source>Fax:</source>
+        <translation>Fax:</translation>
+    </message>
+    <message>
+        <source>Web:</source>
+        <translation>Web:</translation>
+    </message>
+    <message>
+        <source>E-Mail:</source>
+        <translation>E-Mail:</translation>
+    </message>
+    <message>
+        <source>Erreichbar:</source>
+        <translation>Erreichbar:</translation>
+    </message>
+    <message>
+        <source>Kontaktsprache:</source>
+        <translation>Kontaktsprache:</translation>
+    </message>
+    <message>
+        <source>Sortierung</source>
+        <translation>Sortierung</translation>
+    </message>
+    <message>
+        <source>Postausgang</source>
+        <translation>Postausgang</translation>
+    </message>
+    <message>
+        <source>NEUE MELDUNG</source>
+        <translation>NEUE MELDUNG</translation>
+    </message>
+</context>
+<context>
+    <name>ContactProgressDialog</name>
+    <message>
+        <source>Warten auf Gerätedaten</source>
+        <translation>Warten auf Gerätedaten</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Gerät: </source>
+        <translation>Gerät: </translation>
+    </message>
+    <message>
+        <source>S/N: </source>
+        <translation>S/N: </translation>
+    </message>
+    <message>
+        <source>ID: </source>
+        <translation>ID: </translation>
+    </message>
+    <message>
+        <source>Anwenderset empfangen</source>
+        <translation>Anwenderset empfangen</translation>
+    </message>
+    <message>
+        <source>Chrono Flex empfangen</source>
+        <translation>Chrono Flex empfangen</translation>
+    </message>
+    <message>
+        <source>Chrono Fix empfangen</source>
+        <translation>Chrono Fix empfangen</translation>
+    </message>
+</context>
+<context>
+    <name>ContactSortDialog</name>
+    <message>
+        <source>Land</source>
+        <translation>Land</translation>
+    </message>
+    <message>
+        <source>Stadt</source>
+        <translation>Stadt</translation>
+    </message>
+    <message>
+        <source>Standard-Center</source>
+        <translation>Standard-Center</translation>
     </message>
 </context>
 <context>
@@ -110,6 +372,44 @@
     <message>
         <source>Ja</source>
         <translation>Ja</translation>
+    </message>
+</context>
+<context>
+    <name>FileDownloadDialog</name>
+    <message>
+        <source>Herunterladen</source>
+        <translation>Herunterladen</translation>
+    </message>
+    <message>
+        <source>Die Update-Datei wird gerade vom Kelvro Server heruntergeladen.</source>
+        <translation>Die Update-Datei wird gerade vom Kelvro Server heruntergeladen.</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>FileUploadDialog</name>
+    <message>
+        <source>Hochladen</source>
+        <translation>Hochladen</translation>
+    </message>
+    <message>
+        <source>Das Anwenderset</source>
+        <translation>Das Anwenderset</translation>
+    </message>
+    <message>
+        <source>Das Update-Paket</source>
+        <translation>Das Update-Paket</translation>
+    </message>
+    <message>
+        <source> wird gerade auf das QUILO 3 hochgeladen.</source>
+        <translation> wird gerade auf das QUILO 3 hochgeladen.</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>
@@ -407,6 +707,37 @@
     </message>
 </context>
 <context>
+    <name>Quilo3UpdatePageDialog</name>
+    <message>
+        <source>Auf QUILO 3 hochladen</source>
+        <translation>Auf QUILO 3 hochladen</translation>
+    </message>
+    <message>
+        <source>Ausgewähltes Update auf verbundenes QUILO 3 hochladen?</source>
+        <translation>Ausgewähltes Update auf verbundenes QUILO 3 hochladen?</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>S/N: </source>
+        <translation>S/N: </translation>
+    </message>
+    <message>
+        <source>ID: </source>
+        <translation>ID: </translation>
+    </message>
+    <message>
+        <source>Version: </source>
+        <translation>Version: </translation>
+    </message>
+</context>
+<context>
     <name>ReloginPromptDialog</name>
     <message>
         <source>Anmeldung erforderlich</source>
@@ -458,6 +789,13 @@
     <message>
         <source>Prüfen Sie das Empfangssignal.</source>
         <translation>Prüfen Sie das Empfangssignal.</translation>
+    </message>
+</context>
+<context>
+    <name>ServiceCenterList</name>
+    <message>
+        <source>Service-Center</source>
+        <translation>Service-Center</translation>
     </message>
 </context>
 <context>
@@ -591,6 +929,154 @@
     <message>
         <source>Abbrechen</source>
         <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateHistoryDialog</name>
+    <message>
+        <source>Update-Status</source>
+        <translation>Update-Status</translation>
+    </message>
+    <message>
+        <source>War das Update auf dem QUILO 3 Gerät erfolgreich?</source>
+        <translation>War das Update auf dem QUILO 3 Gerät erfolgreich?</translation>
+    </message>
+    <message>
+        <source>Nein</source>
+        <translation>Nein</translation>
+    </message>
+    <message>
+        <source>Ja</source>
+        <translation>Ja</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateHistoryPanel</name>
+    <message>
+        <source>Zurück</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>Historie</source>
+        <translation>Historie</translation>
+    </message>
+    <message>
+        <source>Datum</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>Gerät</source>
+        <translation>Gerät</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Transfer</source>
+        <translation>Transfer</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>Erfolgreich</source>
+        <translation>Erfolgreich</translation>
+    </message>
+    <message>
+        <source>Abgebrochen</source>
+        <translation>Abgebrochen</translation>
+    </message>
+</context>
+<context>
+    <name>UpdatePage</name>
+    <message>
+        <source>Abbruch</source>
+        <translation>Abbruch</translation>
+    </message>
+    <message>
+        <source>Datentransfer wurde abgebrochen.</source>
+        <translation>Datentransfer wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Fehler</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>Es ist ein Fehler bei der Datenübertragung aufgetreten.</source>
+        <translation>Es ist ein Fehler bei der Datenübertragung aufgetreten.</translation>
+    </message>
+    <message>
+        <source>QUILO 3</source>
+        <translation>QUILO 3</translation>
+    </message>
+    <message>
+        <source>Lokal</source>
+        <translation>Lokal</translation>
+    </message>
+    <message>
+        <source>Server</source>
+        <translation>Server</translation>
+    </message>
+    <message>
+        <source>Gewähltes Software-Update:</source>
+        <translation>Gewähltes Software-Update:</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Mehrfachauswahl</source>
+        <translation>Mehrfachauswahl</translation>
+    </message>
+    <message>
+        <source>Markierte Vorlagen</source>
+        <translation>Markierte Vorlagen</translation>
+    </message>
+    <message>
+        <source>Löschen</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Historie</source>
+        <translation>Historie</translation>
+    </message>
+    <message>
+        <source>AUF QUILO 3 HOCHLADEN</source>
+        <translation>AUF QUILO 3 HOCHLADEN</translation>
+    </message>
+    <message>
+        <source>HERUNTERLADEN</source>
+        <translation>HERUNTERLADEN</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateQuilo3UploadDialog</name>
+    <message>
+        <source>Auf QUILO 3 Hochladen</source>
+        <translation>Auf QUILO 3 Hochladen</translation>
+    </message>
+    <message>
+        <source>Die Software wurde vollständig hochgeladen.</source>
+        <translation>Die Software wurde vollständig hochgeladen.</translation>
+    </message>
+    <message>
+        <source>Nein</source>
+        <translation>Nein</translation>
+    </message>
+    <message>
+        <source>Ja</source>
+        <translation>Ja</translation>
+    </message>
+    <message>
+        <source>War das Update auf dem QUILO 3 Gerät erfolgreich?</source>
+        <translation>War das Update auf dem QUILO 3 Gerät erfolgreich?</translation>
+    </message>
+    <message>
+        <source>Hinweis: Sie können dies auch später in der Historie korrigieren.</source>
+        <translation>Hinweis: Sie können dies auch später in der Historie korrigieren.</translation>
     </message>
 </context>
 <context>

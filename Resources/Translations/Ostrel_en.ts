@@ -55,6 +55,25 @@
     </message>
 </context>
 <context>
+    <name>BubbleDialogOutbox</name>
+    <message>
+        <source>Eine Nachricht im Postausgang</source>
+        <translation>One message in the outbox</translation>
+    </message>
+    <message>
+        <source>%1 Nachrichten im Postausgang</source>
+        <translation>%1 messages in the outbox</translation>
+    </message>
+    <message>
+        <source>Senden</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>Keine Serververbindung</source>
+        <translation>No server connection</translation>
+    </message>
+</context>
+<context>
     <name>BubbleDialogQuilo3Connection</name>
     <message>
         <source>Verbunden mit QUILO 3</source>
@@ -80,6 +99,249 @@
         <source>SW-Version: </source>
         <comment>Menüeintrag QUILO 3 Informationen</comment>
         <translation>SW version: </translation>
+    </message>
+</context>
+<context>
+    <name>CancelEditDialog</name>
+    <message>
+        <source>Änderungen wirklich verwerfen?</source>
+        <translation>Do you really want to cancel your changes?</translation>
+    </message>
+    <message>
+        <source>Nein</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Ja</source>
+        <translation>Yes</translation>
+    </message>
+</context>
+<context>
+    <name>ContactMailPage</name>
+    <message>
+        <source>Fehler</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Gesendet</source>
+        <translation>Sent</translation>
+    </message>
+    <message>
+        <source>Die Nachricht wurde im Postausgang gespeichert.</source>
+        <translation>The message was saved in the outbox.</translation>
+    </message>
+    <message>
+        <source>Bitte die nötigen Felder ausfüllen</source>
+        <translation>Please fill in the required fields</translation>
+    </message>
+    <message>
+        <source>Senden</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>In Postausgang speichern</source>
+        <translation>Save to outbox</translation>
+    </message>
+    <message>
+        <source>E-Mail ist zu groß, bitte kontaktieren sie einen Servicemitarbeiter.</source>
+        <translation>The e-mail is too large, please contact a service employee.</translation>
+    </message>
+    <message>
+        <source>Erneut versuchen</source>
+        <translation>Try again</translation>
+    </message>
+    <message>
+        <source>Erfolgreich</source>
+        <translation>Successful</translation>
+    </message>
+    <message>
+        <source>Gespeichert im Postausgang</source>
+        <translation>Saved in the outbox</translation>
+    </message>
+    <message>
+        <source>Gespeichert</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>Zurück</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Neue Meldung</source>
+        <translation>New message</translation>
+    </message>
+    <message>
+        <source>Service-Center:</source>
+        <translation>Service centre:</translation>
+    </message>
+    <message>
+        <source>%1 - %2</source>
+        <translation>%1 - %2</translation>
+    </message>
+    <message>
+        <source>Krankenhaus:</source>
+        <translation>Hospital:</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Telefonisch erreichbar unter:</source>
+        <translation>Phone number:</translation>
+    </message>
+    <message>
+        <source>Betreff:</source>
+        <translation>Subject:</translation>
+    </message>
+    <message>
+        <source>Problembeschreibung:</source>
+        <translation>Description of the problem:</translation>
+    </message>
+    <message>
+        <source>Anhang:</source>
+        <translation>Attachment:</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>S/N:</source>
+        <translation>S/N:</translation>
+    </message>
+    <message>
+        <source>ID:</source>
+        <translation>ID:</translation>
+    </message>
+    <message>
+        <source>Anwenderset</source>
+        <translation>User set</translation>
+    </message>
+    <message>
+        <source>Chrono Flex</source>
+        <translation>Chrono Flex</translation>
+    </message>
+    <message>
+        <source>Chrono Fix</source>
+        <translation>Chrono Fix</translation>
+    </message>
+    <message>
+        <source>Die mit * gekennzeichneten Felder sind Pflichtfelder.</source>
+        <translation>Fields marked with * are required.</translation>
+    </message>
+    <message>
+        <source>Keine Serververbindung</source>
+        <translation>No server connection</translation>
+    </message>
+</context>
+<context>
+    <name>ContactPage</name>
+    <message>
+        <source>Abbruch</source>
+        <translation>Cancelled</translation>
+    </message>
+    <message>
+        <source>Datentransfer wurde abgebrochen.</source>
+        <translation>The data transfer was cancelled.</translation>
+    </message>
+    <message>
+        <source>Service-Center</source>
+        <translation>Service centre</translation>
+    </message>
+    <message>
+        <source>Auswahl</source>
+        <translation>Selection</translation>
+    </message>
+    <message>
+        <source>Wählen Sie links ein Service-Center aus.</source>
+        <translation>Select a service centre on the left.</translation>
+    </message>
+    <message>
+        <source>Tel:</source>
+        <translation>Phone:</translation>
+    </message>
+    <message>
+        <source>Fax:</source>
+        <translation>Fax:</translation>
+    </message>
+    <message>
+        <source>Web:</source>
+        <translation>Web:</translation>
+    </message>
+    <message>
+        <source>E-Mail:</source>
+        <translation>E-mail:</translation>
+    </message>
+    <message>
+        <source>Erreichbar:</source>
+        <translation>Available:</translation>
+    </message>
+    <message>
+        <source>Kontaktsprache:</source>
+        <translation>Contact language:</translation>
+    </message>
+    <message>
+        <source>Sortierung</source>
+        <translation>Sorting</translation>
+    </message>
+    <message>
+        <source>Postausgang</source>
+        <translation>Outbox</translation>
+    </message>
+    <message>
+        <source>NEUE MELDUNG</source>
+        <translation>NEW MESSAGE</translation>
+    </message>
+</context>
+<context>
+    <name>ContactProgressDialog</name>
+    <message>
+        <source>Warten auf Gerätedaten</source>
+        <translation>Waiting for device data</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Gerät: </source>
+        <translation>Device: </translation>
+    </message>
+    <message>
+        <source>S/N: </source>
+        <translation>S/N: </translation>
+    </message>
+    <message>
+        <source>ID: </source>
+        <translation>ID: </translation>
+    </message>
+    <message>
+        <source>Anwenderset empfangen</source>
+        <translation>User set received</translation>
+    </message>
+    <message>
+        <source>Chrono Flex empfangen</source>
+        <translation>Chrono Flex received</translation>
+    </message>
+    <message>
+        <source>Chrono Fix empfangen</source>
+        <translation>Chrono Fix received</translation>
+    </message>
+</context>
+<context>
+    <name>ContactSortDialog</name>
+    <message>
+        <source>Land</source>
+        <translation>Country</translation>
+    </message>
+    <message>
+        <source>Stadt</source>
+        <translation>City</translation>
+    </message>
+    <message>
+        <source>Standard-Center</source>
+        <translation>Default centre</translation>
     </message>
 </context>
 <context>
@@ -110,6 +372,44 @@
     <message>
         <source>Ja</source>
         <translation>Yes</translation>
+    </message>
+</context>
+<context>
+    <name>FileDownloadDialog</name>
+    <message>
+        <source>Herunterladen</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>Die Update-Datei wird gerade vom Kelvro Server heruntergeladen.</source>
+        <translation>The update file is being downloaded from the Kelvro server.</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>FileUploadDialog</name>
+    <message>
+        <source>Hochladen</source>
+        <translation>Upload</translation>
+    </message>
+    <message>
+        <source>Das Anwenderset</source>
+        <translation>The user set</translation>
+    </message>
+    <message>
+        <source>Das Update-Paket</source>
+        <translation>The update package</translation>
+    </message>
+    <message>
+        <source> wird gerade auf das QUILO 3 hochgeladen.</source>
+        <translation> is being uploaded to the QUILO 3.</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -407,6 +707,37 @@
     </message>
 </context>
 <context>
+    <name>Quilo3UpdatePageDialog</name>
+    <message>
+        <source>Auf QUILO 3 hochladen</source>
+        <translation>Upload to QUILO 3</translation>
+    </message>
+    <message>
+        <source>Ausgewähltes Update auf verbundenes QUILO 3 hochladen?</source>
+        <translation>Upload the selected update to the connected QUILO 3?</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>S/N: </source>
+        <translation>S/N: </translation>
+    </message>
+    <message>
+        <source>ID: </source>
+        <translation>ID: </translation>
+    </message>
+    <message>
+        <source>Version: </source>
+        <translation>Version: </translation>
+    </message>
+</context>
+<context>
     <name>ReloginPromptDialog</name>
     <message>
         <source>Anmeldung erforderlich</source>
@@ -458,6 +789,13 @@
     <message>
         <source>Prüfen Sie das Empfangssignal.</source>
         <translation>Check the reception signal.</translation>
+    </message>
+</context>
+<context>
+    <name>ServiceCenterList</name>
+    <message>
+        <source>Service-Center</source>
+        <translation>Service centre</translation>
     </message>
 </context>
 <context>
@@ -591,6 +929,154 @@
     <message>
         <source>Abbrechen</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateHistoryDialog</name>
+    <message>
+        <source>Update-Status</source>
+        <translation>Update status</translation>
+    </message>
+    <message>
+        <source>War das Update auf dem QUILO 3 Gerät erfolgreich?</source>
+        <translation>Was the update on the QUILO 3 device successful?</translation>
+    </message>
+    <message>
+        <source>Nein</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Ja</source>
+        <translation>Yes</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateHistoryPanel</name>
+    <message>
+        <source>Zurück</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Historie</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>Datum</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Gerät</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Transfer</source>
+        <translation>Transfer</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>Erfolgreich</source>
+        <translation>Successful</translation>
+    </message>
+    <message>
+        <source>Abgebrochen</source>
+        <translation>Canceled</translation>
+    </message>
+</context>
+<context>
+    <name>UpdatePage</name>
+    <message>
+        <source>Abbruch</source>
+        <translation>Canceled</translation>
+    </message>
+    <message>
+        <source>Datentransfer wurde abgebrochen.</source>
+        <translation>File transfer was canceled.</translation>
+    </message>
+    <message>
+        <source>Fehler</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Es ist ein Fehler bei der Datenübertragung aufgetreten.</source>
+        <translation>There was an error during file transfer.</translation>
+    </message>
+    <message>
+        <source>QUILO 3</source>
+        <translation>QUILO 3</translation>
+    </message>
+    <message>
+        <source>Lokal</source>
+        <translation>Local</translation>
+    </message>
+    <message>
+        <source>Server</source>
+        <translation>Server</translation>
+    </message>
+    <message>
+        <source>Gewähltes Software-Update:</source>
+        <translation>Selected software update:</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Mehrfachauswahl</source>
+        <translation>Multiple selection</translation>
+    </message>
+    <message>
+        <source>Markierte Vorlagen</source>
+        <translation>Marked templates</translation>
+    </message>
+    <message>
+        <source>Löschen</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Historie</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>AUF QUILO 3 HOCHLADEN</source>
+        <translation>UPLOAD TO QUILO 3</translation>
+    </message>
+    <message>
+        <source>HERUNTERLADEN</source>
+        <translation>DOWNLOAD</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateQuilo3UploadDialog</name>
+    <message>
+        <source>Auf QUILO 3 Hochladen</source>
+        <translation>Upload to QUILO 3</translation>
+    </message>
+    <message>
+        <source>Die Software wurde vollständig hochgeladen.</source>
+        <translation>The software was uploaded completely.</translation>
+    </message>
+    <message>
+        <source>Nein</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Ja</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>War das Update auf dem QUILO 3 Gerät erfolgreich?</source>
+        <translation>Was the update on the QUILO 3 device successful?</translation>
+    </message>
+    <message>
+        <source>Hinweis: Sie können dies auch später in der Historie korrigieren.</source>
+        <translation>Note: you can also correct this later in the history.</translation>
     </message>
 </context>
 <context>

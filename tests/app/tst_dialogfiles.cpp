@@ -13,7 +13,6 @@ const QString kGui = QStringLiteral(OSTREL_SOURCE_DIR "/Gui");
 // leaves this list when its module brings its document.
 const QSet<QString> kComingWithTheirModules = {
     QStringLiteral("SaveCopyChangesDialog"),
-    QStringLiteral("CancelEditDialog"),
 };
 
 QString readAll(const QString &path)

@@ -187,6 +187,29 @@ private slots:
             << QVariant(QVariantList{0, 2, QStringLiteral("FILE_SERVICECENTER")});
         QTest::newRow("copy: SyncErrorDialog, cancelled")
             << 3 << "SyncErrorDialog" << QVariant(QVariantList{1, 0, QString()});
+        for (const char *name : {"ContactProgressDialog", "ContactSortDialog"})
+            QTest::newRow(QByteArray("contact: ") + name)
+                << 2 << QString::fromLatin1(name) << QVariant();
+        QTest::newRow("contact: BubbleDialogOutbox")
+            << 2 << "BubbleDialogOutbox" << QVariant(QVariantList{400, 500});
+        QTest::newRow("contact: CancelEditDialog")
+            << 2 << "CancelEditDialog" << QVariant(QStringLiteral("ContactMailPage"));
+    }
+
+    // The contact page's form opens over the page while the controller asks for it.
+    void contactMailFormLoads()
+    {
+        setPage(2);
+        QObject *formLoader = find("mailFormLoader");
+        QVERIFY(formLoader != nullptr);
+        QVERIFY(formLoader->property("item").value<QObject *>() == nullptr);
+        m_manager->contactViewController().setShowMailPage(true);
+        QTRY_VERIFY(formLoader->property("item").value<QObject *>() != nullptr);
+        QObject *form = formLoader->property("item").value<QObject *>();
+        QCOMPARE(form->property("formState").toString(), QStringLiteral("outboxIdleIncomplete"));
+        m_manager->contactViewController().setShowMailPage(false);
+        QTRY_VERIFY(formLoader->property("item").value<QObject *>() == nullptr);
+        setPage(3);
     }
 
     // What the dialog loader hands the login page's dialogs.

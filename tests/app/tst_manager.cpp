@@ -8,6 +8,7 @@
 #include "app/Manager.h"
 #include "communication/AuthorizationMatrix.h"
 #include "communication/GetRequest.h"
+#include "communication/KelvroServer.h"
 #include "communication/ProtocolTypes.h"
 #include "communication/Quilo3DeviceInformation.h"
 #include "communication/Quilo3Server.h"
@@ -49,6 +50,7 @@ private slots:
     void deviceInformationAndMatrixAfterConnecting();
     void listedUserSetIsDownloadedAndNamedWithTheVersion();
     void logoutCancelsTheGeneratorsTransfers();
+    void logoutCancelsTheContainerDownload();
     void updateNoticeIsAskedForByTheLoginPageAndTheMatrix();
     void exitStopsTheReconnects();
     void markedPageComesBackAtEveryEndOfTheRun_data();
@@ -281,6 +283,26 @@ void TestManager::logoutCancelsTheGeneratorsTransfers()
     generator->queueFileDownload(QStringLiteral("c.xml"));
     QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("AdditionalInfo=c.xml")), 5000);
     QVERIFY(!logged(QStringLiteral("b.xml")));
+}
+
+// A container on its way from the server belongs to the user who asked for it.
+void TestManager::logoutCancelsTheContainerDownload()
+{
+    // A server that takes the request and answers nothing keeps the download running.
+    m_server->setReply(Protocol::GET_REQUEST, TestPeer::Reply::Silence);
+    const auto manager = startedManager();
+    KelvroServer *server = manager->communicationController().kelvroServer();
+    QTRY_VERIFY_WITH_TIMEOUT(server->isConnected(), 5000);
+    QSignalSpy canceled(server, &KelvroServer::fileDownloadCanceled);
+    server->downloadDeviceSoftware(QStringLiteral("QUILO3_Firmware_Pack_1_6_0__250615_120000.esb"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_server->recordLog().join(QLatin1Char('\n')).contains(QStringLiteral("_120000.esc")),
+        5000);
+    QVERIFY(server->fileDownloadIsActive());
+
+    manager->loginViewController().logoutUser();
+    QTRY_COMPARE_WITH_TIMEOUT(canceled.count(), 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!server->hasFileDownload(), 5000);
 }
 
 void TestManager::updateNoticeIsAskedForByTheLoginPageAndTheMatrix()

@@ -1,6 +1,7 @@
 #include "modules/ContactViewController.h"
 
 #include "PeerSettings.h"
+#include "QueuedSignalSpy.h"
 #include "RecordingNativeFunctions.h"
 #include "TestLog.h"
 #include "TestMain.h"
@@ -380,7 +381,7 @@ void TestContactViewController::sizeLimit()
         QCOMPARE(ends.at(0), (QVariantList{true, true}));
         QCOMPARE(m_outbox->outboxCount(), 0);
     } else {
-        QVERIFY(ends.wait(20000));
+        QTRY_VERIFY_WITH_TIMEOUT(ends.count() > 0, 20000);
         QCOMPARE(ends.at(0), (QVariantList{true, false}));
         QCOMPARE(m_outbox->outboxCount(), 1);
     }
@@ -393,13 +394,13 @@ void TestContactViewController::writesToOutbox()
     collectFiles();
     QSignalSpy ends(m_mail.get(), &MailService::isBusyChanged);
     m_contact->writeToOutbox("Klinik", "Name", "0123", "Betreff", "Text");
-    QVERIFY(ends.wait(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(ends.count() > 0, 5000);
     QCOMPARE(ends.at(0), (QVariantList{true, false}));
     QByteArray id;
     QVERIFY(m_outbox->nextMessageId(id));
-    QSignalSpy read(m_outbox.get(), &Outbox::decryptionDone);
+    QueuedSignalSpy read(m_outbox.get(), &Outbox::decryptionDone);
     QVERIFY(m_outbox->decrypt(id));
-    QVERIFY(read.wait(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(read.count() > 0, 5000);
     const QByteArray eml = read.at(0).at(2).toByteArray();
     QVERIFY(eml.contains("From: service.de0@example.org\r\n"));
     QVERIFY(eml.contains("To: contact@demo.ostrel.test\r\n"));

@@ -25,8 +25,7 @@
 namespace {
 
 const QString kUser = QStringLiteral("nele");
-const QString kDescription
-    = QStringLiteral("QUILO3_Firmware_Pack_1_6_0__250615_120000.esb");
+const QString kDescription = QStringLiteral("QUILO3_Firmware_Pack_1_6_0__250615_120000.esb");
 const QString kNewSet = QStringLiteral("QUILO3_Neu_100999_250610_080000_V1.xml");
 const QString kLog = QStringLiteral("ostrel_nele_ADMIN_250610_080000.xml");
 const QString kUpdateLog = QStringLiteral("UpdateLog.xml");

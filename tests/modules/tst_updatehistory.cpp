@@ -174,6 +174,19 @@ private slots:
         QVERIFY(file.contains(QLatin1String("\n    <Request ")));
     }
 
+    // Nobody logged in: nothing is read or written, and the entry stays in memory.
+    void noUserFolder()
+    {
+        m_history->loadUpdateHistory(QString());
+        QVERIFY(TestLog::entries().isEmpty());
+        m_history->createUpdateLogEntry(kName, true, true);
+        QCOMPARE(m_history->model()->rowCount(), 1);
+        QCOMPARE(TestLog::entries(),
+                 QStringList{"ERROR UpdateHistoryViewController::saveUpdateHistoryCould not open "
+                             "UpdateLog file for writing: "});
+        QVERIFY(!QFileInfo::exists(logPath()));
+    }
+
     void noDeviceDataGivesEmptyFields()
     {
         m_history->loadUpdateHistory(kUser);

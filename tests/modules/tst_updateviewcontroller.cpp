@@ -1,4 +1,5 @@
 #include "PeerSettings.h"
+#include "SimConnection.h"
 #include "TestLog.h"
 #include "TestMain.h"
 
@@ -11,6 +12,8 @@
 #include "core/TranslationService.h"
 #include "modules/UpdateViewController.h"
 #include "session/LoginViewController.h"
+#include "tools/sim/GeneratorSim.h"
+#include "tools/sim/RecordLog.h"
 
 #include <QTemporaryDir>
 
@@ -286,26 +289,33 @@ private slots:
         QTest::addColumn<QByteArray>("containerBytes");
         QTest::addColumn<qint64>("rights");
         QTest::addColumn<QString>("log");
+        QTest::addColumn<bool>("uploadRunning");
         const qint64 all = -1;
         const QString noFile
             = QStringLiteral("ERROR UpdateViewController::uploadToQuilo3: file does not exist");
-        QTest::newRow("container missing") << kA << QByteArray() << all << noFile;
-        QTest::newRow("container empty") << kA << QByteArray("") << all << noFile;
+        QTest::newRow("container missing") << kA << QByteArray() << all << noFile << false;
+        QTest::newRow("container empty") << kA << QByteArray("") << all << noFile << false;
         QTest::newRow("no generator")
             << kA << QByteArray("bytes") << all
             << "WARN  UpdateViewController::uploadToQuilo3: currently there is no open connection "
-               "to QUILO3";
+               "to QUILO3"
+            << false;
         QTest::newRow("no right") << kA << QByteArray("bytes") << (qint64(1) << kServerRight)
                                   << "WARN  UpdateViewController::uploadToQuilo3: the user may "
-                                     "not send device software";
+                                     "not send device software"
+                                  << false;
         QTest::newRow("unknown id") << kC << QByteArray("bytes") << all
                                     << "WARN  UpdateViewController::uploadToQuilo3: unknown "
                                        "update, updateFileId="
-                + kC;
+                + kC << false;
         QTest::newRow("a path for an id")
             << "../../" + kA << QByteArray("bytes") << all
             << "WARN  UpdateViewController::uploadToQuilo3: unknown update, updateFileId=../../"
-                + kA;
+                + kA
+            << false;
+        QTest::newRow("upload running")
+            << kA << QByteArray("bytes") << all
+            << "WARN  UpdateViewController::uploadToQuilo3: another upload is running" << true;
     }
 
     void uploadRefusals()
@@ -314,16 +324,38 @@ private slots:
         QFETCH(QByteArray, containerBytes);
         QFETCH(qint64, rights);
         QFETCH(QString, log);
+        QFETCH(bool, uploadRunning);
         grant(rights);
         m_controller->setUserDirectory(kUser);
+        // A generator that takes a first upload, for the second to be refused.
+        QTemporaryDir simFolder;
+        SimDataFolder data(simFolder.filePath(QStringLiteral("data")));
+        RecordLog records;
+        std::unique_ptr<GeneratorSim> generator;
+        if (uploadRunning) {
+            QString error;
+            QVERIFY2(data.prepare(QString(), &error), qPrintable(error));
+            generator = std::make_unique<GeneratorSim>(data, &records);
+            QVERIFY(generator->listen());
+            m_peers->set(QStringLiteral("Quilo3ServerPort"), QString::number(generator->port()));
+            m_communication->setQuilo3ServerAutoConnect(true);
+            QVERIFY(serveEventsUntil([this] { return m_communication->isQuilo3Connected(); }));
+        }
         if (containerBytes.isNull())
             QVERIFY(QFile::remove(local(kUser, container(kA))));
         else
             QVERIFY(FileSystem::saveByteArrayToFile(local(kUser, container(kA)), containerBytes));
+        if (uploadRunning)
+            QVERIFY(m_controller->uploadToQuilo3(kA));
         TestLog::clear();
         QVERIFY(!m_controller->uploadToQuilo3(id));
         QCOMPARE(TestLog::entries(), QStringList{log});
-        QVERIFY(!m_communication->quilo3Server()->hasFileUpload());
+        QCOMPARE(m_communication->quilo3Server()->hasFileUpload(), uploadRunning);
+        if (uploadRunning) {
+            QVERIFY(serveEventsUntil(
+                [this] { return !m_communication->quilo3Server()->hasFileUpload(); }));
+            m_communication->stopConnecting();
+        }
     }
 
     void downloadRefusals_data()
@@ -373,6 +405,29 @@ private slots:
                  QStringList{"WARN  UpdateViewController::onFileReceived: container not asked "
                              "for: "
                              + container(kC)});
+    }
+
+    // A login of another user while the container travels does not redirect it.
+    void containerGoesToTheUserWhoAskedForIt()
+    {
+        m_controller->setUserDirectory(kUser);
+        // No server answers: the download ends soon after.
+        m_communication->kelvroServer()->setDownloadTimeout(50);
+        m_controller->downloadFromServer(kC);
+        QVERIFY(m_communication->kelvroServer()->hasFileDownload());
+        m_controller->onUserLoggedIn(kOther);
+        QTemporaryDir dir;
+        QVERIFY(FileSystem::saveByteArrayToFile(dir.filePath(container(kC)), "c"));
+        m_controller->onFileReceived(FileTransfer(0, false, Protocol::FILE_DEVICESOFTWARE,
+                                                  dir.path(), container(kC), 0, QByteArray(), 0));
+        QCOMPARE(FileSystem::getFileContents(local(kUser, container(kC))), QByteArray("c"));
+        QCOMPARE(FileSystem::getFileContents(local(kUser, kC)),
+                 FileSystem::getFileContents(server(kUser, kC)));
+        QVERIFY(!QFileInfo::exists(local(kOther, container(kC))));
+        // The lists on show are the other user's.
+        QCOMPARE(m_controller->localList()->rowCount(), 0);
+        QVERIFY(serveEventsUntil(
+            [this] { return !m_communication->kelvroServer()->hasFileDownload(); }));
     }
 
     void serverDescriptions()

@@ -41,7 +41,24 @@ TestCase {
         function checkIfModified() { return modified }
     }
     QtObject { id: contactPageFake; property var mailForm: mailFormFake }
-    QtObject { id: sharedFake; property string selectedUserSetId: "1001" }
+    QtObject { id: sharedFake; property string selectedUserSetId: "1001"; property string selectedUpdateId: "A.esb" }
+    QtObject {
+        id: updateFake
+        function uploadToQuilo3(id) { record("uploadToQuilo3 " + id); return true }
+        function fileUploadDoCancel() { record("fileUploadDoCancel") }
+    }
+    QtObject {
+        id: historyFake
+        function setUpdateStatusRole(id, status) { record("setUpdateStatusRole " + id + " " + status) }
+    }
+    QtObject { id: updatePageFake; property bool historyVisible: false }
+    QtObject {
+        id: contactFake
+        property bool showMailPage: false
+        onShowMailPageChanged: record("showMailPage " + showMailPage)
+        function setSort(key) { record("setSort " + key) }
+        function cancelDataRequest() { record("cancelDataRequest") }
+    }
     QtObject {
         id: synchronizeFake
         signal syncTimeout(int cause, int category, string lastFile)
@@ -52,6 +69,9 @@ TestCase {
         mainViewController: mainFake
         loginViewController: loginFake
         copyViewController: copyFake
+        updateViewController: updateFake
+        updateHistoryViewController: historyFake
+        contactViewController: contactFake
         synchronizeService: synchronizeFake
         sharedObjects: sharedFake
         showDialog: function(name, parameters) { record("show " + name + " " + JSON.stringify(parameters)) }
@@ -66,6 +86,8 @@ TestCase {
         loginFake.isAllowedCopyEdit = true
         loginFake.blocked = false
         mailFormFake.modified = false
+        contactFake.showMailPage = false
+        calls = []
     }
 
     function test_switch_data() {
@@ -130,9 +152,39 @@ TestCase {
             { tag: "menu closed", dialog: "InfoDialog", accepted: false, p: undefined, r: undefined,
               page: 0, modified: false, mail: false,
               calls: ["Unhandeled dialog source: InfoDialog"] },
+            { tag: "contact data collected", dialog: "ContactProgressDialog", accepted: true, p: undefined, r: undefined,
+              page: 2, modified: false, mail: false,
+              calls: ["showMailPage true"] },
+            { tag: "contact data collection cancelled", dialog: "ContactProgressDialog", accepted: false, p: undefined, r: undefined,
+              page: 2, modified: false, mail: false,
+              calls: ["cancelDataRequest"] },
+            { tag: "contact list sorted", dialog: "ContactSortDialog", accepted: true, p: undefined, r: "City",
+              page: 2, modified: false, mail: false,
+              calls: ["setSort City"] },
+            { tag: "mail form left for another module", dialog: "CancelEditDialog", accepted: true, p: ["ContactMailPage", 3], r: undefined,
+              page: 2, modified: false, mail: true,
+              calls: ["setCurrentPage 3"] },
+            { tag: "mail form closed", dialog: "CancelEditDialog", accepted: true, p: "ContactMailPage", r: undefined,
+              page: 2, modified: false, mail: true, showMailPage: true,
+              calls: ["showMailPage false"] },
+            { tag: "edit cancelled elsewhere", dialog: "CancelEditDialog", accepted: true, p: "Unknown", r: undefined,
+              page: 3, modified: false, mail: false,
+              calls: ["Unhandeld dialog source: CancelEditDialog"] },
             { tag: "module menu rejected", dialog: "ModuleDialog", accepted: false, p: undefined, r: undefined,
               page: 3, modified: true, mail: false,
               calls: ["Unhandeled dialog source: ModuleDialog"] },
+            { tag: "update sent to the generator", dialog: "Quilo3UpdatePageDialog", accepted: true, p: undefined, r: undefined,
+              page: 4, modified: false, mail: false,
+              calls: ["uploadToQuilo3 A.esb"] },
+            { tag: "update not sent", dialog: "Quilo3UpdatePageDialog", accepted: false, p: undefined, r: undefined,
+              page: 4, modified: false, mail: false,
+              calls: ["Unhandeled dialog source: Quilo3UpdatePageDialog"] },
+            { tag: "history entry corrected", dialog: "UpdateHistoryDialog", accepted: true, p: "17", r: false,
+              page: 4, modified: false, mail: false,
+              calls: ["setUpdateStatusRole 17 false"] },
+            { tag: "upload cancelled", dialog: "FileUploadDialog", accepted: false, p: 3, r: undefined,
+              page: 4, modified: false, mail: false,
+              calls: ["fileUploadDoCancel"] },
         ]
     }
 
@@ -142,12 +194,24 @@ TestCase {
         loginFake.isAllowedCopyEdit = !data.noEdit
         loginFake.blocked = data.blocked === true
         mailFormFake.modified = data.mail
-        dialogSwitch.page = data.page === 2 ? contactPageFake : null
+        dialogSwitch.page = data.page === 2 ? contactPageFake : (data.page === 4 ? updatePageFake : null)
+        contactFake.showMailPage = data.showMailPage === true
+        calls = []
         if (data.accepted)
             dialogSwitch.accepted(data.dialog, data.p, data.r)
         else
             dialogSwitch.rejected(data.dialog, data.p, data.r)
         compare(calls, data.calls)
+    }
+
+    // After the outcome of an update is answered, the page shows the history.
+    function test_updateOutcomeShowsTheHistory() {
+        updatePageFake.historyVisible = false
+        mainFake.currentPage = 4
+        dialogSwitch.page = updatePageFake
+        dialogSwitch.accepted("UpdateQuilo3UploadDialog", undefined, undefined)
+        verify(updatePageFake.historyVisible)
+        compare(calls, [])
     }
 
     // The frame shows why a synchronisation run ended early, with the run's three values.

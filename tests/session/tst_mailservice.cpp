@@ -190,6 +190,17 @@ void TestMailService::unacknowledgedStaysInOutbox()
     QCOMPARE(m_ends->at(0), (QVariantList{false, true}));
     QCOMPARE(m_outbox->outboxCount(), 1);
     QCOMPARE(storedOnServer().size(), 1);
+
+    // Once the server acknowledges again, the outbox run delivers it a second time and
+    // empties the outbox; the server keeps both copies.
+    m_server->setFaults(SimFaults());
+    m_mail->sendOutbox();
+    QVERIFY(waitForEnds(2));
+    QCOMPARE(m_ends->at(1), (QVariantList{true, false}));
+    QCOMPARE(m_outbox->outboxCount(), 0);
+    QCOMPARE(m_puts.size(), 2);
+    QCOMPARE(m_puts.at(1), m_puts.at(0));
+    QCOMPARE(storedOnServer().size(), 2);
 }
 
 void TestMailService::outboxOnlyStores()
@@ -236,6 +247,8 @@ void TestMailService::unreadableMessageIsSkipped()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
     file.close();
+    ageMessages(); // writing made it the newest; it goes back between the others
+    QCOMPARE(m_outbox->messageIds(), ids);
 
     m_ends->clear();
     m_mail->sendOutbox();

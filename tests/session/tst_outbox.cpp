@@ -1,5 +1,6 @@
 #include "session/Outbox.h"
 
+#include "QueuedSignalSpy.h"
 #include "TestMain.h"
 #include "core/FileSystem.h"
 
@@ -52,11 +53,11 @@ void TestOutbox::init()
 bool TestOutbox::store(Outbox &outbox, const QString &name, const QByteArray &message,
                        QByteArray *id)
 {
-    QSignalSpy done(&outbox, &Outbox::encryptionDone);
+    QueuedSignalSpy done(&outbox, &Outbox::encryptionDone);
     if (!outbox.encrypt(name, message))
         return false;
-    // The signal comes from the pool thread and may be in before a wait would start.
-    if (!QTest::qWaitFor([&done] { return done.count() > 0; }, 5000))
+    // The task reports from its own thread, possibly before a wait would start.
+    if (!QTest::qWaitFor([&] { return done.count() > 0; }, 5000))
         return false;
     if (id)
         *id = done.at(0).at(1).toByteArray();
@@ -93,7 +94,7 @@ void TestOutbox::roundTrip()
     QByteArray next;
     QVERIFY(outbox.nextMessageId(next));
     QCOMPARE(next, id);
-    QSignalSpy read(&outbox, &Outbox::decryptionDone);
+    QueuedSignalSpy read(&outbox, &Outbox::decryptionDone);
     QVERIFY(outbox.decrypt(id));
     QTRY_VERIFY_WITH_TIMEOUT(read.count() > 0, 5000);
     QCOMPARE(read.at(0).at(0).toBool(), true);
@@ -119,7 +120,7 @@ void TestOutbox::semicolonInMessage()
     outbox.setUserName(kUser);
     QByteArray id;
     QVERIFY(store(outbox, QStringLiteral("a.eml"), "x;y;z", &id));
-    QSignalSpy read(&outbox, &Outbox::decryptionDone);
+    QueuedSignalSpy read(&outbox, &Outbox::decryptionDone);
     QVERIFY(outbox.decrypt(id));
     QTRY_VERIFY_WITH_TIMEOUT(read.count() > 0, 5000);
     QCOMPARE(read.at(0).at(1).toString(), QStringLiteral("a.eml"));
@@ -137,7 +138,7 @@ void TestOutbox::changedByteFailsAndKeepsFile()
     bytes[3] = char(bytes.at(3) ^ 0x01);
     QVERIFY(FileSystem::saveByteArrayToFile(path, bytes));
 
-    QSignalSpy read(&outbox, &Outbox::decryptionDone);
+    QueuedSignalSpy read(&outbox, &Outbox::decryptionDone);
     QVERIFY(outbox.decrypt(id));
     QTRY_VERIFY_WITH_TIMEOUT(read.count() > 0, 5000);
     QCOMPARE(read.at(0).at(0).toBool(), false);
@@ -155,8 +156,8 @@ void TestOutbox::busyRefusal()
     outbox.setUserName(kUser);
     QByteArray id;
     QVERIFY(store(outbox, QStringLiteral("a.eml"), QByteArray(8 * 1024 * 1024, 'm'), &id));
-    QSignalSpy read(&outbox, &Outbox::decryptionDone);
-    QSignalSpy stored(&outbox, &Outbox::encryptionDone);
+    QueuedSignalSpy read(&outbox, &Outbox::decryptionDone);
+    QueuedSignalSpy stored(&outbox, &Outbox::encryptionDone);
     QVERIFY(outbox.decrypt(id));
     // The reading task of 8 MB is still running or has just ended; while it runs both refuse.
     if (outbox.isBusy()) {
@@ -174,7 +175,7 @@ void TestOutbox::logoutDuringTaskKeepsItsFolder()
     FileSystem::createUserFolders(kOther);
     Outbox outbox;
     outbox.setUserName(kUser);
-    QSignalSpy done(&outbox, &Outbox::encryptionDone);
+    QueuedSignalSpy done(&outbox, &Outbox::encryptionDone);
     QVERIFY(outbox.encrypt(QStringLiteral("a.eml"), QByteArray(4 * 1024 * 1024, 'x')));
     outbox.setUserName(QString());
     outbox.setUserName(kOther);
@@ -186,7 +187,7 @@ void TestOutbox::logoutDuringTaskKeepsItsFolder()
 void TestOutbox::noUserStoresAndReadsNothing()
 {
     Outbox outbox;
-    QSignalSpy stored(&outbox, &Outbox::encryptionDone);
+    QueuedSignalSpy stored(&outbox, &Outbox::encryptionDone);
     QVERIFY(!outbox.encrypt(QStringLiteral("a.eml"), "x"));
     QVERIFY(!outbox.decrypt(QByteArray(32, 'a')));
     QByteArray id("x");

@@ -21,8 +21,7 @@ namespace {
 
 const QString kDownload = QStringLiteral("QUILO3_Allgemeinchirurgie_100234_250520_100000_V1.xml");
 const QString kTemplate = QStringLiteral("QUILO3_Standard_Vorlage_250501_090000_V1.xml");
-const QString kDescription
-    = QStringLiteral("QUILO3_Firmware_Pack_1_6_0__250615_120000.esb");
+const QString kDescription = QStringLiteral("QUILO3_Firmware_Pack_1_6_0__250615_120000.esb");
 const QString kContainer = QStringLiteral("QUILO3_Firmware_Pack_1_6_0__250615_120000.esc");
 
 QString jwt(const QByteArray &claims)

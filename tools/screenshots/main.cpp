@@ -123,6 +123,16 @@ public:
             synchronizePage(prefix + QStringLiteral("synchronize"));
             page(MainViewController::PAGE_UPDATE);
             shoot(prefix + QStringLiteral("frame_update"));
+            dialog(prefix + QStringLiteral("update_upload"),
+                   QStringLiteral("Quilo3UpdatePageDialog"));
+            dialog(prefix + QStringLiteral("update_upload_progress"),
+                   QStringLiteral("FileUploadDialog"), 3);
+            dialog(prefix + QStringLiteral("update_download_progress"),
+                   QStringLiteral("FileDownloadDialog"));
+            dialog(prefix + QStringLiteral("update_upload_outcome"),
+                   QStringLiteral("UpdateQuilo3UploadDialog"));
+            dialog(prefix + QStringLiteral("update_history_status"),
+                   QStringLiteral("UpdateHistoryDialog"), QStringLiteral("1"));
         }
         return 0;
     }

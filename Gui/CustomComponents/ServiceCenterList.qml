@@ -1,0 +1,70 @@
+import QtQuick 2.15
+import Style 1.0
+
+// The service centres the user may contact, under a header that folds the rows. A click
+// selects the row and remembers it for a later restore. Row texts come from the server's
+// list, so they are shown as plain text.
+Item {
+    id: list
+    property var model: null
+    property int currentIndex: -1
+    property bool expanded: true
+    signal rowClicked(int index)
+
+    Rectangle {
+        id: header
+        objectName: "serviceCenterListHeader"
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: Style.listItem.height
+        color: Style.pageStyle.headerColor
+        Image {
+            id: arrow
+            objectName: "serviceCenterListArrow"
+            anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
+            width: 16
+            height: 16
+            source: "qrc:/Resources/Images/contact/arrowRight.png"
+            rotation: list.expanded ? 90 : 0
+        }
+        StandardText {
+            anchors { left: arrow.right; leftMargin: 8; right: parent.right; verticalCenter: parent.verticalCenter }
+            textBold: true
+            font.pixelSize: Style.textStyle.sizeMedium
+            text: qsTr("Service-Center") + TranslationService.updateString
+        }
+        MouseArea {
+            anchors.fill: parent
+            onClicked: list.expanded = !list.expanded
+        }
+    }
+
+    ListView {
+        id: rows
+        objectName: "serviceCenterRows"
+        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom }
+        visible: list.expanded
+        clip: true
+        model: list.model
+        delegate: Rectangle {
+            width: rows.width
+            height: Style.listItem.height
+            color: index === list.currentIndex ? Style.listItem.selectedColor : "transparent"
+            StandardText {
+                objectName: "serviceCenterRowText"
+                anchors { left: parent.left; leftMargin: 32; right: parent.right; verticalCenter: parent.verticalCenter }
+                font.pixelSize: Style.textStyle.sizeMedium
+                textFormat: Text.PlainText
+                text: listTextRole
+            }
+            Rectangle {
+                anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+                height: 1
+                color: Style.listItem.separatorColor
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: list.rowClicked(index)
+            }
+        }
+    }
+}
