@@ -36,7 +36,7 @@ Manager::Manager(std::unique_ptr<INativeFunctionsWrapper> nativeFunctions, Setti
     , m_synchronizeService(&m_communicationController, &m_loggingService, &m_settingsService)
     , m_networkService(&m_communicationController)
     , m_copyViewController(m_rootContext, &m_userSetStorage, &m_communicationController,
-                           &m_loggingService, &m_translationService)
+                           &m_loggingService, &m_translationService, &m_mailService)
     , m_contactViewController(m_rootContext, &m_communicationController, &m_mailService,
                               &m_settingsService, &m_translationService)
     , m_loginPeers(m_communicationController)

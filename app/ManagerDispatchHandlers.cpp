@@ -8,8 +8,8 @@
 #include "modules/SynchronizeService.h"
 #include "modules/UpdateViewController.h"
 #include "session/LoginViewController.h"
-#include "userset/CopyViewController.h"
 #include "session/MailService.h"
+#include "userset/CopyViewController.h"
 
 ManagerDispatchHandlers::ManagerDispatchHandlers(CommunicationController &communication,
                                                  LoggingService &activityLog,

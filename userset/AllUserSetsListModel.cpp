@@ -346,7 +346,10 @@ ListModelData *AllUserSetsListModel::addUserSet(UserSet *set, int view)
     const auto existing = section.find(key);
     if (existing != section.end() && !existing->second->isHeader()) {
         ListModelData *old = existing->second.get();
-        takeOutRow(old);
+        if (m_batch)
+            m_rows.removeOne(old);
+        else
+            takeOutRow(old);
         selectionMoved
             = std::find(std::begin(m_selected), std::end(m_selected), old) != std::end(m_selected);
         forgetRow(old, added);
@@ -355,6 +358,8 @@ ListModelData *AllUserSetsListModel::addUserSet(UserSet *set, int view)
         section[key] = std::move(row);
     }
 
+    if (m_batch)
+        return added;
     const int position = positionInSections(added);
     beginInsertRows({}, position, position);
     m_rows.insert(position, added);
@@ -363,6 +368,18 @@ ListModelData *AllUserSetsListModel::addUserSet(UserSet *set, int view)
     if (selectionMoved)
         emit selectedIndexChanged(selectedIndex());
     return added;
+}
+
+void AllUserSetsListModel::addUserSetsAndRebuild(const QList<UserSet *> &sets, int view)
+{
+    runWhenIdle([this, sets, view] {
+        m_batch = true;
+        for (UserSet *set : sets)
+            addUserSet(set, view);
+        m_batch = false;
+        rebuild();
+        emit selectedIndexChanged(selectedIndex());
+    });
 }
 
 void AllUserSetsListModel::refill()

@@ -84,6 +84,8 @@ public:
 
     // Null when the set gets no row, or when the call waits for a running loop.
     ListModelData *addUserSet(UserSet *set, int view);
+    // Adds rows for all sets, unannounced, then rebuilds the flat list in one reset.
+    void addUserSetsAndRebuild(const QList<UserSet *> &sets, int view);
     int rebuild();
     void resetSections(int view);
     void reset();
@@ -171,5 +173,7 @@ private:
     // Counts changes of rows, view and filter text; a pass applies only if it is unchanged.
     quint64 m_generation = 0;
     int m_loopDepth = 0;
+    // While rows are added for a rebuild that follows: no row is announced on its own.
+    bool m_batch = false;
     std::deque<std::function<void()>> m_waiting;
 };

@@ -101,12 +101,14 @@ bool isXmlText(const QString &text)
 CopyViewController::CopyViewController(QQmlContext *rootContext, UserSetStorage *storage,
                                        CommunicationController *communication,
                                        LoggingService *activityLog,
-                                       TranslationService *translationService, QObject *parent)
+                                       TranslationService *translationService,
+                                       MailService *mailService, QObject *parent)
     : QObject(parent)
     , m_storage(storage)
     , m_communication(communication)
     , m_activityLog(activityLog)
     , m_translationService(translationService)
+    , m_mailService(mailService)
     , m_listModel(new AllUserSetsListModel(this))
     , m_listProxy(new AllUserSetsFilterModel(this))
     , m_hardwareModel(new StringListModel(this))
@@ -394,11 +396,9 @@ void CopyViewController::refreshList(bool all)
             sets += m_storage->userSetsOfType(UserSetTypeEnum::KELVRO_SERVER_QUILO3_DOWNLOAD);
         }
         std::sort(sets.begin(), sets.end(), UserSet::fileNameGreater);
-        for (UserSet *set : qAsConst(sets)) {
+        for (UserSet *set : qAsConst(sets))
             m_storage->markSynchronized(set);
-            m_listModel->addUserSet(set, 4);
-        }
-        m_listModel->rebuild();
+        m_listModel->addUserSetsAndRebuild(sets, 4);
         if (all) {
             m_listModel->updateDownloadedFlags([this](UserSet *set) {
                 const UserSetInfo info = set->userSetInfo();

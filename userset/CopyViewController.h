@@ -24,6 +24,7 @@ class CommunicationController;
 class FileTransfer;
 class ICopyRights;
 class LoggingService;
+class MailService;
 class QQmlContext;
 class StringListModel;
 class TranslationService;
@@ -58,10 +59,12 @@ public:
     static constexpr int MaxTypedNameLength = 30;
     static constexpr int DefaultRequestTimeoutMs = 10000;
 
-    // All must outlive the controller. The root context may be null (no QML).
+    // All must outlive the controller. The root context may be null (no QML); the mail
+    // service is only held.
     CopyViewController(QQmlContext *rootContext, UserSetStorage *storage,
                        CommunicationController *communication, LoggingService *activityLog,
-                       TranslationService *translationService, QObject *parent = nullptr);
+                       TranslationService *translationService, MailService *mailService = nullptr,
+                       QObject *parent = nullptr);
     ~CopyViewController() override;
 
     // Without rights every checked request is refused.
@@ -81,6 +84,7 @@ public:
     QString pendingRequestId() const { return m_pendingId; }
     QString lastReceivedServerSet() const { return m_lastReceivedServerSet; }
     QVariantMap restoreValuesMap() const { return m_restoreValues; }
+    MailService *mailService() const { return m_mailService; }
 
     bool isAddProgramGroupEnabled() const;
     bool isAddUserProgramEnabled() const;
@@ -236,6 +240,7 @@ private:
     CommunicationController *m_communication;
     LoggingService *m_activityLog;
     TranslationService *m_translationService;
+    MailService *m_mailService;
     const ICopyRights *m_rights = nullptr;
     QString m_userFolder;
 

@@ -138,8 +138,7 @@ QtObject {
                 pageCall("closeProgramPage")
                 return
             }
-            log("CancelEditDialog: unknown source " + source)
-            return
+            break
         case "SaveCopyChangesDialog":
             showDialog("SaveUserSetDialog", p)
             return

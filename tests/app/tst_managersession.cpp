@@ -187,6 +187,7 @@ private slots:
             TestLog::entries().filter("reloadUserSets"),
             QStringList{"INFO  CopyViewController::reloadUserSets: 0 local, 0 server user sets"});
         QCOMPARE(m_manager->userSetStorage().userName(), QStringLiteral("nele@demo.test"));
+        QCOMPARE(m_manager->copyViewController().mailService(), &m_manager->mailService());
 
         // A generator download the server lacks is pending after the next run.
         const QString download = FileSystem::getUserSetDirectory("nele@demo.test", 3)
@@ -298,7 +299,6 @@ private slots:
         QCOMPARE(FileSystem::getFileContents(catalogues + newer), before);
     }
 
-
     // The end of the run fills the update lists and loads the history of the user's folder.
     void syncRunLoadsUpdatesAndHistory()
     {
@@ -369,7 +369,6 @@ private slots:
         QCOMPARE(restored.count(), 1);
         QCOMPARE(restored.at(0).at(0).toMap().value("kelvroServerViewUpdatePage"), QVariant(true));
     }
-
 
     void contactObjectsArePublished()
     {

@@ -349,9 +349,17 @@ void TestCopyViewController::listLoopKeepsThePendingRequest()
     for (const QList<QVariant> &signal : qAsConst(busy))
         QVERIFY(signal.first().toBool());
 
+    // A dropped connection ends the request and leaves the server view.
+    m_copy->setServerViewSelected(true);
+    QSignalSpy timedOut(m_copy.get(), &CopyViewController::downloadTimedOut);
+    QSignalSpy view(m_copy.get(), &CopyViewController::selectedViewChanged);
     m_copy->onKelvroServerDisconnected();
     QVERIFY(m_copy->pendingRequestId().isEmpty());
     QVERIFY(!Processing::instance().isBusy());
+    QCOMPARE(timedOut.count(), 1);
+    QVERIFY(!m_copy->serverViewSelected());
+    QCOMPARE(m_copy->listModel()->currentView(), int(SelectedViewEnum::Sel_LocalView));
+    QVERIFY(view.count() > 0);
 }
 
 void TestCopyViewController::unreadableAnswerIsRequestedOnceMore()
@@ -745,8 +753,7 @@ void TestCopyViewController::smallRules()
     // Kept models stay with the controller; the ones handed out and not kept go to QML.
     QCOMPARE(QQmlEngine::objectOwnership(first), QQmlEngine::CppOwnership);
     QCOMPARE(QQmlEngine::objectOwnership(again), QQmlEngine::JavaScriptOwnership);
-    QCOMPARE(QQmlEngine::objectOwnership(m_copy->programPackagesModel()),
-             QQmlEngine::CppOwnership);
+    QCOMPARE(QQmlEngine::objectOwnership(m_copy->programPackagesModel()), QQmlEngine::CppOwnership);
     StringListModel *pictograms = m_copy->getPiktograms();
     QCOMPARE(QQmlEngine::objectOwnership(pictograms), QQmlEngine::JavaScriptOwnership);
     QCOMPARE(pictograms->rowCount(), 11);
