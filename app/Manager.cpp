@@ -1,6 +1,9 @@
 #include "app/Manager.h"
 
 #include "analytics/AnalyticsService.h"
+#include "chrono/ChronoEventListModel.h"
+#include "chrono/ChronoFolderEntry.h"
+#include "chrono/ChronoFolderModel.h"
 #include "communication/KelvroServer.h"
 #include "communication/Quilo3Server.h"
 #include "communication/WebSocketClient.h"
@@ -37,10 +40,13 @@ Manager::Manager(std::unique_ptr<INativeFunctionsWrapper> nativeFunctions, Setti
     , m_menubarViewController(&m_communicationController, nullptr, &m_synchronizeService,
                               &m_translationService)
     , m_mainViewController(m_rootContext, this)
+    , m_chronoViewController(m_rootContext, &m_communicationController, this)
     , m_dispatchHandlers(m_communicationController, m_loggingService, m_loginViewController,
                          m_synchronizeService, m_userFolder, [this] { loadMainQml(); })
     , m_dispatcher(m_dispatchHandlers)
-{ }
+{
+    m_dispatchHandlers.setChronoViewController(&m_chronoViewController);
+}
 
 Manager::~Manager()
 {
@@ -119,6 +125,7 @@ void Manager::publishContextProperties()
         {"CommunicationController", &m_communicationController},
         {"LoginViewController", &m_loginViewController},
         {"MenubarViewController", &m_menubarViewController},
+        {"ChronoViewController", &m_chronoViewController},
         {"FileSelectorService", &m_fileSelectorService},
         {"NetworkService", &m_networkService},
         {"SettingsService", &m_settingsService},
@@ -158,6 +165,14 @@ void Manager::registerQmlTypes()
     qmlRegisterType<StringListModel>("com.kelvro.ostrel.listmodel", 1, 0, "StringListModel");
     qmlRegisterType<AllUserSetsListModel>("com.kelvro.ostrel.usersetmodel", 1, 0,
                                           "AllUserSetsListModel");
+
+    qmlRegisterType<ChronoEventListModel>("com.kelvro.ostrel.chronoeventlistmodel", 1, 0,
+                                          "ChronoEventListModel");
+    const QString uncreatable = QStringLiteral("You can't create an instance of this class in QML");
+    qmlRegisterUncreatableType<ChronoFolderEntry>("com.kelvro.ostrel.chronofolderentry", 1, 0,
+                                                  "ChronoFolderEntry", uncreatable);
+    qmlRegisterUncreatableType<ChronoFolderModel>("com.kelvro.ostrel.chronofoldermodel", 1, 0,
+                                                  "ChronoFolderModel", uncreatable);
 
     qmlRegisterUncreatableType<MainViewController>(
         "MainViewControllerEnums", 1, 0, "MainViewControllerEnums",
@@ -239,6 +254,8 @@ void Manager::onMigrationFinished(bool wasSkipped)
         }
     }
     m_settingsService.loadUserSettings(m_userFolder);
+    // The chronicle files shown and filed are this user's from now on.
+    m_chronoViewController.setUserDirectory(m_userFolder);
 
     // The user names are compared in their encoded form, the form the folder has.
     const Settings *settings = m_communicationController.settings();
@@ -282,12 +299,14 @@ void Manager::onUserHasLoggedOut(bool)
     generator->fileDownloadDoCancel();
     generator->fileUploadDoCancel();
     m_translationService.selectSystemLanguage();
+    m_chronoViewController.userHasLoggedOut();
 }
 
 void Manager::onSyncComplete()
 {
     // The copy, update, contact, update-history and chronicle modules reload from the user
     // folder here as they join the application.
+    m_chronoViewController.setUserDirectory(m_userFolder);
     m_loggingService.startLoggingToFile();
     // A run that did not complete (time-out, cancel, no server) sends no reset signal; the
     // page marked for return comes back all the same, so a re-login never stays on the
@@ -304,6 +323,8 @@ void Manager::onSyncResetComplete()
     const MainViewController::Page page = m_mainViewController.currentPage();
     switch (page) {
     case MainViewController::PAGE_CHRONO:
+        m_chronoViewController.applyRestoreValues();
+        break;
     case MainViewController::PAGE_CONTACT:
     case MainViewController::PAGE_COPY:
     case MainViewController::PAGE_UPDATE:

@@ -3,6 +3,7 @@
 #include "app/ManagerDispatchHandlers.h"
 #include "app/MessageDispatcher.h"
 #include "app/VersionInfo.h"
+#include "chrono/ChronoViewController.h"
 #include "communication/CommunicationController.h"
 #include "communication/FileTransfer.h"
 #include "core/FileSelectorService.h"
@@ -59,6 +60,7 @@ public:
     LoginViewController &loginViewController() { return m_loginViewController; }
     NetworkService &networkService() { return m_networkService; }
     MenubarViewController &menubarViewController() { return m_menubarViewController; }
+    ChronoViewController &chronoViewController() { return m_chronoViewController; }
     bool isMainWindowLoaded() const { return m_dispatcher.isMainWindowLoaded(); }
     QString userFolder() const { return m_userFolder; }
 
@@ -112,6 +114,7 @@ private:
     LoginViewController m_loginViewController;
     MenubarViewController m_menubarViewController;
     MainViewController m_mainViewController;
+    ChronoViewController m_chronoViewController;
     // What the connections deliver is routed through these, after every member they call.
     ManagerDispatchHandlers m_dispatchHandlers;
     MessageDispatcher m_dispatcher;

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class ChronoViewController;
 class CommunicationController;
 class LoggingService;
 class LoginViewController;
@@ -20,6 +21,9 @@ public:
     ManagerDispatchHandlers(CommunicationController &communication, LoggingService &activityLog,
                             LoginViewController &login, SynchronizeService &synchronization,
                             const QString &userFolder, std::function<void()> loadMainWindow);
+
+    // The chronicle controller, once the Manager has built it.
+    void setChronoViewController(ChronoViewController *chrono) { m_chrono = chrono; }
 
 private:
     void loadMainWindow() override;
@@ -86,4 +90,5 @@ private:
     SynchronizeService &m_synchronization;
     const QString &m_userFolder;
     std::function<void()> m_loadMainWindow;
+    ChronoViewController *m_chrono = nullptr;
 };
