@@ -23,6 +23,7 @@ Controls1.ApplicationWindow {
     // Controllers of modules that join the application in later steps; null until then.
     readonly property var loginController: typeof LoginViewController !== "undefined" ? LoginViewController : null
     readonly property var copyController: typeof CopyViewController !== "undefined" ? CopyViewController : null
+    readonly property var chronoController: typeof ChronoViewController !== "undefined" ? ChronoViewController : null
     readonly property var networkService: typeof NetworkService !== "undefined" ? NetworkService : null
     readonly property var synchronizeService: typeof SynchronizeService !== "undefined" ? SynchronizeService : null
     readonly property bool synchronizing: synchronizeService !== null && synchronizeService.isActive === true
@@ -91,6 +92,7 @@ Controls1.ApplicationWindow {
         mainViewController: MainViewController
         loginViewController: mainWindow.loginController
         copyViewController: mainWindow.copyController
+        chronoViewController: mainWindow.chronoController
         synchronizeService: mainWindow.synchronizeService
         sharedObjects: SharedObjects
         page: moduleLoader.item
@@ -170,6 +172,12 @@ Controls1.ApplicationWindow {
                         item.userNames.append({ "userName": names[i] })
                 }
                 item.isRetry = loadParameters === true
+                break
+            case "Quilo3DownloadDialog":
+                item.message = parameter(0)
+                break
+            case "ChronoDownloadDialog":
+                item.closeWhenBackgroundClicked = false
                 break
             case "SyncErrorDialog":
                 item.cause = parameter(0)

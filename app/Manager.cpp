@@ -3,6 +3,7 @@
 #include "analytics/AnalyticsService.h"
 #include "chrono/ChronoEventListModel.h"
 #include "chrono/ChronoFolderEntry.h"
+#include "chrono/ChronoFixData.h"
 #include "chrono/ChronoFolderModel.h"
 #include "communication/KelvroServer.h"
 #include "communication/Quilo3Server.h"
@@ -191,6 +192,11 @@ void Manager::registerQmlTypes()
     qRegisterMetaType<ExportStatusEnum::ExportStatus>("ExportStatusEnum::ExportStatus");
     qRegisterMetaType<LoginErrorEnum::Error>("LoginErrorEnum::Error");
     qRegisterMetaType<UserCredentials>("UserCredentials");
+    // The chronicle service's objects that QML reads through properties.
+    qRegisterMetaType<ChronoFileService *>("ChronoFileService*");
+    qRegisterMetaType<ChronoFixData *>("ChronoFixData*");
+    qRegisterMetaType<ChronoEventListModel *>("ChronoEventListModel*");
+    qRegisterMetaType<ChronoFolderModel *>("ChronoFolderModel*");
 }
 
 void Manager::loadMainQml()

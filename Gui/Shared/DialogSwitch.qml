@@ -8,6 +8,7 @@ QtObject {
     property var mainViewController: null
     property var loginViewController: null
     property var copyViewController: null
+    property var chronoViewController: null
     // Its syncTimeout(cause, category, lastFile) shows why a run ended early.
     property var synchronizeService: null
     property var sharedObjects: null
@@ -82,6 +83,18 @@ QtObject {
             return
         case "MigrationDialog":
             showDialog("MigrationSelectUserDialog", false)
+            return
+        case "Quilo3DownloadDialog":
+            if (p && p[1] === "UserSet" && copyViewController)
+                copyViewController.quilo3DownloadUserSet()
+            else if (p && p[1] === "Chrono" && chronoViewController) {
+                chronoViewController.getQuilo3ChronoListOrFiles()
+                showDialog("ChronoDownloadDialog")
+            }
+            return
+        case "ChronoDownloadDialog":
+            if (chronoViewController)
+                chronoViewController.dataRequestChanged()
             return
         case "MigrationSelectUserDialog":
             showDialog("MigrationProgressDialog")
