@@ -381,6 +381,7 @@ QList<ChronoEventBase *> ChronoFileService::parseFlexFile(const QString &path)
     QHash<QString, int> keyTypes;
     const bool everyKeyPasses = filters.event.isEmpty();
     int shownProgress = 0;
+    QString lastDate;
     for (int n = lineCount - 1; n >= 1; --n) {
         const qint64 done = lineCount - n;
         const int percent = int((done * 100 + lineCount - 1) / lineCount);
@@ -418,6 +419,8 @@ QList<ChronoEventBase *> ChronoFileService::parseFlexFile(const QString &path)
         } else if (event->type() == ChronoEventTypes::ERR_MSG) {
             ++errorCounts[event->detailString()];
         }
+        event->shareDate(lastDate);
+        lastDate = event->date();
 
         if (!everyKeyPasses && event->type() != ChronoEventTypes::UNDEFINED) {
             auto known = keyPasses.constFind(key);
