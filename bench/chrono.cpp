@@ -8,7 +8,8 @@
 // turns; figures are medians. A 1 ms timer on the GUI thread records its longest gap from the
 // start of each parse until the previous list has been freed. Once, before any timed run, the
 // resident memory with the model holding the list, less the memory before the parse, is
-// divided by the listed events.
+// divided by the listed events. The timer's longest gap over an idle event loop as long as the
+// parse shows what the machine's load alone costs.
 // Usage: chrono [runs] [megabytes]
 
 #include "BenchFigures.h"
@@ -142,6 +143,17 @@ Parse timeParse(ChronoFileService &service, GapMeter &meter, const QString &path
     return parse;
 }
 
+// The timer's longest gap over an idle event loop of the given length: what the machine's
+// load alone costs.
+double idleGap(GapMeter &meter, double ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(std::max(1, int(ms + 0.5)), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    meter.begin();
+    loop.exec();
+    return meter.end();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -185,6 +197,7 @@ int main(int argc, char *argv[])
     QVector<double> baseline;
     QVector<double> parse;
     QVector<double> gaps;
+    QVector<double> idleGaps;
     for (int run = 0; run < runs; ++run) {
         const QString path = paths[(run + 1) % 2];
         const auto runBaseline = [&] { baseline << timeBaseline(path); };
@@ -192,6 +205,7 @@ int main(int argc, char *argv[])
             const Parse result = timeParse(service, meter, path);
             parse << result.ms;
             gaps << result.gap;
+            idleGaps << idleGap(meter, result.ms);
         };
         if (run % 2) {
             runParse();
@@ -213,5 +227,8 @@ int main(int argc, char *argv[])
                 "%s)\n",
                 gap, *std::max_element(gaps.begin(), gaps.end()), kGapTarget,
                 gap <= kGapTarget ? "met" : "missed");
+    std::printf("  the same over an idle event loop as long as a parse, median %.1f ms, largest "
+                "%.1f ms\n",
+                median(idleGaps), *std::max_element(idleGaps.begin(), idleGaps.end()));
     return 0;
 }
