@@ -124,6 +124,13 @@ private slots:
                  QStringList({kZippedEvents, kTotals}));
         QVERIFY(TestLog::contains(QStringLiteral("INFO  .fix file received: ")));
         QVERIFY(TestLog::contains(QStringLiteral("INFO  flex.zip file received: ")));
+        // The received archive is unpacked and gone; its unpack folder too.
+        const QString importFolder = FileSystem::getUserFolderPath(
+            QStringLiteral("admin@demo.ostrel.test"),
+            QStringLiteral("ostrel_configFiles/chrono/temp_QUILO3"));
+        QCOMPARE(QDir(importFolder).entryList({QStringLiteral("*.zip")}, QDir::Files),
+                 QStringList());
+        QCOMPARE(QDir(importFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
 
         ChronoFileService &service = *chrono().fileService();
         QCOMPARE(service.selectedFixFile(), folder + '/' + kTotals);
