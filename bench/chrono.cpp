@@ -23,8 +23,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
-#include <QtConcurrent>
 
 #include <algorithm>
 #include <cstdio>
@@ -93,7 +93,9 @@ double timeBaseline(const QString &path)
 {
     QElapsedTimer clock;
     clock.start();
-    QtConcurrent::run([path] {
+    // Started on the pool and waited for without taking the task onto this thread, as a
+    // future's wait would.
+    QThreadPool::globalInstance()->start([path] {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return;
@@ -105,7 +107,8 @@ double timeBaseline(const QString &path)
             for (const QByteArray &part : parts)
                 fields.append(QString::fromUtf8(part));
         }
-    }).waitForFinished();
+    });
+    QThreadPool::globalInstance()->waitForDone();
     return clock.nsecsElapsed() / 1e6;
 }
 
@@ -205,6 +208,8 @@ int main(int argc, char *argv[])
             const Parse result = timeParse(service, meter, path);
             parse << result.ms;
             gaps << result.gap;
+            std::fprintf(stderr, "  run %d: parse %.0f ms, gap %.1f ms\n", run, result.ms,
+                         result.gap);
             idleGaps << idleGap(meter, result.ms);
         };
         if (run % 2) {

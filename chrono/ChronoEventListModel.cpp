@@ -4,6 +4,7 @@
 #include "chrono/ChronoEventTypes.h"
 
 #include <QAtomicInt>
+#include <QThread>
 #include <QThreadPool>
 
 namespace {
@@ -82,6 +83,8 @@ void ChronoEventListModel::setEvents(const QList<ChronoEventBase *> &events)
         return;
     pendingLists.ref();
     freeingPool().start([previous] {
+        // Freeing can wait; it must not take the processor from the window or the parse.
+        QThread::currentThread()->setPriority(QThread::IdlePriority);
         qDeleteAll(previous);
         pendingLists.deref();
     });
