@@ -2,8 +2,8 @@
 
 #include "analytics/AnalyticsService.h"
 #include "chrono/ChronoEventListModel.h"
-#include "chrono/ChronoFolderEntry.h"
 #include "chrono/ChronoFixData.h"
+#include "chrono/ChronoFolderEntry.h"
 #include "chrono/ChronoFolderModel.h"
 #include "communication/KelvroServer.h"
 #include "communication/Quilo3Server.h"

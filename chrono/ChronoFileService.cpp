@@ -409,8 +409,8 @@ QList<ChronoEventBase *> ChronoFileService::parseFlexFile(const QString &path)
             }
             auto type = keyTypes.constFind(key);
             if (type == keyTypes.constEnd())
-                type = keyTypes.insert(
-                    key, BasicEnum::valueOf<ChronoEventTypes::ChronoEventType>(key));
+                type = keyTypes.insert(key,
+                                       BasicEnum::valueOf<ChronoEventTypes::ChronoEventType>(key));
             event = createEvent(type.value(), fields);
         }
         if (!event->valid()) {
