@@ -176,6 +176,20 @@ TestCase {
         verify(list.isOn("HF_STA"))
     }
 
+    // Typing twice within the delay sets the filter once, with the last text.
+    function test_dateInputWaitsForTheLastText() {
+        var service = createTemporaryObject(serviceComponent, testCase, { selectedFlexFile: "/x/a.flex" })
+        var controller = createTemporaryObject(controllerComponent, testCase, { fileService: service })
+        var page = createTemporaryObject(pageComponent, testCase, { controller: controller, fixSelected: false })
+        var input = findChild(page, "dateInput")
+        input.text = "03"
+        input.text = "03-07"
+        tryVerify(function() { return calls.indexOf("date 03-07") >= 0 }, 2000)
+        wait(60)
+        compare(calls.filter(function(c) { return c.indexOf("date ") === 0 }), ["date 03-07"])
+        verify(calls.indexOf("restore DatumInput=03-07") >= 0)
+    }
+
     function test_waitDialogClosesWhenBothArrived() {
         var controller = createTemporaryObject(controllerComponent, testCase)
         var dialog = createTemporaryObject(waitComponent, testCase, { controller: controller })
