@@ -11,6 +11,9 @@ DialogBase {
     closeWhenBackgroundClicked: false
     // -1 while the export runs, then an ExportStatusEnum value.
     property int status: -1
+    // Whichever page started the export reports through its controller.
+    property var chronoController: typeof ChronoViewController !== "undefined" ? ChronoViewController : null
+    property var copyController: typeof CopyViewController !== "undefined" ? CopyViewController : null
 
     function finish(result) {
         if (result === ExportStatusEnum.Canceled)
@@ -20,12 +23,12 @@ DialogBase {
     }
 
     Connections {
-        target: typeof ChronoViewController !== "undefined" ? ChronoViewController : null
+        target: dialog.chronoController
         ignoreUnknownSignals: true
         function onExportFinished(status) { dialog.finish(status) }
     }
     Connections {
-        target: typeof CopyViewController !== "undefined" ? CopyViewController : null
+        target: dialog.copyController
         ignoreUnknownSignals: true
         function onExportFinished(status) { dialog.finish(status) }
     }

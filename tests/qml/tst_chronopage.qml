@@ -63,6 +63,18 @@ TestCase {
         ChronoPage { anchors.fill: parent; inputDelay: 20 }
     }
     Component {
+        id: exportComponent
+        ExportStatusDialog { }
+    }
+    Component {
+        id: exporterComponent
+        QtObject { signal exportFinished(int status) }
+    }
+    Component {
+        id: connectionComponent
+        QtObject { property bool isQuilo3Connected: true }
+    }
+    Component {
         id: waitComponent
         ChronoDownloadDialog { pollInterval: 20 }
     }
@@ -188,6 +200,39 @@ TestCase {
         wait(60)
         compare(calls.filter(function(c) { return c.indexOf("date ") === 0 }), ["date 03-07"])
         verify(calls.indexOf("restore DatumInput=03-07") >= 0)
+    }
+
+    function test_exportStatus_data() {
+        return [
+            { tag: "successful", status: 0, title: "Export erfolgreich", calls: [] },
+            { tag: "failed", status: 1, title: "Export ist fehlgeschlagen", calls: [] },
+            { tag: "canceled", status: 2, title: "Exportiere", calls: ["close false"] },
+        ]
+    }
+    function test_exportStatus(data) {
+        var exporter = createTemporaryObject(exporterComponent, testCase)
+        var dialog = createTemporaryObject(exportComponent, testCase, { chronoController: exporter })
+        var title = findChild(dialog, "dialogTitle")
+        compare(title.text, "Exportiere")
+        verify(findChild(dialog, "exportBusy").running)
+        exporter.exportFinished(data.status)
+        compare(title.text, data.title)
+        compare(calls, data.calls)
+    }
+
+    // The generator goes away while files are awaited: the page says the transfer was cut.
+    function test_droppedTransferIsReported() {
+        var service = createTemporaryObject(serviceComponent, testCase)
+        var controller = createTemporaryObject(controllerComponent, testCase, { fileService: service })
+        var connection = createTemporaryObject(connectionComponent, testCase)
+        var page = createTemporaryObject(pageComponent, testCase, { controller: controller, communication: connection })
+        connection.isQuilo3Connected = false
+        compare(calls, ["show InformationDialog"])
+        controller.chronoFlexAwaited = false
+        controller.chronoFixAwaited = false
+        connection.isQuilo3Connected = true
+        connection.isQuilo3Connected = false
+        compare(calls, ["show InformationDialog"])
     }
 
     function test_waitDialogClosesWhenBothArrived() {
