@@ -27,6 +27,7 @@ Controls1.ApplicationWindow {
     readonly property var copyController: typeof CopyViewController !== "undefined" ? CopyViewController : null
     readonly property var updateController: typeof UpdateViewController !== "undefined" ? UpdateViewController : null
     readonly property var updateHistoryController: typeof UpdateHistoryViewController !== "undefined" ? UpdateHistoryViewController : null
+    readonly property var chronoController: typeof ChronoViewController !== "undefined" ? ChronoViewController : null
     readonly property var networkService: typeof NetworkService !== "undefined" ? NetworkService : null
     readonly property var synchronizeService: typeof SynchronizeService !== "undefined" ? SynchronizeService : null
     readonly property bool synchronizing: synchronizeService !== null && synchronizeService.isActive === true
@@ -101,6 +102,7 @@ Controls1.ApplicationWindow {
         programViewController: typeof ProgramViewController !== "undefined" ? ProgramViewController : null
         menubarViewController: typeof MenubarViewController !== "undefined" ? MenubarViewController : null
         allUserSets: typeof AllUserSets !== "undefined" ? AllUserSets : null
+        chronoViewController: mainWindow.chronoController
         synchronizeService: mainWindow.synchronizeService
         sharedObjects: SharedObjects
         page: moduleLoader.item
@@ -184,6 +186,12 @@ Controls1.ApplicationWindow {
                         item.userNames.append({ "userName": names[i] })
                 }
                 item.isRetry = loadParameters === true
+                break
+            case "Quilo3DownloadDialog":
+                item.message = parameter(0)
+                break
+            case "ChronoDownloadDialog":
+                item.closeWhenBackgroundClicked = false
                 break
             case "SyncErrorDialog":
                 item.cause = parameter(0)

@@ -1,6 +1,10 @@
 #include "app/Manager.h"
 
 #include "analytics/AnalyticsService.h"
+#include "chrono/ChronoEventListModel.h"
+#include "chrono/ChronoFixData.h"
+#include "chrono/ChronoFolderEntry.h"
+#include "chrono/ChronoFolderModel.h"
 #include "communication/KelvroServer.h"
 #include "communication/Quilo3Server.h"
 #include "communication/WebSocketClient.h"
@@ -50,6 +54,7 @@ Manager::Manager(std::unique_ptr<INativeFunctionsWrapper> nativeFunctions, Setti
                              &m_loginViewController)
     , m_updateHistoryViewController(m_rootContext, &m_communicationController,
                                     &m_translationService)
+    , m_chronoViewController(m_rootContext, &m_communicationController, this)
     , m_mainViewController(m_rootContext, this)
     , m_dispatchHandlers(m_communicationController, m_loggingService, m_loginViewController,
                          m_synchronizeService, m_userFolder, [this] { loadMainQml(); })
@@ -65,6 +70,7 @@ Manager::Manager(std::unique_ptr<INativeFunctionsWrapper> nativeFunctions, Setti
             && m_loginViewController.isAllowedCopyDeviceFiletransfer()
             && m_loginViewController.isAllowedChronoDeviceFiletransferErrorEvents();
     });
+    m_dispatchHandlers.setChronoViewController(&m_chronoViewController);
 }
 
 Manager::~Manager()
@@ -151,6 +157,7 @@ void Manager::publishContextProperties()
         {"ProgramViewController", &m_programViewController},
         {"UpdateViewController", &m_updateViewController},
         {"UpdateHistoryViewController", &m_updateHistoryViewController},
+        {"ChronoViewController", &m_chronoViewController},
         {"FileSelectorService", &m_fileSelectorService},
         {"MailService", &m_mailService},
         {"NetworkService", &m_networkService},
@@ -196,6 +203,14 @@ void Manager::registerQmlTypes()
                                          "InstrumentListModel");
     qmlRegisterType<ModeListModel>("com.kelvro.ostrel.modelistmodel", 1, 0, "ModeListModel");
 
+    qmlRegisterType<ChronoEventListModel>("com.kelvro.ostrel.chronoeventlistmodel", 1, 0,
+                                          "ChronoEventListModel");
+    const QString uncreatable = QStringLiteral("You can't create an instance of this class in QML");
+    qmlRegisterUncreatableType<ChronoFolderEntry>("com.kelvro.ostrel.chronofolderentry", 1, 0,
+                                                  "ChronoFolderEntry", uncreatable);
+    qmlRegisterUncreatableType<ChronoFolderModel>("com.kelvro.ostrel.chronofoldermodel", 1, 0,
+                                                  "ChronoFolderModel", uncreatable);
+
     qmlRegisterUncreatableType<MainViewController>(
         "MainViewControllerEnums", 1, 0, "MainViewControllerEnums",
         QStringLiteral("You can't create an instance of MainViewController in QML"));
@@ -216,6 +231,11 @@ void Manager::registerQmlTypes()
     qRegisterMetaType<ActionEnum::Action>("ActionEnum::Action");
     qRegisterMetaType<LoginErrorEnum::Error>("LoginErrorEnum::Error");
     qRegisterMetaType<UserCredentials>("UserCredentials");
+    // The chronicle service's objects that QML reads through properties.
+    qRegisterMetaType<ChronoFileService *>("ChronoFileService*");
+    qRegisterMetaType<ChronoFixData *>("ChronoFixData*");
+    qRegisterMetaType<ChronoEventListModel *>("ChronoEventListModel*");
+    qRegisterMetaType<ChronoFolderModel *>("ChronoFolderModel*");
 }
 
 void Manager::loadMainQml()
@@ -286,6 +306,8 @@ void Manager::onMigrationFinished(bool wasSkipped)
     m_settingsService.loadUserSettings(m_userFolder);
     m_copyViewController.setUser(m_userFolder);
     m_updateViewController.onUserLoggedIn(m_userFolder);
+    // The chronicle files shown and filed are this user's from now on.
+    m_chronoViewController.setUserDirectory(m_userFolder);
 
     // The user names are compared in their encoded form, the form the folder has.
     const Settings *settings = m_communicationController.settings();
@@ -339,18 +361,19 @@ void Manager::onUserHasLoggedOut(bool restore)
     generator->fileDownloadDoCancel();
     generator->fileUploadDoCancel();
     m_translationService.selectSystemLanguage();
+    m_chronoViewController.userHasLoggedOut();
 }
 
 void Manager::onSyncComplete()
 {
-    // The copy, update, contact, update-history and chronicle modules reload from the user
-    // folder here as they join the application.
+    // The modules reload from the user folder, in this order.
     m_copyViewController.reloadUserSets(m_userFolder, m_synchronizeService.downloadList(),
                                         m_synchronizeService.templateList());
     m_updateViewController.setUserDirectory(m_userFolder);
     m_contactViewController.reloadServiceCenters(
         m_userFolder, m_loginViewController.isAllowedContactAllServiceCenters());
     m_updateHistoryViewController.loadUpdateHistory(m_userFolder);
+    m_chronoViewController.setUserDirectory(m_userFolder);
     m_loggingService.startLoggingToFile();
     // A run that did not complete (time-out, cancel, no server) sends no reset signal; the
     // page marked for return comes back all the same, so a re-login never stays on the
@@ -376,7 +399,7 @@ void Manager::onSyncResetComplete()
         m_contactViewController.applyRestoreValues();
         break;
     case MainViewController::PAGE_CHRONO:
-        // Each page's module restores its values here as it joins the application.
+        m_chronoViewController.applyRestoreValues();
         break;
     default:
         Logger::warn(QStringLiteral("Module not known to restore from. Module is ")

@@ -4,6 +4,7 @@
 #include "app/ManagerDispatchHandlers.h"
 #include "app/MessageDispatcher.h"
 #include "app/VersionInfo.h"
+#include "chrono/ChronoViewController.h"
 #include "communication/CommunicationController.h"
 #include "communication/FileTransfer.h"
 #include "core/FileSelectorService.h"
@@ -75,6 +76,7 @@ public:
     }
     MailService &mailService() { return m_mailService; }
     ContactViewController &contactViewController() { return m_contactViewController; }
+    ChronoViewController &chronoViewController() { return m_chronoViewController; }
     bool isMainWindowLoaded() const { return m_dispatcher.isMainWindowLoaded(); }
     QString userFolder() const { return m_userFolder; }
 
@@ -136,6 +138,7 @@ private:
     ProgramViewController m_programViewController;
     UpdateViewController m_updateViewController;
     UpdateHistoryViewController m_updateHistoryViewController;
+    ChronoViewController m_chronoViewController;
     MainViewController m_mainViewController;
     // What the connections deliver is routed through these, after every member they call.
     ManagerDispatchHandlers m_dispatchHandlers;

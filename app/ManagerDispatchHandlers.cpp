@@ -1,6 +1,7 @@
 #include "app/ManagerDispatchHandlers.h"
 
 #include "analytics/AnalyticsService.h"
+#include "chrono/ChronoViewController.h"
 #include "communication/CommunicationController.h"
 #include "communication/KelvroServer.h"
 #include "core/LoggingService.h"
@@ -270,19 +271,23 @@ void ManagerDispatchHandlers::onServiceCenterFileReceived(const FileTransfer &re
         m_contact->onServiceCenterFileReceived(record, folder, allowAll);
 }
 
-// Chronicle controller: joins with the chronicle module.
+// Chronicle controller
 
 bool ManagerDispatchHandlers::chronoFixAwaited() const
 {
-    return false;
+    return m_chrono && m_chrono->chronoFixAwaited();
 }
 
 bool ManagerDispatchHandlers::chronoFlexAwaited() const
 {
-    return false;
+    return m_chrono && m_chrono->chronoFlexAwaited();
 }
 
-void ManagerDispatchHandlers::importChronoFile(const QString &) { }
+void ManagerDispatchHandlers::importChronoFile(const QString &path)
+{
+    if (m_chrono)
+        m_chrono->importChronoFile(path);
+}
 
 // Mail service
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class ChronoViewController;
 class CommunicationController;
 class CopyViewController;
 class ContactViewController;
@@ -32,6 +33,8 @@ public:
     void setUpdateViewController(UpdateViewController *update) { m_update = update; }
     // The contact page and the mail service, once the Manager holds them.
     void joinContact(ContactViewController &contact, MailService &mail);
+    // The chronicle controller, once the Manager has built it.
+    void setChronoViewController(ChronoViewController *chrono) { m_chrono = chrono; }
 
 private:
     void loadMainWindow() override;
@@ -102,4 +105,5 @@ private:
     UpdateViewController *m_update = nullptr;
     ContactViewController *m_contact = nullptr;
     MailService *m_mail = nullptr;
+    ChronoViewController *m_chrono = nullptr;
 };

@@ -22,6 +22,13 @@ public:
     QString time() const { return m_time; }
     bool valid() const { return m_valid; }
     void setValid(bool valid) { m_valid = valid; }
+    // Takes the other event's date text when it is the same, so that a day's events share
+    // one copy.
+    void shareDate(const QString &date)
+    {
+        if (m_date == date)
+            m_date = date;
+    }
 
 protected:
     // A field that is no decimal integer reads as 0.

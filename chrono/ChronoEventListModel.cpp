@@ -3,6 +3,8 @@
 #include "chrono/ChronoEventBase.h"
 #include "chrono/ChronoEventTypes.h"
 
+#include <QAtomicInt>
+#include <QThread>
 #include <QThreadPool>
 
 namespace {
@@ -18,6 +20,8 @@ QThreadPool &freeingPool()
     static Pool pool;
     return pool.threads;
 }
+
+QAtomicInt pendingLists;
 
 } // namespace
 
@@ -75,8 +79,15 @@ void ChronoEventListModel::setEvents(const QList<ChronoEventBase *> &events)
     QList<ChronoEventBase *> previous = m_events;
     m_events = events;
     endResetModel();
-    if (!previous.isEmpty())
-        freeingPool().start([previous] { qDeleteAll(previous); });
+    if (previous.isEmpty())
+        return;
+    pendingLists.ref();
+    freeingPool().start([previous] {
+        // Freeing can wait; it must not take the processor from the window or the parse.
+        QThread::currentThread()->setPriority(QThread::IdlePriority);
+        qDeleteAll(previous);
+        pendingLists.deref();
+    });
 }
 
 void ChronoEventListModel::clear()
@@ -93,4 +104,9 @@ void ChronoEventListModel::clear()
 void ChronoEventListModel::waitForFreedLists()
 {
     freeingPool().waitForDone();
+}
+
+int ChronoEventListModel::listsBeingFreed()
+{
+    return pendingLists.loadAcquire();
 }

@@ -36,6 +36,8 @@ public:
 
     // Waits until the lists handed to the pool are freed; for tests and measurements.
     static void waitForFreedLists();
+    // How many lists are still to be freed.
+    static int listsBeingFreed();
 
 private:
     QList<ChronoEventBase *> m_events;

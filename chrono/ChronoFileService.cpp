@@ -87,6 +87,38 @@ void splitFields(const char *begin, const char *end, QStringList &fields)
     fields.append(QString::fromUtf8(start, int(end - start)));
 }
 
+// Whether simplified() would change the field; most fields need nothing done.
+bool needsSimplifying(const QString &field)
+{
+    const QChar *begin = field.constData();
+    const int size = field.size();
+    bool previousBlank = true; // a blank at the start counts
+    for (int i = 0; i < size; ++i) {
+        const QChar c = begin[i];
+        if (c.unicode() < 128 && c.unicode() > ' ') {
+            previousBlank = false;
+            continue;
+        }
+        if (!c.isSpace()) {
+            previousBlank = false;
+            continue;
+        }
+        if (previousBlank || c != QLatin1Char(' ') || i == size - 1)
+            return true;
+        previousBlank = true;
+    }
+    return false;
+}
+
+bool hasLowerCase(const QString &key)
+{
+    for (const QChar c : key) {
+        if (c.unicode() < 128 ? (c >= QLatin1Char('a') && c <= QLatin1Char('z')) : c.isLower())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 ChronoFileService::ChronoFileService(QObject *parent)
@@ -345,16 +377,25 @@ QList<ChronoEventBase *> ChronoFileService::parseFlexFile(const QString &path)
     const QLatin1String upgradeKey("Upgrade");
     QStringList fields;
 
+    // Keys as the file writes them, to their type; a file has few distinct keys.
+    QHash<QString, int> keyTypes;
+    const bool everyKeyPasses = filters.event.isEmpty();
+    int shownProgress = 0;
+    QString lastDate;
     for (int n = lineCount - 1; n >= 1; --n) {
         const qint64 done = lineCount - n;
-        setProgress(int((done * 100 + lineCount - 1) / lineCount));
+        const int percent = int((done * 100 + lineCount - 1) / lineCount);
+        if (percent != shownProgress) {
+            shownProgress = percent;
+            setProgress(percent);
+        }
 
         const char *begin = content.constData() + starts.at(n);
         splitFields(begin, content.constData() + lineEnd(n), fields);
         if (fields.size() < 2)
             continue;
         QString key = fields.at(0);
-        if (key != upgradeKey)
+        if (key != upgradeKey && hasLowerCase(key))
             key = key.toUpper();
 
         ChronoEventBase *event = nullptr;
@@ -362,9 +403,15 @@ QList<ChronoEventBase *> ChronoFileService::parseFlexFile(const QString &path)
         if (stamp.size() > 10 && stamp.at(10) == QLatin1Char('T')) {
             event = new ChronoUniversalEvent(fields);
         } else {
-            for (QString &field : fields)
-                field = std::move(field).simplified();
-            event = createEvent(BasicEnum::valueOf<ChronoEventTypes::ChronoEventType>(key), fields);
+            for (QString &field : fields) {
+                if (needsSimplifying(field))
+                    field = std::move(field).simplified();
+            }
+            auto type = keyTypes.constFind(key);
+            if (type == keyTypes.constEnd())
+                type = keyTypes.insert(key,
+                                       BasicEnum::valueOf<ChronoEventTypes::ChronoEventType>(key));
+            event = createEvent(type.value(), fields);
         }
         if (!event->valid()) {
             delete event;
@@ -372,8 +419,10 @@ QList<ChronoEventBase *> ChronoFileService::parseFlexFile(const QString &path)
         } else if (event->type() == ChronoEventTypes::ERR_MSG) {
             ++errorCounts[event->detailString()];
         }
+        event->shareDate(lastDate);
+        lastDate = event->date();
 
-        if (event->type() != ChronoEventTypes::UNDEFINED) {
+        if (!everyKeyPasses && event->type() != ChronoEventTypes::UNDEFINED) {
             auto known = keyPasses.constFind(key);
             if (known == keyPasses.constEnd())
                 known = keyPasses.insert(

@@ -51,6 +51,8 @@ public:
     // Selects the event file; the same path parses it again, as its content may be new.
     void reloadFlexFile(const QString &path);
     void parseFixFile(const QString &path);
+    // The parse task; runs on the caller's thread. The caller owns the events.
+    QList<ChronoEventBase *> parseFlexFile(const QString &path);
     static int quiloModeFromKey(const QString &key);
 
     // True from the start of a parse until its list is handed to the model or dropped.
@@ -87,7 +89,6 @@ private:
 
     void setFilter(QString Filters::*filter, const QString &text);
     void startFlexParsing();
-    QList<ChronoEventBase *> parseFlexFile(const QString &path);
     void setProgress(int progress);
     static ChronoEventBase *createEvent(int type, QStringList &fields);
 

@@ -213,6 +213,11 @@ void ChronoViewController::importArchive(const QString &path)
         = filesOf(unpackFolder.path(), {QStringLiteral("*.flex"), QStringLiteral("*.fix")},
                   QDir::Name | QDir::IgnoreCase);
     processFlexFiles(files);
+    // An archive received from the generator lies in the shared import folder; once
+    // unpacked it is done with, as an archive unpacked in place always was.
+    const QFileInfo source(path);
+    if (source.absoluteDir().canonicalPath() == QDir(parent).canonicalPath())
+        QFile::remove(source.absoluteFilePath());
 }
 
 bool ChronoViewController::unzipInPlace(const QString &archivePath)

@@ -15,6 +15,7 @@ QtObject {
     property var menubarViewController: null
     // The user-set list (AllUserSets): its filter is reset before a synchronisation.
     property var allUserSets: null
+    property var chronoViewController: null
     // Its syncTimeout(cause, category, lastFile) shows why a run ended early.
     property var synchronizeService: null
     property var sharedObjects: null
@@ -151,12 +152,6 @@ QtObject {
             else
                 saveUserSetUnder(r, p)
             return
-        case "Quilo3DownloadDialog":
-            if (param(p, 1) === "UserSet") {
-                copyViewController.quilo3DownloadUserSet()
-                return
-            }
-            break
         case "ModuleDialog":
             if (currentPage() === pageCopy) {
                 if (copyChangesPending()) {
@@ -190,6 +185,18 @@ QtObject {
             return
         case "MigrationDialog":
             showDialog("MigrationSelectUserDialog", false)
+            return
+        case "Quilo3DownloadDialog":
+            if (p && p[1] === "UserSet" && copyViewController)
+                copyViewController.quilo3DownloadUserSet()
+            else if (p && p[1] === "Chrono" && chronoViewController) {
+                chronoViewController.getQuilo3ChronoListOrFiles()
+                showDialog("ChronoDownloadDialog")
+            }
+            return
+        case "ChronoDownloadDialog":
+            if (chronoViewController)
+                chronoViewController.dataRequestChanged()
             return
         case "MigrationSelectUserDialog":
             showDialog("MigrationProgressDialog")

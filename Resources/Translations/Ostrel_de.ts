@@ -189,6 +189,119 @@
     </message>
 </context>
 <context>
+    <name>ChronoDownloadDialog</name>
+    <message>
+        <source>Warten auf Gerätedaten</source>
+        <translation>Warten auf Gerätedaten</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Gerät: </source>
+        <translation>Gerät: </translation>
+    </message>
+    <message>
+        <source>S/N: </source>
+        <translation>S/N: </translation>
+    </message>
+    <message>
+        <source>ID: </source>
+        <translation>ID: </translation>
+    </message>
+    <message>
+        <source>Chrono Flex empfangen</source>
+        <translation>Chrono Flex empfangen</translation>
+    </message>
+    <message>
+        <source>Chrono Fix empfangen</source>
+        <translation>Chrono Fix empfangen</translation>
+    </message>
+</context>
+<context>
+    <name>ChronoFlexList</name>
+    <message>
+        <source>Filterauswahl</source>
+        <translation>Filterauswahl</translation>
+    </message>
+    <message>
+        <source>Keine</source>
+        <translation>Keine</translation>
+    </message>
+    <message>
+        <source>Alle</source>
+        <translation>Alle</translation>
+    </message>
+    <message>
+        <source>Umkehren</source>
+        <translation>Umkehren</translation>
+    </message>
+</context>
+<context>
+    <name>ChronoPage</name>
+    <message>
+        <source>Abbruch</source>
+        <translation>Abbruch</translation>
+    </message>
+    <message>
+        <source>Datentransfer wurde abgebrochen.</source>
+        <translation>Datentransfer wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Lokal</source>
+        <translation>Lokal</translation>
+    </message>
+    <message>
+        <source>Chrono-Dateien von verbundenem QUILO 3 herunterladen?</source>
+        <translation>Chrono-Dateien von verbundenem QUILO 3 herunterladen?</translation>
+    </message>
+    <message>
+        <source>Fix</source>
+        <translation>Fix</translation>
+    </message>
+    <message>
+        <source>Flex</source>
+        <translation>Flex</translation>
+    </message>
+    <message>
+        <source>Importieren</source>
+        <translation>Importieren</translation>
+    </message>
+    <message>
+        <source>Chrono-Daten Importieren</source>
+        <translation>Chrono-Daten Importieren</translation>
+    </message>
+    <message>
+        <source>Exportieren</source>
+        <translation>Exportieren</translation>
+    </message>
+    <message>
+        <source>Chrono-Daten exportieren</source>
+        <translation>Chrono-Daten exportieren</translation>
+    </message>
+    <message>
+        <source>Lösche Datei</source>
+        <translation>Lösche Datei</translation>
+    </message>
+    <message>
+        <source>Datum</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>Beschreibung</source>
+        <translation>Beschreibung</translation>
+    </message>
+    <message>
+        <source>Einträge: </source>
+        <translation>Einträge: </translation>
+    </message>
+    <message>
+        <source>Statistik</source>
+        <translation>Statistik</translation>
+    </message>
+</context>
+<context>
     <name>ContactMailPage</name>
     <message>
         <source>Fehler</source>
@@ -649,6 +762,25 @@
     <message>
         <source>Neue Programmgruppe hinzufügen</source>
         <translation>Neue Programmgruppe hinzufügen</translation>
+    </message>
+</context>
+<context>
+    <name>ErrorStatisticDialog</name>
+    <message>
+        <source>Fehlerstatistik</source>
+        <translation>Fehlerstatistik</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Anzahl</source>
+        <translation>Anzahl</translation>
+    </message>
+    <message>
+        <source>Fehlerbeschreibung</source>
+        <translation>Fehlerbeschreibung</translation>
     </message>
 </context>
 <context>

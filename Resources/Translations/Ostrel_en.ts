@@ -189,6 +189,119 @@
     </message>
 </context>
 <context>
+    <name>ChronoDownloadDialog</name>
+    <message>
+        <source>Warten auf Gerätedaten</source>
+        <translation>Waiting for device data</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Gerät: </source>
+        <translation>Unit: </translation>
+    </message>
+    <message>
+        <source>S/N: </source>
+        <translation>S/N: </translation>
+    </message>
+    <message>
+        <source>ID: </source>
+        <translation>ID: </translation>
+    </message>
+    <message>
+        <source>Chrono Flex empfangen</source>
+        <translation>Chrono Flex received</translation>
+    </message>
+    <message>
+        <source>Chrono Fix empfangen</source>
+        <translation>Chrono Fix received</translation>
+    </message>
+</context>
+<context>
+    <name>ChronoFlexList</name>
+    <message>
+        <source>Filterauswahl</source>
+        <translation>Filter selection</translation>
+    </message>
+    <message>
+        <source>Keine</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>Alle</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>Umkehren</source>
+        <translation>Invert</translation>
+    </message>
+</context>
+<context>
+    <name>ChronoPage</name>
+    <message>
+        <source>Abbruch</source>
+        <translation>Canceled</translation>
+    </message>
+    <message>
+        <source>Datentransfer wurde abgebrochen.</source>
+        <translation>File transfer was canceled.</translation>
+    </message>
+    <message>
+        <source>Lokal</source>
+        <translation>Local</translation>
+    </message>
+    <message>
+        <source>Chrono-Dateien von verbundenem QUILO 3 herunterladen?</source>
+        <translation>Download chrono files from connected QUILO 3?</translation>
+    </message>
+    <message>
+        <source>Fix</source>
+        <translation>Fix</translation>
+    </message>
+    <message>
+        <source>Flex</source>
+        <translation>Flex</translation>
+    </message>
+    <message>
+        <source>Importieren</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>Chrono-Daten Importieren</source>
+        <translation>Import chrono files</translation>
+    </message>
+    <message>
+        <source>Exportieren</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>Chrono-Daten exportieren</source>
+        <translation>Export chrono files</translation>
+    </message>
+    <message>
+        <source>Lösche Datei</source>
+        <translation>Delete file</translation>
+    </message>
+    <message>
+        <source>Datum</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Beschreibung</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>Einträge: </source>
+        <translation>Records: </translation>
+    </message>
+    <message>
+        <source>Statistik</source>
+        <translation>Statistics</translation>
+    </message>
+</context>
+<context>
     <name>ContactMailPage</name>
     <message>
         <source>Fehler</source>
@@ -649,6 +762,25 @@
     <message>
         <source>Neue Programmgruppe hinzufügen</source>
         <translation>Add new program group</translation>
+    </message>
+</context>
+<context>
+    <name>ErrorStatisticDialog</name>
+    <message>
+        <source>Fehlerstatistik</source>
+        <translation>Error statistics</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Anzahl</source>
+        <translation>Count</translation>
+    </message>
+    <message>
+        <source>Fehlerbeschreibung</source>
+        <translation>Error description</translation>
     </message>
 </context>
 <context>

@@ -451,6 +451,47 @@ private slots:
                  QStringLiteral("Klinik"));
     }
 
+
+    // The chronicle shows and files the logged-in user's files, reloaded after every run.
+    void chronicleFollowsTheUser()
+    {
+        login("Nele@Demo.test", "MEDIC_NURSE");
+        ChronoViewController &chrono = m_manager->chronoViewController();
+        const QString root = FileSystem::getUserFolderPath(
+            QStringLiteral("nele@demo.test"), QStringLiteral("device_dataFiles/QUILO3/chrono"));
+        QCOMPARE(chrono.chronoRoot(), root);
+        QVERIFY(FileSystem::createDirectory(root + "/QUILO3 1"));
+        QVERIFY(FileSystem::saveByteArrayToFile(root + "/QUILO3 1/QUILO3_1_1.fix", "x"));
+        QCOMPARE(chrono.folderModel()->rowCount(), 0);
+
+        chrono.setUserDirectory(QString());
+        emit m_manager->synchronizeService().syncCompleted();
+        QCOMPARE(chrono.chronoRoot(), root);
+        QCOMPARE(chrono.folderModel()->rowCount(), 1);
+
+        chrono.getQuilo3ChronoListOrFiles();
+        m_manager->loginViewController().logoutUser();
+        QVERIFY(chrono.chronoRoot().isEmpty());
+        QCOMPARE(chrono.folderModel()->rowCount(), 0);
+        QVERIFY(!chrono.chronoFlexAwaited() && !chrono.chronoFixAwaited());
+    }
+
+    void chroniclePageGetsItsValuesBack()
+    {
+        login("Nele@Demo.test", "MEDIC_NURSE");
+        ChronoViewController &chrono = m_manager->chronoViewController();
+        chrono.setRestoreValue(QStringLiteral("DatumInput"), QStringLiteral("03-07"));
+        QSignalSpy restored(&chrono, &ChronoViewController::restoreValues);
+        m_manager->mainViewController().setCurrentPage(MainViewController::PAGE_CHRONO);
+        m_manager->mainViewController().setRestorePage(true);
+        m_manager->loginViewController().logoutUser(false);
+        QCOMPARE(restored.count(), 0);
+        m_manager->loginViewController().tryOfflineLogin();
+        QCOMPARE(restored.count(), 1);
+        QCOMPARE(restored.first().first().toMap().value("DatumInput").toString(),
+                 QStringLiteral("03-07"));
+    }
+
 private:
     static QByteArray downloadBytes()
     {

@@ -6,7 +6,6 @@
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtConcurrent>
 
 namespace {
 
@@ -274,18 +273,28 @@ private slots:
         QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
     }
 
+    // The parse raises its thread's priority and gives it back, however it ends.
+    void priorityIsRestored_data()
+    {
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("parsed") << true;
+        QTest::newRow("unreadable file") << false;
+    }
+
     void priorityIsRestored()
     {
+        QFETCH(bool, readable);
+        const QString path = readable ? write("header\n" + line("P_ON", ""))
+                                      : m_dir.filePath(QStringLiteral("missing.flex"));
         ChronoFileService service;
-        QThreadPool::globalInstance()->setMaxThreadCount(1);
-        service.setSelectedFlexFile(write("header\n" + line("P_ON", "")));
-        QVERIFY(settle(service));
-        QThread::Priority priority = QThread::TimeCriticalPriority;
-        QtConcurrent::run([&] {
-            priority = QThread::currentThread()->priority();
-        }).waitForFinished();
-        QThreadPool::globalInstance()->setMaxThreadCount(QThread::idealThreadCount());
-        QVERIFY(priority != QThread::TimeCriticalPriority);
+        QThread::Priority after = QThread::InheritPriority;
+        std::unique_ptr<QThread> thread(QThread::create([&] {
+            qDeleteAll(service.parseFlexFile(path));
+            after = QThread::currentThread()->priority();
+        }));
+        thread->start(QThread::LowPriority);
+        QVERIFY(thread->wait(10000));
+        QCOMPARE(after, QThread::LowPriority);
     }
 
     void modelRoles()

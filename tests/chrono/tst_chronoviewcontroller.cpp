@@ -203,7 +203,7 @@ private slots:
         QTest::addColumn<QString>("logged");
 
         const ChronoTestEntry good{"QUILO3_100234_1.flex", eventFile("P_ON")};
-        for (const char *name : {"../x.flex", "/etc/x", "C:\\x", "a\\b", "a/b", ".x"}) {
+        for (const char *name : {"../x.flex", "/etc/x", "C:\\x", "a\\b", "a/b", ".x", ""}) {
             QTest::newRow(name)
                 << QList<ChronoTestEntry>{{name, "bad"}, good}
                 << QStringList{"QUILO3 100234/QUILO3_100234_1.flex"}

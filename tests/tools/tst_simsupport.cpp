@@ -242,7 +242,7 @@ void TestSimSupport::demoSetIsReadableByTheApplication()
                          QStringLiteral("QUILO3_100234_Chrono_250501_080000.flex.zip")),
         &inner);
     QCOMPARE(inner, QStringLiteral("QUILO3_100234_Chrono_250501_080000.flex"));
-    QVERIFY(flex.contains("ERR_MSG;250501_074500500;3;9"));
+    QVERIFY(flex.contains("ERR_MSG;250501_074500500;12;34\r\n"));
 }
 
 void TestSimSupport::recordLogKeepsLinesAndWritesTheFile()

@@ -3,6 +3,7 @@
 //              [--analytics-port 8082] [--idp-port 8083] [--generator-protocol 4|6] [--record-log
 //              <file>]
 //              [--fault generator:<fault>] [--fault server:<fault>] [--quiet]
+//              [--chrono-size <MiB>]
 // The server accepts a login only with an access token that the stand-in identity provider
 // hosted here has issued, and answers with that demo user's reply.
 // Listens on 127.0.0.1 only (port 0: any free port, named in the record log) and stops
@@ -16,10 +17,12 @@
 #include "tools/sim/ServerSim.h"
 #include "tools/sim/SimDataFolder.h"
 #include "tools/sim/SimFaults.h"
+#include "tools/sim/SyntheticChronicle.h"
 #include "tools/sim/TerminationSignals.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QTextStream>
 
 namespace {
@@ -81,8 +84,12 @@ int main(int argc, char *argv[])
         QStringLiteral("peer:fault"));
     const QCommandLineOption quiet(QStringLiteral("quiet"),
                                    QStringLiteral("Do not echo the record log to stderr."));
+    const QCommandLineOption chronoSize(
+        QStringLiteral("chrono-size"),
+        QStringLiteral("Serve a synthetic chronicle of this many MiB of events, zipped."),
+        QStringLiteral("MiB"));
     parser.addOptions({generatorPort, serverPort, analyticsPort, idpPort, dataFolder, protocol,
-                       recordLog, fault, quiet});
+                       recordLog, fault, quiet, chronoSize});
     parser.process(app);
 
     quint16 ports[4] = {};
@@ -116,6 +123,24 @@ int main(int argc, char *argv[])
     QString error;
     if (!data.prepare(SimDataFolder::demoRoot(), &error))
         return fail(error);
+
+    // Sorts before the demo archive, so it is the archive the generator sends first.
+    const QString bigName = QStringLiteral("QUILO3_100234_Big_250701_080000.flex");
+    const QString bigArchive = data.folder(QLatin1String(SimDataFolder::GeneratorChrono))
+        + QLatin1Char('/') + bigName + QStringLiteral(".zip");
+    if (parser.isSet(chronoSize)) {
+        bool ok = false;
+        const double mebibytes = parser.value(chronoSize).toDouble(&ok);
+        if (!ok || mebibytes <= 0 || mebibytes > 1000)
+            return fail(
+                QStringLiteral("--chrono-size must be a number of MiB above 0, up to 1000"));
+        if (!SyntheticChronicle::writeZipped(
+                bigArchive, bigName, SyntheticChronicle::generate(qint64(mebibytes * 1024 * 1024))))
+            return fail(QStringLiteral("cannot write %1").arg(bigArchive));
+    } else {
+        // A run without the option serves the demo chronicle again.
+        QFile::remove(bigArchive);
+    }
 
     RecordLog log;
     log.setEcho(!parser.isSet(quiet));

@@ -1,0 +1,175 @@
+#include "PeerSettings.h"
+#include "RecordingNativeFunctions.h"
+#include "TestLog.h"
+#include "TestMain.h"
+
+#include "app/Manager.h"
+#include "chrono/ChronoEventListModel.h"
+#include "chrono/ChronoFixData.h"
+#include "core/FileSystem.h"
+#include "core/Settings.h"
+#include "session/UserCredentials.h"
+#include "tools/sim/GeneratorSim.h"
+#include "tools/sim/RecordLog.h"
+#include "tools/sim/SimDataFolder.h"
+#include "tools/sim/SimFaults.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString kZippedEvents = QStringLiteral("QUILO3_100234_Chrono_250501_080000.flex");
+const QString kTotals = QStringLiteral("QUILO3_100234_Totals_250601_170000.fix");
+
+} // namespace
+
+// The chronicle fetched from the in-process stand-in generator, old and new, through the
+// Manager's dispatch into the user's folder, parsed and counted.
+class TestChronoEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<SimDataFolder> m_data;
+    std::unique_ptr<RecordLog> m_log;
+    std::unique_ptr<GeneratorSim> m_generator;
+    std::unique_ptr<PeerSettings> m_peers;
+    std::unique_ptr<Manager> m_manager;
+    std::shared_ptr<QStringList> m_hooks;
+    int m_received = 0;
+
+    void login(const QString &userName)
+    {
+        Settings *settings = m_peers->settings();
+        settings->setValue(UserCredentials::credentialsKey(userName),
+                           QStringLiteral("%1||ADMIN|Ada|Admin|Clinic|2025-06-05 08:09:10|")
+                               .arg(UserCredentials::folderNameFor(userName)));
+        settings->setValue(QStringLiteral("Preferences/LastUserName"), userName);
+        m_manager->loginViewController().tryOfflineLogin();
+        QVERIFY(m_manager->loginViewController().isLoggedIn());
+    }
+
+    ChronoViewController &chrono() { return m_manager->chronoViewController(); }
+
+    void connectGenerator(int version)
+    {
+        m_generator->setProtocolVersion(version);
+        m_manager->communicationController().setQuilo3ServerAutoConnect(true);
+        Quilo3Server *generator = m_manager->communicationController().quilo3Server();
+        QTRY_VERIFY_WITH_TIMEOUT(generator->deviceData().serialNumber == "100234", 10000);
+        QCOMPARE(generator->isNewGenerator(), version > GeneratorSim::OldProtocolVersion);
+    }
+
+private slots:
+    void initTestCase() { TestLog::initialize(); }
+
+    void init()
+    {
+        QDir(FileSystem::getUsersFolderPath()).removeRecursively();
+        m_folder = std::make_unique<QTemporaryDir>();
+        m_data = std::make_unique<SimDataFolder>(m_folder->filePath(QStringLiteral("data")));
+        QString error;
+        QVERIFY2(m_data->prepare(SimDataFolder::demoRoot(), &error), qPrintable(error));
+        m_log = std::make_unique<RecordLog>();
+        m_generator = std::make_unique<GeneratorSim>(*m_data, m_log.get());
+        QVERIFY(m_generator->listen());
+        m_received = 0;
+        connect(&m_generator->peer(), &TestPeer::recordReceived, this, [this] { ++m_received; });
+        m_peers
+            = std::make_unique<PeerSettings>(m_generator->port(), PeerSettings::closedPort(), 1000);
+        m_manager = std::make_unique<Manager>(nullptr, m_peers->settings());
+        m_manager->initialize();
+        m_hooks = std::make_shared<QStringList>();
+        chrono().setNativeFunctions(std::make_unique<RecordingNativeFunctions>(m_hooks));
+    }
+
+    void cleanup()
+    {
+        m_manager.reset();
+        m_peers.reset();
+        m_generator.reset();
+        m_log.reset();
+        m_data.reset();
+        m_folder.reset();
+    }
+
+    void fetchesFilesAndParses_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::newRow("old generator") << GeneratorSim::OldProtocolVersion;
+        QTest::newRow("new generator") << GeneratorSim::NewProtocolVersion;
+    }
+
+    void fetchesFilesAndParses()
+    {
+        QFETCH(int, version);
+        login(QStringLiteral("admin@demo.ostrel.test"));
+        connectGenerator(version);
+        TestLog::clear();
+
+        QSignalSpy flex(&chrono(), &ChronoViewController::chronoFlexAwaitedChanged);
+        QSignalSpy fix(&chrono(), &ChronoViewController::chronoFixAwaitedChanged);
+        chrono().getQuilo3ChronoListOrFiles();
+        QVERIFY(chrono().chronoFlexAwaited() && chrono().chronoFixAwaited());
+        QTRY_VERIFY_WITH_TIMEOUT(!chrono().chronoFlexAwaited() && !chrono().chronoFixAwaited(),
+                                 15000);
+        QCOMPARE(flex.count(), 2);
+        QCOMPARE(fix.count(), 2);
+        QCOMPARE(*m_hooks, QStringList({"startPreventLock", "endPreventLock"}));
+
+        const QString folder = chrono().chronoRoot() + QStringLiteral("/QUILO3 100234");
+        QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),
+                 QStringList({kZippedEvents, kTotals}));
+        QVERIFY(TestLog::contains(QStringLiteral("INFO  .fix file received: ")));
+        QVERIFY(TestLog::contains(QStringLiteral("INFO  flex.zip file received: ")));
+        // The received archive is unpacked and gone; its unpack folder too.
+        const QString importFolder = FileSystem::getUserFolderPath(
+            QStringLiteral("admin@demo.ostrel.test"),
+            QStringLiteral("ostrel_configFiles/chrono/temp_QUILO3"));
+        QCOMPARE(QDir(importFolder).entryList({QStringLiteral("*.zip")}, QDir::Files),
+                 QStringList());
+        QCOMPARE(QDir(importFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+
+        ChronoFileService &service = *chrono().fileService();
+        QCOMPARE(service.selectedFixFile(), folder + '/' + kTotals);
+        QCOMPARE(service.selectedFlexFile(), folder + '/' + kZippedEvents);
+        QTRY_VERIFY_WITH_TIMEOUT(!service.isParsing(), 10000);
+        // The demo's error events, counted.
+        QCOMPARE(service.errorList().value(0), QStringLiteral("3\tFunction:12 Function:34"));
+        QVERIFY(service.flexData()->rowCount() > 0);
+        QVERIFY(service.fixData()->fixDataStringList().contains(QStringLiteral("S/N: 100234")));
+
+        // Another user sees none of these files, and files for none of them.
+        m_manager->loginViewController().logoutUser();
+        login(QStringLiteral("other@demo.ostrel.test"));
+        QCOMPARE(chrono().folderModel()->rowCount(), 0);
+        QVERIFY(service.selectedFlexFile().isEmpty());
+        QCOMPARE(service.flexData()->rowCount(), 0);
+    }
+
+    // The generator goes away mid-request: the flags stay until the user cancels, and the
+    // keep-awake period ends with the cancel.
+    void droppedThenCanceled()
+    {
+        login(QStringLiteral("admin@demo.ostrel.test"));
+        connectGenerator(GeneratorSim::NewProtocolVersion);
+        SimFaults faults;
+        faults.dropAfter = m_received + 1;
+        m_generator->setFaults(faults);
+        Quilo3Server *generator = m_manager->communicationController().quilo3Server();
+        QSignalSpy connection(generator, &Quilo3Server::isConnectedChanged);
+        chrono().getQuilo3ChronoListOrFiles();
+        QTRY_VERIFY_WITH_TIMEOUT(connection.count() >= 1, 10000);
+        QVERIFY(chrono().chronoFlexAwaited() && chrono().chronoFixAwaited());
+        QCOMPARE(*m_hooks, QStringList({"startPreventLock"}));
+        chrono().cancelDataRequest();
+        QVERIFY(!chrono().chronoFlexAwaited() && !chrono().chronoFixAwaited());
+        QCOMPARE(*m_hooks, QStringList({"startPreventLock", "endPreventLock"}));
+        QCOMPARE(chrono().folderModel()->rowCount(), 0);
+    }
+};
+
+OSTREL_TEST_MAIN(TestChronoEndToEnd)
+#include "tst_chronoendtoend.moc"

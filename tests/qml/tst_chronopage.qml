@@ -1,0 +1,282 @@
+import QtQuick 2.15
+import QtTest 1.15
+import "qrc:/Gui/Pages"
+import "qrc:/Gui/Dialogs"
+import "qrc:/Gui/Shared"
+
+// The chronicle page's event-type filter, its progress overlay, the download wait dialog
+// and the dialog switch's chronicle rows, with recording stand-ins.
+TestCase {
+    id: testCase
+    name: "ChronoPage"
+    when: windowShown
+    visible: true
+    width: 1000
+    height: 700
+
+    property var calls: []
+    function record(text) { calls.push(text) }
+
+    QtObject {
+        id: dialogLoader
+        function closeDialog(accepted) { testCase.record("close " + accepted) }
+        function showDialog(name, parameters) { testCase.record("show " + name) }
+    }
+
+    Component {
+        id: serviceComponent
+        QtObject {
+            property string flexDataEventFilter: ""
+            property int writes: 0
+            onFlexDataEventFilterChanged: writes++
+            property var flexData: null
+            property string selectedFlexFile: ""
+            property string selectedFixFile: ""
+            property int progress: 100
+            property var errorList: []
+            signal fixDataChanged()
+            function setFlexDateFilter(text) { testCase.record("date " + text) }
+            function setFlexDescriptionFilter(text) { testCase.record("description " + text) }
+        }
+    }
+    Component {
+        id: controllerComponent
+        QtObject {
+            property var fileService: null
+            property var folderModel: null
+            property bool chronoFlexAwaited: true
+            property bool chronoFixAwaited: true
+            signal restoreValues(var values)
+            signal dataRequestChanged()
+            function setRestoreValue(key, value) { testCase.record("restore " + key + "=" + value) }
+            function cancelDataRequest() { testCase.record("cancelDataRequest") }
+            function getQuilo3ChronoListOrFiles() { testCase.record("getQuilo3ChronoListOrFiles") }
+            function quilo3DownloadUserSet() { testCase.record("quilo3DownloadUserSet") }
+        }
+    }
+    Component {
+        id: listComponent
+        ChronoFlexList { filterDelay: 20 }
+    }
+    Component {
+        id: pageComponent
+        ChronoPage { anchors.fill: parent; inputDelay: 20 }
+    }
+    Component {
+        id: exportComponent
+        ExportStatusDialog { }
+    }
+    Component {
+        id: exporterComponent
+        QtObject { signal exportFinished(int status) }
+    }
+    Component {
+        id: connectionComponent
+        QtObject { property bool isQuilo3Connected: true }
+    }
+    Component {
+        id: waitComponent
+        ChronoDownloadDialog { pollInterval: 20 }
+    }
+
+    function init() { calls = [] }
+
+    function makeList(filter) {
+        var service = createTemporaryObject(serviceComponent, testCase, { flexDataEventFilter: filter })
+        var controller = createTemporaryObject(controllerComponent, testCase)
+        var list = createTemporaryObject(listComponent, testCase, { service: service, controller: controller })
+        verify(list)
+        return list
+    }
+
+    function button(list, key) { return findChild(list, "filter_" + key) }
+
+    function test_onlyErrorsAtFirst() {
+        var list = makeList("")
+        compare(list.service.flexDataEventFilter, "ERR_MSG")
+        verify(button(list, "ERR_MSG").on)
+        verify(!button(list, "HF_STA").on)
+        compare(list.keys.length, 28)
+    }
+
+    function test_takesTheServicesFilter() {
+        var service = createTemporaryObject(serviceComponent, testCase, { flexDataEventFilter: "NOTE_MSG|HF_STA" })
+        var writes = service.writes
+        var list = createTemporaryObject(listComponent, testCase, { service: service })
+        verify(button(list, "NOTE_MSG").on)
+        verify(button(list, "HF_STA").on)
+        verify(!button(list, "ERR_MSG").on)
+        verify(!button(list, "UI_NOTE").on)
+        wait(60)
+        compare(service.writes, writes)
+    }
+
+    function test_buttons_data() {
+        return [
+            { tag: "none", button: "noneButton", filter: "UNDEFINED" },
+            { tag: "all", button: "allButton", filter: list28().join("|") },
+            { tag: "invert", button: "invertButton", filter: list28().slice(1).join("|") },
+        ]
+    }
+    function list28() {
+        return ["ERR_MSG", "UI_EXCEPTION", "PODED", "NOTE_MSG", "UI_NOTE", "HF_STA", "HF_STO",
+                "APC_STA", "KADDO_STA", "NEW_SOC", "P_ON", "P_OFF", "L_RESET", "UI_WLAN",
+                "UI_APCFLOW", "UI_KADDOFLOW", "UI_CUTMODE", "UI_CUTEFFEKT", "UI_COAGMODE",
+                "UI_COAGEFFEKT", "UI_AKTI", "UI_INFO", "UI_PEDAL", "UI_ENDODAUER",
+                "UI_ENDOINTERVAL", "NM_TELE1", "NM_TELE2", "Upgrade"]
+    }
+    function test_buttons(data) {
+        var list = makeList("")
+        mouseClick(findChild(list, data.button))
+        // Not at once: the timer waits for more clicks.
+        compare(list.service.flexDataEventFilter, "ERR_MSG")
+        tryCompare(list.service, "flexDataEventFilter", data.filter, 2000)
+    }
+
+    function test_clicksWithinTheDelayWriteOnce() {
+        var list = makeList("")
+        var writes = list.service.writes
+        mouseClick(button(list, "HF_STA"))
+        mouseClick(button(list, "HF_STO"))
+        mouseClick(button(list, "ERR_MSG"))
+        tryCompare(list.service, "flexDataEventFilter", "HF_STA|HF_STO", 2000)
+        wait(60)
+        compare(list.service.writes, writes + 1)
+        verify(calls.indexOf("restore HF_STO=true") >= 0)
+        verify(calls.indexOf("restore ERR_MSG=false") >= 0)
+    }
+
+    function test_delayIsOneSecond() {
+        var service = createTemporaryObject(serviceComponent, testCase)
+        var list = createTemporaryObject(Qt.createComponent("qrc:/Gui/Pages/ChronoFlexList.qml"),
+                                         testCase, { service: service })
+        compare(findChild(list, "filterTimer").interval, 1000)
+    }
+
+    function test_restoreSetsButtonsOnly() {
+        var list = makeList("")
+        var writes = list.service.writes
+        list.restore({ "HF_STA": true, "ERR_MSG": false, "other": true })
+        verify(button(list, "HF_STA").on)
+        verify(!button(list, "ERR_MSG").on)
+        wait(60)
+        compare(list.service.writes, writes)
+    }
+
+    function test_progressOverlay() {
+        var service = createTemporaryObject(serviceComponent, testCase)
+        var controller = createTemporaryObject(controllerComponent, testCase, { fileService: service })
+        var page = createTemporaryObject(pageComponent, testCase, { controller: controller })
+        var overlay = findChild(page, "progressOverlay")
+        verify(!overlay.visible)
+        service.progress = 42
+        verify(overlay.visible)
+        service.progress = 100
+        verify(!overlay.visible)
+    }
+
+    function test_pageRestoresItsValues() {
+        var service = createTemporaryObject(serviceComponent, testCase, { selectedFlexFile: "/x/a.flex" })
+        var controller = createTemporaryObject(controllerComponent, testCase, { fileService: service })
+        var page = createTemporaryObject(pageComponent, testCase, { controller: controller })
+        controller.restoreValues({ "isFixSelected": false, "DatumInput": "03-07", "HF_STA": true })
+        verify(!page.fixSelected)
+        compare(findChild(page, "dateInput").text, "03-07")
+        tryVerify(function() { return calls.indexOf("date 03-07") >= 0 }, 2000)
+        var list = findChild(page, "flexLoader").item
+        verify(list)
+        verify(list.isOn("HF_STA"))
+    }
+
+    // Typing twice within the delay sets the filter once, with the last text.
+    function test_dateInputWaitsForTheLastText() {
+        var service = createTemporaryObject(serviceComponent, testCase, { selectedFlexFile: "/x/a.flex" })
+        var controller = createTemporaryObject(controllerComponent, testCase, { fileService: service })
+        var page = createTemporaryObject(pageComponent, testCase, { controller: controller, fixSelected: false })
+        var input = findChild(page, "dateInput")
+        input.text = "03"
+        input.text = "03-07"
+        tryVerify(function() { return calls.indexOf("date 03-07") >= 0 }, 2000)
+        wait(60)
+        compare(calls.filter(function(c) { return c.indexOf("date ") === 0 }), ["date 03-07"])
+        verify(calls.indexOf("restore DatumInput=03-07") >= 0)
+    }
+
+    function test_exportStatus_data() {
+        return [
+            { tag: "successful", status: 0, title: "Export erfolgreich", calls: [] },
+            { tag: "failed", status: 1, title: "Export ist fehlgeschlagen", calls: [] },
+            { tag: "canceled", status: 2, title: "Exportiere", calls: ["close false"] },
+        ]
+    }
+    function test_exportStatus(data) {
+        var exporter = createTemporaryObject(exporterComponent, testCase)
+        var dialog = createTemporaryObject(exportComponent, testCase, { chronoController: exporter })
+        var title = findChild(dialog, "dialogTitle")
+        compare(title.text, "Exportiere")
+        verify(findChild(dialog, "exportBusy").running)
+        exporter.exportFinished(data.status)
+        compare(title.text, data.title)
+        compare(calls, data.calls)
+    }
+
+    // The generator goes away while files are awaited: the page says the transfer was cut.
+    function test_droppedTransferIsReported() {
+        var service = createTemporaryObject(serviceComponent, testCase)
+        var controller = createTemporaryObject(controllerComponent, testCase, { fileService: service })
+        var connection = createTemporaryObject(connectionComponent, testCase)
+        var page = createTemporaryObject(pageComponent, testCase, { controller: controller, communication: connection })
+        connection.isQuilo3Connected = false
+        compare(calls, ["show InformationDialog"])
+        controller.chronoFlexAwaited = false
+        controller.chronoFixAwaited = false
+        connection.isQuilo3Connected = true
+        connection.isQuilo3Connected = false
+        compare(calls, ["show InformationDialog"])
+    }
+
+    function test_waitDialogClosesWhenBothArrived() {
+        var controller = createTemporaryObject(controllerComponent, testCase)
+        var dialog = createTemporaryObject(waitComponent, testCase, { controller: controller })
+        verify(dialog)
+        compare(findChild(dialog, "flexMark").source.toString(), "qrc:/Resources/Images/update_no.png")
+        controller.chronoFlexAwaited = false
+        compare(findChild(dialog, "flexMark").source.toString(), "qrc:/Resources/Images/update_yes.png")
+        wait(60)
+        compare(calls, [])
+        controller.chronoFixAwaited = false
+        tryCompare(testCase, "calls", ["close true"], 2000)
+    }
+
+    function test_waitDialogCancel() {
+        var controller = createTemporaryObject(controllerComponent, testCase)
+        var dialog = createTemporaryObject(waitComponent, testCase, { controller: controller })
+        mouseClick(findChild(dialog, "rightButton"))
+        compare(calls, ["cancelDataRequest", "close false"])
+    }
+
+    DialogSwitch {
+        id: dialogSwitch
+        showDialog: function(name, parameters) { testCase.record("show " + name) }
+        onUnhandled: testCase.record(text)
+    }
+
+    function test_switchRows_data() {
+        return [
+            { tag: "chrono download", dialog: "Quilo3DownloadDialog", p: ["?", "Chrono"],
+              expected: ["getQuilo3ChronoListOrFiles", "show ChronoDownloadDialog"] },
+            { tag: "user set download", dialog: "Quilo3DownloadDialog", p: ["?", "UserSet"],
+              expected: ["quilo3DownloadUserSet"] },
+            { tag: "wait dialog", dialog: "ChronoDownloadDialog", p: undefined,
+              expected: ["dataRequestChanged"] },
+        ]
+    }
+    function test_switchRows(data) {
+        var controller = createTemporaryObject(controllerComponent, testCase)
+        controller.dataRequestChanged.connect(function() { testCase.record("dataRequestChanged") })
+        dialogSwitch.chronoViewController = controller
+        dialogSwitch.copyViewController = controller
+        dialogSwitch.accepted(data.dialog, data.p, undefined)
+        compare(calls, data.expected)
+    }
+}
