@@ -74,7 +74,12 @@ if [[ "${OSTREL_NO_SIM:-0}" != "1" ]]; then
                 ${OSTREL_SIM_ARGS:-} >"$sim_log" 2>&1 &
             sim_pid=$!
             echo "$sim_pid" >"$sim_pid_file"
-            for _ in $(seq 50); do
+            # A large synthetic chronicle (--chrono-size) takes a while to make before the
+            # stand-in listens; the application would meet closed ports.
+            for i in $(seq 1200); do
+                if [[ $i -eq 50 ]]; then
+                    echo "run.sh: waiting for ostrel-sim to listen (see $sim_log)"
+                fi
                 if grep -q "analytics !! listening" "$sim_log" 2>/dev/null; then
                     break
                 fi
