@@ -1268,12 +1268,14 @@ void CopyViewController::kelvroServerUserSetReceived(const FileTransfer &fileTra
             emit downloadTimedOut();
             return;
         }
-        Processing::instance().end();
         m_retried = false;
         set->updateLoadState();
         m_currentSetId = set->id();
         showUserSet(set);
         m_listModel->refreshUserSet(set);
+        // Last: the page shows the selection again when the busy state ends, and a set still
+        // unread then would be asked of the server a second time.
+        Processing::instance().end();
     });
 }
 

@@ -115,8 +115,11 @@ Rectangle {
         function onSelectionChanged() { page.showSelection() }
         function onSelectedViewChanged() { searchField.text = AllUserSets.filter }
         function onDeviceBusyChanged(isBusy) {
+            // Showing a fetched server set reports "not busy" once more: only the end of a
+            // busy state shows the set again, or the two would call each other without end.
+            const wasBusy = page.busy
             page.busy = isBusy
-            if (!isBusy)
+            if (wasBusy && !isBusy)
                 page.showSelection()
         }
         function onDownloadTimedOut() {

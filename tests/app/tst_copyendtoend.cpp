@@ -25,6 +25,23 @@ const QString kServerCatalogue = QStringLiteral("ostrel_copy_instruments_250701_
 const QString kProgramDemo = QStringLiteral("QUILO3_Programmseite_Vorlage_250610_090000_V1.xml");
 const int kWait = 10000;
 
+QtMessageHandler previousHandler = nullptr;
+
+QStringList &qmlProblems()
+{
+    static QStringList problems;
+    return problems;
+}
+
+// What QML reports while the copy page is shown: a binding or handler that ran away.
+void recordQmlProblems(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("qrc:/")))
+        qmlProblems() << message;
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
 QString catalogueFolder()
 {
     return FileSystem::getUsersFolderPath() + kUser + "/release_region/copy_configFiles/";
@@ -40,7 +57,11 @@ class TestCopyEndToEnd : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { TestLog::initialize(); }
+    void initTestCase()
+    {
+        TestLog::initialize();
+        previousHandler = qInstallMessageHandler(recordQmlProblems);
+    }
     void init();
     void cleanup();
     void copyModuleAgainstTheStandIns_data();
@@ -164,18 +185,41 @@ void TestCopyEndToEnd::copyModuleAgainstTheStandIns()
     UserSet *demo
         = storage.findByFileName(kProgramDemo, UserSetTypeEnum::KELVRO_SERVER_GENERAL_TEMPLATE);
     QVERIFY(demo);
+    // The copy page follows along as it does for a user's clicks.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_manager->engine().rootObjects().isEmpty(), kWait);
+    m_manager->mainViewController().setCurrentPageAsInt(3);
+    QObject *page = m_manager->engine().rootObjects().first()->findChild<QObject *>("copyPage");
+    QVERIFY(page);
+    qmlProblems().clear();
     copy.setServerViewSelected(true);
-    copy.processUserSetSelection(demo->id());
+    copy.selectUserSetById(demo->id());
     QCOMPARE(copy.pendingRequestId(), demo->id());
+    QVERIFY(page->property("busy").toBool());
     QTRY_VERIFY_WITH_TIMEOUT(copy.pendingRequestId().isEmpty(), kWait);
     QCOMPARE(demo->loadState(), int(UserSetInfo::ServerSetLocal));
     QCOMPARE(copy.programPackagesModel()->rowCount(), 1);
-    copy.kelvroServerDownloadUserSet(demo->id());
+    QVERIFY2(qmlProblems().isEmpty(), qPrintable(qmlProblems().join('\n')));
+    QVERIFY(!page->property("busy").toBool());
+    QVERIFY(page->property("showSet").toBool());
+    QCOMPARE(page->property("shownUserSetId").toString(), demo->id());
+    // Fetched once, logged once.
+    QCOMPARE(TestLog::entries().filter("LoggingService::download"),
+             QStringList{"INFO  LoggingService::download: fileType=USERSET, system=KELVRO_SERVER, "
+                         "filename="
+                         + kProgramDemo});
+    QVERIFY(QMetaObject::invokeMethod(page, "transfer"));
+    QVERIFY2(qmlProblems().isEmpty(), qPrintable(qmlProblems().join('\n')));
+    QCOMPARE(TestLog::entries().filter("LoggingService::download").size(), 1);
     QVERIFY(demo->downloaded());
     QVERIFY(storage.findByFileName(kProgramDemo, UserSetTypeEnum::GENERAL_TEMPLATE));
     QVERIFY(
         QFileInfo::exists(FileSystem::getUserSetDirectory(kUser, UserSetTypeEnum::GENERAL_TEMPLATE)
                           + "/" + kProgramDemo));
+    // Showing a server set already at hand is no fetch either.
+    copy.selectUserSetById(demo->id());
+    QVERIFY(copy.pendingRequestId().isEmpty());
+    QVERIFY2(qmlProblems().isEmpty(), qPrintable(qmlProblems().join('\n')));
+    QVERIFY(page->property("showSet").toBool());
     copy.setServerViewSelected(false);
 
     // The generator's set arrives while the local view shows a filter.
