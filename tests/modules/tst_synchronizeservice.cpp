@@ -30,7 +30,10 @@ const QString kNewSet = QStringLiteral("QUILO3_Neu_100999_250610_080000_V1.xml")
 const QString kLog = QStringLiteral("ostrel_nele_ADMIN_250610_080000.xml");
 const QString kUpdateLog = QStringLiteral("UpdateLog.xml");
 constexpr int kTick = 10;
+// Runs that must time out wait this long for an answer; the others get kPatientTimeout, so a
+// loaded machine does not end them early.
 constexpr int kTimeout = 300;
+constexpr int kPatientTimeout = 20000;
 constexpr int kWait = 10000;
 
 QString userPath(const QString &subPath)
@@ -97,6 +100,7 @@ private slots:
 
 private:
     void setFaults(const QString &fault);
+    void expectTimeOut() { m_service->setTimeout(kTimeout); }
     bool connectServer();
     bool runToEnd();
     QStringList requests(const QString &prefix) const { return m_received.filter(prefix); }
@@ -168,7 +172,7 @@ void TestSynchronizeService::init()
         m_communication.get(), m_activityLog.get(), m_settings.get(), nullptr,
         std::make_unique<RecordingNativeFunctions>(m_hookCalls));
     m_service->setTickIntervals(kTick, kTick);
-    m_service->setTimeout(kTimeout);
+    m_service->setTimeout(kPatientTimeout);
     m_service->userHasLoggedIn(kUser);
     m_handlers = std::make_unique<SyncDispatchHandlers>(*m_service);
     m_dispatcher = std::make_unique<MessageDispatcher>(*m_handlers);
@@ -204,6 +208,9 @@ void TestSynchronizeService::setFaults(const QString &fault)
     for (const QString &one : fault.split(QLatin1Char(' '), Qt::SkipEmptyParts))
         QVERIFY2(faults.set(one, nullptr), qPrintable(one));
     m_server->setFaults(faults);
+    if (fault.contains(QLatin1String("mute=")) || fault.contains(QLatin1String("no-ack="))
+        || fault.contains(QLatin1String("wrong-file-name=")))
+        expectTimeOut();
 }
 
 bool TestSynchronizeService::connectServer()
@@ -427,6 +434,7 @@ void TestSynchronizeService::hostileListNamesTouchNothingOutside()
 
 void TestSynchronizeService::vanishedDownloadTimesOut()
 {
+    expectTimeOut();
     connect(m_service.get(), &SynchronizeService::isSynchingChanged, this, [this] {
         if (m_service->isSynching())
             QVERIFY(QFile::remove(localDownload(kNewSet)));
