@@ -1386,7 +1386,10 @@ void CopyViewController::quilo3DownloadUserSet()
 void CopyViewController::quilo3UserSetReceived(const FileTransfer &fileTransfer)
 {
     whenIdle([this, fileTransfer] {
-        const QString id = m_storage->storeGeneratorUserSet(fileTransfer);
+        // A set this one replaces is freed only on leaving here: by then its row has left the
+        // list and the selection and the snapshot have moved to the new row.
+        std::unique_ptr<UserSet> replaced;
+        const QString id = m_storage->storeGeneratorUserSet(fileTransfer, replaced);
         UserSet *set = id.isEmpty() ? nullptr : findSet(id);
         if (!set)
             return;

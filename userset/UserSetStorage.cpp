@@ -440,7 +440,8 @@ void UserSetStorage::sendToGenerator(const UserSet &set, Quilo3Server &generator
         generator.uploadUserSet(set.serialNumber(), set.fileName(), filePath(set));
 }
 
-QString UserSetStorage::storeGeneratorUserSet(const FileTransfer &transfer)
+QString UserSetStorage::storeGeneratorUserSet(const FileTransfer &transfer,
+                                              std::unique_ptr<UserSet> &replaced)
 {
     if (!FileSystem::isBareFileName(transfer.Filename)) {
         logError("storeGeneratorUserSet",
@@ -462,9 +463,9 @@ QString UserSetStorage::storeGeneratorUserSet(const FileTransfer &transfer)
                  QStringLiteral(": Failed to store %1").arg(set->fileName()));
         return QString();
     }
-    const QString replaced = findIdByFileName(set->fileName(), UserSetTypeEnum::QUILO3_DOWNLOAD);
-    if (!replaced.isEmpty())
-        removeAndFree(replaced);
+    const QString replacedId = findIdByFileName(set->fileName(), UserSetTypeEnum::QUILO3_DOWNLOAD);
+    if (!replacedId.isEmpty())
+        replaced.reset(m_userSets.take(replacedId));
     return insert(std::move(set))->id();
 }
 

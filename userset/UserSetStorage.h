@@ -58,7 +58,9 @@ public:
     void requestUserSetFromServer(const UserSet &set, KelvroServer &server) const;
     void uploadUserSet(const UserSet &set, KelvroServer &server) const;
     void sendToGenerator(const UserSet &set, Quilo3Server &generator) const;
-    QString storeGeneratorUserSet(const FileTransfer &transfer);
+    // A loaded set of the same file name leaves the store and is handed to the caller in
+    // replaced, so it stays alive until the caller's list has let go of it.
+    QString storeGeneratorUserSet(const FileTransfer &transfer, std::unique_ptr<UserSet> &replaced);
     void markSynchronized(UserSet *set) const;
 
     void exportSelectedUserSets(const QString &folder);

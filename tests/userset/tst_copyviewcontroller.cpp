@@ -17,6 +17,7 @@
 #include "userset/ProgramGroup.h"
 #include "userset/UserProgram.h"
 #include "userset/UserSet.h"
+#include "userset/UserSetName.h"
 #include "userset/UserSetStorage.h"
 #include "userset/XmlUserSetSerializer.h"
 
@@ -120,6 +121,7 @@ private slots:
     void unreadableAnswerIsRequestedOnceMore();
     void neverReadServerSetIsNotTakenOver();
     void takeOverOfAFetchedTemplate();
+    void sameSecondGeneratorSetReplacesTheSelectedRow();
     void savingAModifiedSetEmptiesItsDeviceValues_data();
     void savingAModifiedSetEmptiesItsDeviceValues();
     void typedNames_data();
@@ -165,6 +167,7 @@ void TestCopyViewController::cleanup()
 {
     m_copy.reset();
     m_storage.reset();
+    UserSetName::setClock({});
     if (Processing::instance().isBusy())
         Processing::instance().end();
 }
@@ -423,6 +426,54 @@ void TestCopyViewController::takeOverOfAFetchedTemplate()
     m_copy->kelvroServerDownloadUserSet(templ->id());
     QCOMPARE(m_copy->listModel()->rowCount(), rows + 1);
     QCOMPARE(m_storage->userSetsOfType(UserSetTypeEnum::GENERAL_TEMPLATE).size(), 1);
+}
+
+void TestCopyViewController::sameSecondGeneratorSetReplacesTheSelectedRow()
+{
+    // Both arrivals get the same stamp, so the second has the first one's file name.
+    UserSetName::setClock([] { return QDateTime(QDate(2026, 5, 1), QTime(12, 0), Qt::UTC); });
+    reload();
+    const FileTransfer fromGenerator = answer("QUILO3_Generator_100234", 0, documentWith(1, 1));
+    m_copy->quilo3UserSetReceived(fromGenerator);
+    QPointer<UserSet> first = onlySetOfType(UserSetTypeEnum::QUILO3_DOWNLOAD);
+    QVERIFY(first);
+    const QString firstId = first->id();
+    AllUserSetsListModel *list = m_copy->listModel();
+    QCOMPARE(list->getSelectedUserSet(SelectedViewEnum::Sel_LocalView), first.data());
+    m_copy->editStart();
+    const int rows = list->rowCount();
+
+    // A view may read a row while its removal is announced; its set must still be there.
+    QStringList leaving;
+    bool freedTooEarly = false;
+    connect(
+        list, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+        [&](const QModelIndex &, int firstRow, int lastRow) {
+            if (!first) {
+                freedTooEarly = true;
+                return;
+            }
+            for (int row = firstRow; row <= lastRow; ++row)
+                leaving.append(
+                    list->data(list->index(row), AllUserSetsListModel::userSetIdRole).toString());
+        });
+    m_copy->quilo3UserSetReceived(fromGenerator);
+
+    QVERIFY(!freedTooEarly);
+    QCOMPARE(leaving, QStringList{firstId});
+    QVERIFY(!first);
+    UserSet *second = onlySetOfType(UserSetTypeEnum::QUILO3_DOWNLOAD);
+    QVERIFY(second);
+    QVERIFY(second->id() != firstId);
+    QCOMPARE(list->rowCount(), rows);
+    QCOMPARE(list->getSelectedUserSet(SelectedViewEnum::Sel_LocalView), second);
+
+    // The snapshot of the replaced set is never written into its successor.
+    TestLog::clear();
+    second->programGroups()[0]->setName(QStringLiteral("Kept"));
+    m_copy->exitEditMode(true);
+    QCOMPARE(second->programGroups()[0]->name(), QStringLiteral("Kept"));
+    QCOMPARE(entriesWith("Snapshot of another user set dropped").size(), 1);
 }
 
 void TestCopyViewController::savingAModifiedSetEmptiesItsDeviceValues_data()

@@ -348,18 +348,26 @@ void TestUserSetStorage::generatorUserSet()
     QFETCH(QString, kind);
     QFETCH(QString, name);
     QFETCH(bool, stored);
-    const QString first = m_storage->storeGeneratorUserSet(transfer(name, 0, fixture(kind)));
+    std::unique_ptr<UserSet> replaced;
+    const QString first
+        = m_storage->storeGeneratorUserSet(transfer(name, 0, fixture(kind)), replaced);
     QCOMPARE(!first.isEmpty(), stored);
+    QVERIFY(!replaced);
     QCOMPARE(countType(*m_storage, 3), stored ? 1 : 0);
     QCOMPARE(QDir(folder(3)).entryList(QDir::Files).size(), stored ? 1 : 0);
     if (!stored) {
         QVERIFY(hasError(QStringLiteral("UserSetStorage::storeGeneratorUserSet")));
         return;
     }
-    // The same set again within the same second replaces the first.
-    const QString second = m_storage->storeGeneratorUserSet(transfer(name, 0, fixture(kind)));
+    // The same set again within the same second replaces the first, which is handed back
+    // instead of freed, so the caller's list can let go of it first.
+    const QString second
+        = m_storage->storeGeneratorUserSet(transfer(name, 0, fixture(kind)), replaced);
     QVERIFY(!second.isEmpty());
     QVERIFY(second != first);
+    QVERIFY(replaced);
+    QCOMPARE(replaced->id(), first);
+    QVERIFY(!m_storage->findById(first));
     QCOMPARE(countType(*m_storage, 3), 1);
     QCOMPARE(m_storage->userSetsOfType(3).first()->id(), second);
 }
@@ -379,8 +387,10 @@ void TestUserSetStorage::failedWritesAddNoSet()
     QCOMPARE(newType, 0);
     QVERIFY(!present);
     QVERIFY(!server->downloaded());
+    std::unique_ptr<UserSet> replaced;
     QVERIFY(
-        m_storage->storeGeneratorUserSet(transfer("QUILO3_Mine_1", 0, fixture("valid"))).isEmpty());
+        m_storage->storeGeneratorUserSet(transfer("QUILO3_Mine_1", 0, fixture("valid")), replaced)
+            .isEmpty());
     QCOMPARE(countType(*m_storage, 3), 0);
     QVERIFY(hasError(QStringLiteral("UserSetStorage::acceptServerUserSet")));
     QVERIFY(hasError(QStringLiteral("UserSetStorage::storeGeneratorUserSet")));
