@@ -1,4 +1,5 @@
 #include "PeerSettings.h"
+#include "SimStandIns.h"
 #include "TestLog.h"
 #include "TestMain.h"
 
@@ -44,44 +45,34 @@ private slots:
 
     void init()
     {
-        QDir(FileSystem::getUsersFolderPath()).removeRecursively();
-        QFile::remove(FileSystem::getAuthorizationMatrixPath());
-        QDir().mkpath(FileSystem::getAppFolderPath());
-        QVERIFY(QFile::copy(QStringLiteral(":/Resources/Config/AuthorizationMatrix"),
-                            FileSystem::getAuthorizationMatrixPath()));
-        m_folder = std::make_unique<QTemporaryDir>();
-        m_data = std::make_unique<SimDataFolder>(m_folder->filePath(QStringLiteral("data")));
+        QVERIFY(SimStandIns::resetApplicationFolders());
+        m_sims = std::make_unique<SimStandIns>();
         QString error;
-        QVERIFY2(m_data->prepare(SimDataFolder::demoRoot(), &error), qPrintable(error));
-        m_log = std::make_unique<RecordLog>();
-        m_server = std::make_unique<ServerSim>(*m_data, m_log.get());
-        m_generator = std::make_unique<GeneratorSim>(*m_data, m_log.get());
+        QVERIFY2(m_sims->prepare(&error), qPrintable(error));
+        m_sims->makeServer();
+        m_sims->makeGenerator();
         SimFaults faults;
         QVERIFY(faults.set(QStringLiteral("reboot-after-update"), nullptr));
-        m_generator->setFaults(faults);
-        QVERIFY(m_server->listen());
-        QVERIFY(m_generator->listen());
-        m_peers = std::make_unique<PeerSettings>(m_generator->port(), m_server->port(), 50);
+        m_sims->generator().setFaults(faults);
+        QVERIFY(m_sims->server().listen());
+        QVERIFY(m_sims->generator().listen());
+        m_peers = std::make_unique<PeerSettings>(m_sims->generator().port(),
+                                                 m_sims->server().port(), 50);
     }
 
     void cleanup()
     {
         m_manager.reset();
         m_peers.reset();
-        m_generator.reset();
-        m_server.reset();
-        m_log.reset();
-        m_data.reset();
-        m_folder.reset();
+        m_sims.reset();
     }
 
     void updateFromServerToGeneratorAndHistory()
     {
         Settings *settings = m_peers->settings();
-        settings->setValue(
-            UserCredentials::credentialsKey(kUser),
+        SimStandIns::rememberUser(
+            *settings, kUser,
             QStringLiteral("%1||ADMIN|Ada|Admin|Demo|2025-06-05 08:09:10|").arg(kUser));
-        settings->setValue(QStringLiteral("Preferences/LastUserName"), kUser);
         m_manager = std::make_unique<Manager>(nullptr, settings);
         m_manager->initialize();
         m_manager->startConnections();
@@ -117,12 +108,12 @@ private slots:
         QVERIFY(update.uploadToQuilo3(kUpdate));
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kWait);
         const QString served
-            = m_data->filePath(QLatin1String(SimDataFolder::ServerFirmware), kContainer);
+            = m_sims->data().filePath(QLatin1String(SimDataFolder::ServerFirmware), kContainer);
         const QString stored
-            = m_data->filePath(QLatin1String(SimDataFolder::GeneratorSoftware), kContainer);
+            = m_sims->data().filePath(QLatin1String(SimDataFolder::GeneratorSoftware), kContainer);
         QTRY_COMPARE_WITH_TIMEOUT(
-            m_log
-                ->matching({QStringLiteral("stored upload"), QString::fromLatin1(sha256Of(served))})
+            m_sims->log()
+                .matching({QStringLiteral("stored upload"), QString::fromLatin1(sha256Of(served))})
                 .size(),
             1, kWait);
         QCOMPARE(sha256Of(stored), sha256Of(served));
@@ -145,11 +136,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<SimDataFolder> m_data;
-    std::unique_ptr<RecordLog> m_log;
-    std::unique_ptr<ServerSim> m_server;
-    std::unique_ptr<GeneratorSim> m_generator;
+    std::unique_ptr<SimStandIns> m_sims;
     std::unique_ptr<PeerSettings> m_peers;
     std::unique_ptr<Manager> m_manager;
 };
