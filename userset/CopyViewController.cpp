@@ -192,6 +192,17 @@ bool CopyViewController::allowed(Right right, const char *operation) const
     return granted;
 }
 
+bool CopyViewController::mayEditWithName(const char *operation, const QString &name) const
+{
+    if (!allowed(Right::Edit, operation))
+        return false;
+    if (!isValidGroupOrProgramName(name)) {
+        Logger::warn(origin(operation) + QStringLiteral(": refused name"));
+        return false;
+    }
+    return true;
+}
+
 void CopyViewController::whenIdle(std::function<void()> operation)
 {
     m_listModel->runWhenIdle(std::move(operation));
@@ -752,12 +763,8 @@ void CopyViewController::createNewProgramGroup(const QString &userSetId,
                                                const QString &programGroupName,
                                                const QString &piktogrammidentifier)
 {
-    if (!allowed(Right::Edit, "createNewProgramGroup"))
+    if (!mayEditWithName("createNewProgramGroup", programGroupName))
         return;
-    if (!isValidGroupOrProgramName(programGroupName)) {
-        Logger::warn(origin("createNewProgramGroup") + QStringLiteral(": refused name"));
-        return;
-    }
     UserSet *set = findSet(userSetId);
     if (!set)
         return;
@@ -784,12 +791,8 @@ void CopyViewController::createNewProgramGroup(const QString &userSetId,
 void CopyViewController::renameProgramGroup(const QString &userSetId, const QString &programGroupId,
                                             const QString &programGroupName)
 {
-    if (!allowed(Right::Edit, "renameProgramGroup"))
+    if (!mayEditWithName("renameProgramGroup", programGroupName))
         return;
-    if (!isValidGroupOrProgramName(programGroupName)) {
-        Logger::warn(origin("renameProgramGroup") + QStringLiteral(": refused name"));
-        return;
-    }
     UserSet *set = findSet(userSetId);
     ProgramGroup *group = set ? groupOf(*set, programGroupId) : nullptr;
     if (!group) {
@@ -825,12 +828,8 @@ void CopyViewController::setProgramGroupIcon(const QString &userSetId,
 void CopyViewController::createNewProgram(const QString &userSetId, const QString &programGroupId,
                                           const QString &programName, int index)
 {
-    if (!allowed(Right::Edit, "createNewProgram"))
+    if (!mayEditWithName("createNewProgram", programName))
         return;
-    if (!isValidGroupOrProgramName(programName)) {
-        Logger::warn(origin("createNewProgram") + QStringLiteral(": refused name"));
-        return;
-    }
     UserSet *set = findSet(userSetId);
     ProgramGroup *group = set ? groupOf(*set, programGroupId) : nullptr;
     if (!group)

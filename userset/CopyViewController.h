@@ -218,6 +218,8 @@ public slots:
 private:
     enum class Right { Edit, DeviceFiletransfer, ImportExport };
     bool allowed(Right right, const char *operation) const;
+    // The edit right and a typed group or program name both checked, each refusal logged.
+    bool mayEditWithName(const char *operation, const QString &name) const;
     // Runs the operation now, or right after a list loop that lets the event loop run.
     void whenIdle(std::function<void()> operation);
     UserSet *findSet(const QString &id) const;
