@@ -417,12 +417,20 @@ QString ContactViewController::saveReceived(const FileTransfer &record, const QS
     return path;
 }
 
+bool ContactViewController::takeAwaited(bool &awaited, QString &path, const FileTransfer &record,
+                                        const QString &userFolder, const QString &subFolder)
+{
+    if (!awaited)
+        return false;
+    path = saveReceived(record, userFolder, subFolder);
+    awaited = false;
+    return true;
+}
+
 void ContactViewController::onUserSetReceived(const FileTransfer &record, const QString &userFolder)
 {
-    if (!m_userSetAwaited)
+    if (!takeAwaited(m_userSetAwaited, m_userSetPath, record, userFolder, kContactTemp))
         return;
-    m_userSetPath = saveReceived(record, userFolder, kContactTemp);
-    m_userSetAwaited = false;
     emit userSetAwaitedChanged();
     requestChrono();
 }
@@ -430,10 +438,8 @@ void ContactViewController::onUserSetReceived(const FileTransfer &record, const 
 void ContactViewController::onChronoFixReceived(const FileTransfer &record,
                                                 const QString &userFolder)
 {
-    if (!m_chronoFixAwaited)
+    if (!takeAwaited(m_chronoFixAwaited, m_chronoFixPath, record, userFolder, kChronoTemp))
         return;
-    m_chronoFixPath = saveReceived(record, userFolder, kChronoTemp);
-    m_chronoFixAwaited = false;
     emit chronoFixAwaitedChanged();
     chronoFileArrived();
 }
@@ -441,10 +447,8 @@ void ContactViewController::onChronoFixReceived(const FileTransfer &record,
 void ContactViewController::onChronoFlexReceived(const FileTransfer &record,
                                                  const QString &userFolder)
 {
-    if (!m_chronoFlexAwaited)
+    if (!takeAwaited(m_chronoFlexAwaited, m_chronoFlexPath, record, userFolder, kChronoTemp))
         return;
-    m_chronoFlexPath = saveReceived(record, userFolder, kChronoTemp);
-    m_chronoFlexAwaited = false;
     emit chronoFlexAwaitedChanged();
     chronoFileArrived();
 }

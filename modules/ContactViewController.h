@@ -162,6 +162,9 @@ private:
     void requestChrono();
     QString saveReceived(const FileTransfer &record, const QString &userFolder,
                          const QString &subFolder);
+    // Saves a transfer only while it is awaited, and then awaits it no longer.
+    bool takeAwaited(bool &awaited, QString &path, const FileTransfer &record,
+                     const QString &userFolder, const QString &subFolder);
     void chronoFileArrived();
     bool mayWriteMessage(const char *origin) const;
     void writeToDestination(bool outboxOnly, const QString &hospital, const QString &senderName,
