@@ -1418,20 +1418,23 @@ void CopyViewController::instrumentCatalogReceived(const FileTransfer &fileTrans
         InstrumentConfiguration::initializeInstrumentCatalog(latest);
 }
 
+void CopyViewController::importAndSelect(const QString &path)
+{
+    m_storage->importUserSet(path);
+    refreshList(false);
+    const QString baseName = UserSetName(FileSystem::getFileName(path)).baseName();
+    if (m_listModel->selectByName(baseName, 4))
+        emit selectionChanged();
+    AnalyticsService::instance()->trackEvent(AnalyticsService::Event::Import, false);
+}
+
 void CopyViewController::importUserSet(const QString &pathname)
 {
     if (!allowed(Right::ImportExport, "importUserSet"))
         return;
     if (pathname.isEmpty())
         return;
-    whenIdle([this, pathname] {
-        m_storage->importUserSet(pathname);
-        refreshList(false);
-        const QString baseName = UserSetName(FileSystem::getFileName(pathname)).baseName();
-        if (m_listModel->selectByName(baseName, 4))
-            emit selectionChanged();
-        AnalyticsService::instance()->trackEvent(AnalyticsService::Event::Import, false);
-    });
+    whenIdle([this, pathname] { importAndSelect(pathname); });
 }
 
 void CopyViewController::importMailAttachment(const QString &path)
@@ -1439,12 +1442,7 @@ void CopyViewController::importMailAttachment(const QString &path)
     if (path.isEmpty())
         return;
     whenIdle([this, path] {
-        m_storage->importUserSet(path);
-        refreshList(false);
-        const QString baseName = UserSetName(FileSystem::getFileName(path)).baseName();
-        if (m_listModel->selectByName(baseName, 4))
-            emit selectionChanged();
-        AnalyticsService::instance()->trackEvent(AnalyticsService::Event::Import, false);
+        importAndSelect(path);
         FileSystem::removeFile(path);
     });
 }

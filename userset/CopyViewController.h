@@ -236,6 +236,8 @@ private:
     void endRequest();
     void onRequestTimeout();
     void emitAddEnabledChanged();
+    // Imports the file as a set, shows it selected in the list and counts the import.
+    void importAndSelect(const QString &path);
     bool isGerman() const;
 
     UserSetStorage *m_storage;
