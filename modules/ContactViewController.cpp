@@ -107,11 +107,16 @@ QString ContactViewController::orBlank(const QString &value) const
     return value.isEmpty() ? kBlank : value;
 }
 
+QString ContactViewController::centreText(QString ServiceCenter::*field) const
+{
+    const ServiceCenter *centre = selectedCentre();
+    return centre ? centre->*field : QString();
+}
+
 #define OSTREL_CENTRE_TEXT(getter, field)                                                          \
     QString ContactViewController::getter() const                                                  \
     {                                                                                              \
-        const ServiceCenter *centre = selectedCentre();                                            \
-        return centre ? centre->field : QString();                                                 \
+        return centreText(&ServiceCenter::field);                                                  \
     }
 OSTREL_CENTRE_TEXT(serviceCenterID, serviceCenterId)
 OSTREL_CENTRE_TEXT(countryTag, countryTag)
@@ -124,26 +129,22 @@ OSTREL_CENTRE_TEXT(zip, zip)
 
 QString ContactViewController::phone() const
 {
-    const ServiceCenter *centre = selectedCentre();
-    return orBlank(centre ? centre->phone : QString());
+    return orBlank(centreText(&ServiceCenter::phone));
 }
 
 QString ContactViewController::fax() const
 {
-    const ServiceCenter *centre = selectedCentre();
-    return orBlank(centre ? centre->fax : QString());
+    return orBlank(centreText(&ServiceCenter::fax));
 }
 
 QString ContactViewController::web() const
 {
-    const ServiceCenter *centre = selectedCentre();
-    return orBlank(centre ? centre->web : QString());
+    return orBlank(centreText(&ServiceCenter::web));
 }
 
 QString ContactViewController::email() const
 {
-    const ServiceCenter *centre = selectedCentre();
-    return orBlank(centre ? centre->email : QString());
+    return orBlank(centreText(&ServiceCenter::email));
 }
 
 QString ContactViewController::country() const

@@ -153,6 +153,8 @@ public slots:
 private:
     const ServiceCenter *selectedCentre() const;
     const SCTranslation *selectedTranslation() const;
+    // The selected centre's field; empty without a selected centre.
+    QString centreText(QString ServiceCenter::*field) const;
     QString orBlank(const QString &value) const;
     QString reachability(int line, bool hours) const;
     void rebuild(bool selectDefault);
