@@ -93,9 +93,7 @@ void TestContactRoad::messageWithTheGeneratorsFiles()
         = std::make_unique<PeerSettings>(m_sims->generator().port(), m_sims->server().port(), 200);
     m_peers->set(QStringLiteral("Preferences/ContactMailAddress"),
                  QStringLiteral("contact@demo.ostrel.test"));
-    m_manager = std::make_unique<Manager>(nullptr, m_peers->settings());
-    m_manager->initialize();
-    m_manager->startConnections();
+    m_manager = SimStandIns::startManager(m_peers->settings());
     CommunicationController &communication = m_manager->communicationController();
     QVERIFY(serveEventsUntil(
         [&] {

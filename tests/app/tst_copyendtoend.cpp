@@ -126,9 +126,7 @@ void TestCopyEndToEnd::copyModuleAgainstTheStandIns()
     SimStandIns::rememberUser(
         *settings, kUser,
         QStringLiteral("%1||ADMIN|Ada|Admin|Demo|2025-06-05 08:09:10|").arg(kUser));
-    m_manager = std::make_unique<Manager>(nullptr, settings);
-    m_manager->initialize();
-    m_manager->startConnections();
+    m_manager = SimStandIns::startManager(settings);
     CommunicationController &communication = m_manager->communicationController();
     QTRY_VERIFY_WITH_TIMEOUT(communication.isKelvroServerConnected(), kWait);
     QTRY_VERIFY_WITH_TIMEOUT(communication.isQuilo3Connected(), kWait);

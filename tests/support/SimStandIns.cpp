@@ -1,5 +1,6 @@
 #include "SimStandIns.h"
 
+#include "app/Manager.h"
 #include "core/FileSystem.h"
 #include "core/Settings.h"
 #include "session/UserCredentials.h"
@@ -59,4 +60,12 @@ void SimStandIns::rememberUser(Settings &settings, const QString &userName, cons
 {
     settings.setValue(UserCredentials::credentialsKey(userName), record);
     settings.setValue(QStringLiteral("Preferences/LastUserName"), userName);
+}
+
+std::unique_ptr<Manager> SimStandIns::startManager(Settings *settings)
+{
+    auto manager = std::make_unique<Manager>(nullptr, settings);
+    manager->initialize();
+    manager->startConnections();
+    return manager;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 class GeneratorSim;
+class Manager;
 class QTemporaryDir;
 class RecordLog;
 class ServerSim;
@@ -41,6 +42,8 @@ public:
     // The user stored with the credentials record and taken as the last one logged in, so
     // that the offline login takes them.
     static void rememberUser(Settings &settings, const QString &userName, const QString &record);
+    // The whole application on the settings, initialised and connecting to its peers.
+    static std::unique_ptr<Manager> startManager(Settings *settings);
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
