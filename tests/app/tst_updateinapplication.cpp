@@ -1,5 +1,6 @@
 #include "PeerSettings.h"
 #include "SimStandIns.h"
+#include "TestFiles.h"
 #include "TestLog.h"
 #include "TestMain.h"
 
@@ -25,12 +26,6 @@ const QString kUpdate = QStringLiteral("QUILO3_Firmware_Pack_1_6_0__250615_12000
 const QString kContainer = QStringLiteral("QUILO3_Firmware_Pack_1_6_0__250615_120000.esc");
 const int kWait = 20000;
 
-QByteArray sha256Of(const QString &path)
-{
-    return QCryptographicHash::hash(FileSystem::getFileContents(path), QCryptographicHash::Sha256)
-        .toHex();
-}
-
 } // namespace
 
 // The update module in the whole application against the stand-in server and generator, as
@@ -51,9 +46,7 @@ private slots:
         QVERIFY2(m_sims->prepare(&error), qPrintable(error));
         m_sims->makeServer();
         m_sims->makeGenerator();
-        SimFaults faults;
-        QVERIFY(faults.set(QStringLiteral("reboot-after-update"), nullptr));
-        m_sims->generator().setFaults(faults);
+        SimStandIns::setFaults(m_sims->generator(), QStringLiteral("reboot-after-update"));
         QVERIFY(m_sims->server().listen());
         QVERIFY(m_sims->generator().listen());
         m_peers = std::make_unique<PeerSettings>(m_sims->generator().port(),
@@ -109,12 +102,12 @@ private slots:
             = m_sims->data().filePath(QLatin1String(SimDataFolder::ServerFirmware), kContainer);
         const QString stored
             = m_sims->data().filePath(QLatin1String(SimDataFolder::GeneratorSoftware), kContainer);
-        QTRY_COMPARE_WITH_TIMEOUT(
-            m_sims->log()
-                .matching({QStringLiteral("stored upload"), QString::fromLatin1(sha256Of(served))})
-                .size(),
-            1, kWait);
-        QCOMPARE(sha256Of(stored), sha256Of(served));
+        QTRY_COMPARE_WITH_TIMEOUT(m_sims->log()
+                                      .matching({QStringLiteral("stored upload"),
+                                                 QString::fromLatin1(TestFiles::sha256Of(served))})
+                                      .size(),
+                                  1, kWait);
+        QCOMPARE(TestFiles::sha256Of(stored), TestFiles::sha256Of(served));
         QTRY_COMPARE_WITH_TIMEOUT(
             communication.quilo3Server()->lastReceivedDeviceData().softwareVersion,
             QStringLiteral("1.6.0"), kWait);

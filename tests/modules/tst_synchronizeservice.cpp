@@ -194,10 +194,7 @@ void TestSynchronizeService::cleanup()
 
 void TestSynchronizeService::setFaults(const QString &fault)
 {
-    SimFaults faults;
-    for (const QString &one : fault.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        QVERIFY2(faults.set(one, nullptr), qPrintable(one));
-    m_sims->server().setFaults(faults);
+    SimStandIns::setFaults(m_sims->server(), fault);
 }
 
 bool TestSynchronizeService::connectServer()

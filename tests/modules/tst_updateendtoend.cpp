@@ -1,6 +1,7 @@
 #include "PeerSettings.h"
 #include "SimConnection.h"
 #include "SimStandIns.h"
+#include "TestFiles.h"
 #include "TestLog.h"
 #include "TestMain.h"
 
@@ -50,12 +51,6 @@ QStringList localFiles()
     return QDir(localFolder()).entryList(QDir::Files, QDir::Name);
 }
 
-QByteArray sha256Of(const QString &path)
-{
-    return QCryptographicHash::hash(FileSystem::getFileContents(path), QCryptographicHash::Sha256)
-        .toHex();
-}
-
 } // namespace
 
 // The update module against the stand-in server and generator in-process, through the real
@@ -65,13 +60,6 @@ class TestUpdateEndToEnd : public QObject
     Q_OBJECT
 
 private:
-    void setFaults(SimPeer &peer, const QString &fault)
-    {
-        SimFaults faults;
-        QVERIFY2(faults.set(fault, nullptr), qPrintable(fault));
-        peer.setFaults(faults);
-    }
-
     bool connectServer()
     {
         m_communication->setKelvroServerAutoConnect(true);
@@ -214,9 +202,9 @@ private slots:
                  QStringLiteral("Schnellere Aktivierung\r\nim Modus COAG_B"));
 
         QVERIFY(download(kFirst));
-        QCOMPARE(sha256Of(localFolder() + QLatin1Char('/') + container(kFirst)),
-                 sha256Of(m_sims->data().filePath(QLatin1String(SimDataFolder::ServerFirmware),
-                                                  container(kFirst))));
+        QCOMPARE(TestFiles::sha256Of(localFolder() + QLatin1Char('/') + container(kFirst)),
+                 TestFiles::sha256Of(m_sims->data().filePath(
+                     QLatin1String(SimDataFolder::ServerFirmware), container(kFirst))));
         QCOMPARE(localFiles(), (QStringList{kFirst, container(kFirst)}));
         QVERIFY(server->elementAt(0)->isDownloaded());
         QCOMPARE(m_update->localList()->rowCount(), 1);
@@ -226,7 +214,7 @@ private slots:
 
     void uploadStoresTheServersBytesAndTheHistoryKeepsTheOldVersion()
     {
-        setFaults(m_sims->generator(), QStringLiteral("reboot-after-update"));
+        SimStandIns::setFaults(m_sims->generator(), QStringLiteral("reboot-after-update"));
         QVERIFY(connectServer());
         placeServerDescription(kFirst);
         QVERIFY(download(kFirst));
@@ -257,7 +245,7 @@ private slots:
         QCOMPARE(finished.at(0).at(0).toInt(), int(Protocol::FILE_DEVICESOFTWARE));
         const QString stored = m_sims->data().filePath(
             QLatin1String(SimDataFolder::GeneratorSoftware), container(kFirst));
-        const QByteArray serverSha = sha256Of(m_sims->data().filePath(
+        const QByteArray serverSha = TestFiles::sha256Of(m_sims->data().filePath(
             QLatin1String(SimDataFolder::ServerFirmware), container(kFirst)));
         // The generator logs the stored container once it has taken up the end record.
         QVERIFY(serveEventsUntil(
@@ -269,7 +257,7 @@ private slots:
                     == 1;
             },
             kWait));
-        QCOMPARE(sha256Of(stored), serverSha);
+        QCOMPARE(TestFiles::sha256Of(stored), serverSha);
 
         // The generator restarts with the new software before the user answers.
         QVERIFY(serveEventsUntil(
@@ -289,7 +277,7 @@ private slots:
     void droppedDownloadLeavesTheLocalFolder()
     {
         placeServerDescription(kSecond);
-        setFaults(m_sims->server(), QStringLiteral("drop-after=4"));
+        SimStandIns::setFaults(m_sims->server(), QStringLiteral("drop-after=4"));
         QVERIFY(connectServer());
         QSignalSpy failed(m_update.get(), &UpdateViewController::fileDownloadErrorOccured);
         QSignalSpy canceled(m_update.get(), &UpdateViewController::fileDownloadCanceled);
@@ -306,15 +294,17 @@ private slots:
         QVERIFY(connectServer());
         placeServerDescription(kSecond);
         QVERIFY(download(kSecond));
-        const QByteArray before = sha256Of(localFolder() + QLatin1Char('/') + container(kSecond));
-        setFaults(m_sims->generator(), QStringLiteral("drop-after=6"));
+        const QByteArray before
+            = TestFiles::sha256Of(localFolder() + QLatin1Char('/') + container(kSecond));
+        SimStandIns::setFaults(m_sims->generator(), QStringLiteral("drop-after=6"));
         QVERIFY(connectGenerator());
         QSignalSpy failed(m_update.get(), &UpdateViewController::fileUploadErrorOccured);
         QSignalSpy canceled(m_update.get(), &UpdateViewController::fileUploadCanceled);
         QVERIFY(m_update->uploadToQuilo3(kSecond));
         QVERIFY(serveEventsUntil([&] { return failed.count() + canceled.count() > 0; }, kWait));
         QCOMPARE(localFiles(), (QStringList{kSecond, container(kSecond)}));
-        QCOMPARE(sha256Of(localFolder() + QLatin1Char('/') + container(kSecond)), before);
+        QCOMPARE(TestFiles::sha256Of(localFolder() + QLatin1Char('/') + container(kSecond)),
+                 before);
         QCOMPARE(m_history->model()->rowCount(), 0);
     }
 };

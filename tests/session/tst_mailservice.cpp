@@ -125,9 +125,7 @@ void TestMailService::cleanup()
 
 void TestMailService::setFaults(const QString &fault)
 {
-    SimFaults faults;
-    QVERIFY2(faults.set(fault, nullptr), qPrintable(fault));
-    m_sims->server().setFaults(faults);
+    SimStandIns::setFaults(m_sims->server(), fault);
 }
 
 void TestMailService::write(bool outboxOnly, const QString &serial, const QString &from)

@@ -8,10 +8,12 @@
 #include "tools/sim/RecordLog.h"
 #include "tools/sim/ServerSim.h"
 #include "tools/sim/SimDataFolder.h"
+#include "tools/sim/SimFaults.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 SimStandIns::SimStandIns() = default;
 
@@ -68,4 +70,12 @@ std::unique_ptr<Manager> SimStandIns::startManager(Settings *settings)
     manager->initialize();
     manager->startConnections();
     return manager;
+}
+
+void SimStandIns::setFaults(SimPeer &peer, const QString &faults)
+{
+    SimFaults parsed;
+    for (const QString &one : faults.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        QVERIFY2(parsed.set(one, nullptr), qPrintable(one));
+    peer.setFaults(parsed);
 }

@@ -11,6 +11,7 @@ class RecordLog;
 class ServerSim;
 class Settings;
 class SimDataFolder;
+class SimPeer;
 
 // The stand-in server and generator in-process on a fresh copy of the demo data, with the
 // record log they share; the end-to-end tests' common fixture. Each stand-in is made on
@@ -44,6 +45,9 @@ public:
     static void rememberUser(Settings &settings, const QString &userName, const QString &record);
     // The whole application on the settings, initialised and connecting to its peers.
     static std::unique_ptr<Manager> startManager(Settings *settings);
+    // Sets the stand-in's faults from their text, blank separated; a fault it does not know
+    // fails the test and leaves the stand-in as it was.
+    static void setFaults(SimPeer &peer, const QString &faults);
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;

@@ -1,5 +1,8 @@
 #include "TestFiles.h"
 
+#include "core/FileSystem.h"
+
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,4 +20,10 @@ QByteArray TestFiles::contents(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray TestFiles::sha256Of(const QString &path)
+{
+    return QCryptographicHash::hash(FileSystem::getFileContents(path), QCryptographicHash::Sha256)
+        .toHex();
 }

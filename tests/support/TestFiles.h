@@ -11,4 +11,6 @@ public:
     static void put(const QString &path, const QByteArray &bytes);
     // The file's bytes; empty where it cannot be read.
     static QByteArray contents(const QString &path);
+    // The file's SHA-256 in hex, to compare files that travelled through the application.
+    static QByteArray sha256Of(const QString &path);
 };
