@@ -203,6 +203,19 @@ bool CopyViewController::mayEditWithName(const char *operation, const QString &n
     return true;
 }
 
+void CopyViewController::refreshDownloadedFlags()
+{
+    m_listModel->updateDownloadedFlags([this](UserSet *set) {
+        const UserSetInfo info = set->userSetInfo();
+        const bool ok = m_storage->reloadUserSet(set);
+        set->setUserSetInfo(info);
+        if (ok)
+            set->updateLoadState();
+        else
+            set->resetLoadState();
+    });
+}
+
 void CopyViewController::whenIdle(std::function<void()> operation)
 {
     m_listModel->runWhenIdle(std::move(operation));
@@ -411,15 +424,7 @@ void CopyViewController::refreshList(bool all)
             m_storage->markSynchronized(set);
         m_listModel->addUserSetsAndRebuild(sets, 4);
         if (all) {
-            m_listModel->updateDownloadedFlags([this](UserSet *set) {
-                const UserSetInfo info = set->userSetInfo();
-                const bool ok = m_storage->reloadUserSet(set);
-                set->setUserSetInfo(info);
-                if (ok)
-                    set->updateLoadState();
-                else
-                    set->resetLoadState();
-            });
+            refreshDownloadedFlags();
             if (m_serverViewSelected) {
                 m_serverViewSelected = false;
                 emit selectedViewChanged();
@@ -1466,15 +1471,7 @@ void CopyViewController::deleteSelectedUserSets()
     whenIdle([this] {
         m_listModel->removeMarkedRows(
             [this](const QVector<UserSet *> &) { m_storage->deleteSelectedUserSets(); });
-        m_listModel->updateDownloadedFlags([this](UserSet *set) {
-            const UserSetInfo info = set->userSetInfo();
-            const bool ok = m_storage->reloadUserSet(set);
-            set->setUserSetInfo(info);
-            if (ok)
-                set->updateLoadState();
-            else
-                set->resetLoadState();
-        });
+        refreshDownloadedFlags();
         m_listModel->clearSelection(SelectedViewEnum::Sel_LocalView);
         emit selectionChanged();
     });

@@ -224,6 +224,8 @@ private:
     void whenIdle(std::function<void()> operation);
     UserSet *findSet(const QString &id) const;
     void refreshList(bool all);
+    // Reloads each listed set, keeping its list information, to mark which are downloaded.
+    void refreshDownloadedFlags();
     void showUserSet(UserSet *set);
     void fillProgramPackagesModel(StringListModel *model, const UserSet &set, bool withMarks);
     void fillSetupModel(const UserSet &set);
