@@ -13,6 +13,7 @@
 // Usage: chrono [runs] [megabytes]
 
 #include "BenchFigures.h"
+#include "GapMeter.h"
 
 #include "chrono/ChronoEventListModel.h"
 #include "chrono/ChronoFileService.h"
@@ -47,47 +48,6 @@ qint64 residentBytes()
     const QList<QByteArray> fields = file.readAll().split(' ');
     return fields.value(1).toLongLong() * sysconf(_SC_PAGESIZE);
 }
-
-// Keeps the largest gap between the firings of a 1 ms timer while open.
-class GapMeter
-{
-public:
-    GapMeter()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { fired(); });
-        m_clock.start();
-        m_timer.start();
-    }
-    void begin()
-    {
-        m_last = m_clock.nsecsElapsed();
-        m_largest = 0;
-        m_open = true;
-    }
-    double end()
-    {
-        fired();
-        m_open = false;
-        return m_largest / 1e6;
-    }
-
-private:
-    void fired()
-    {
-        const qint64 now = m_clock.nsecsElapsed();
-        if (m_open)
-            m_largest = std::max(m_largest, now - m_last);
-        m_last = now;
-    }
-
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_largest = 0;
-    bool m_open = false;
-};
 
 double timeBaseline(const QString &path)
 {
@@ -184,7 +144,7 @@ int main(int argc, char *argv[])
                 runs, qPrintable(loadAverage()));
 
     ChronoFileService service;
-    GapMeter meter;
+    GapMeter meter(GapMeter::Start::AtBegin);
 
     // Memory, once, before any timed run.
     const qint64 before = residentBytes();

@@ -18,6 +18,7 @@
 // Usage: userlist [runs]
 
 #include "BenchFigures.h"
+#include "GapMeter.h"
 
 #include "core/FileSystem.h"
 #include "core/SettingsFormat.h"
@@ -60,49 +61,6 @@ double maximum(const QVector<double> &values)
 {
     return *std::max_element(values.begin(), values.end());
 }
-
-// A 1 ms timer on the GUI thread that keeps the largest gap between its firings in a window;
-// the window's ends count as firings' ends, so a stretch blocked at either end is seen too.
-class GapMeter
-{
-public:
-    GapMeter()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { fired(); });
-        m_clock.start();
-        m_last = m_clock.nsecsElapsed();
-        m_timer.start();
-    }
-    void begin()
-    {
-        m_largest = 0;
-        m_open = true;
-    }
-    // The largest gap in ms since begin, counting the one still open.
-    double end()
-    {
-        fired();
-        m_open = false;
-        return m_largest / 1e6;
-    }
-
-private:
-    void fired()
-    {
-        const qint64 now = m_clock.nsecsElapsed();
-        if (m_open)
-            m_largest = std::max(m_largest, now - m_last);
-        m_last = now;
-    }
-
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_largest = 0;
-    bool m_open = false;
-};
 
 struct Pass
 {
@@ -203,7 +161,7 @@ bool measure(int size, int runs, bool *targetMet)
     const int headerRows = proxy.rowCount() - size;
     const QString hiding = QStringLiteral("NameA");
 
-    GapMeter meter;
+    GapMeter meter(GapMeter::Start::AtLastFiring);
     int passedCount = 0;
     // One untimed round warms the pool thread and the caches, and gives the idle stretch's
     // length for a run that starts with the baselines.

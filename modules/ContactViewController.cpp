@@ -107,11 +107,16 @@ QString ContactViewController::orBlank(const QString &value) const
     return value.isEmpty() ? kBlank : value;
 }
 
+QString ContactViewController::centreText(QString ServiceCenter::*field) const
+{
+    const ServiceCenter *centre = selectedCentre();
+    return centre ? centre->*field : QString();
+}
+
 #define OSTREL_CENTRE_TEXT(getter, field)                                                          \
     QString ContactViewController::getter() const                                                  \
     {                                                                                              \
-        const ServiceCenter *centre = selectedCentre();                                            \
-        return centre ? centre->field : QString();                                                 \
+        return centreText(&ServiceCenter::field);                                                  \
     }
 OSTREL_CENTRE_TEXT(serviceCenterID, serviceCenterId)
 OSTREL_CENTRE_TEXT(countryTag, countryTag)
@@ -124,26 +129,22 @@ OSTREL_CENTRE_TEXT(zip, zip)
 
 QString ContactViewController::phone() const
 {
-    const ServiceCenter *centre = selectedCentre();
-    return orBlank(centre ? centre->phone : QString());
+    return orBlank(centreText(&ServiceCenter::phone));
 }
 
 QString ContactViewController::fax() const
 {
-    const ServiceCenter *centre = selectedCentre();
-    return orBlank(centre ? centre->fax : QString());
+    return orBlank(centreText(&ServiceCenter::fax));
 }
 
 QString ContactViewController::web() const
 {
-    const ServiceCenter *centre = selectedCentre();
-    return orBlank(centre ? centre->web : QString());
+    return orBlank(centreText(&ServiceCenter::web));
 }
 
 QString ContactViewController::email() const
 {
-    const ServiceCenter *centre = selectedCentre();
-    return orBlank(centre ? centre->email : QString());
+    return orBlank(centreText(&ServiceCenter::email));
 }
 
 QString ContactViewController::country() const
@@ -417,12 +418,20 @@ QString ContactViewController::saveReceived(const FileTransfer &record, const QS
     return path;
 }
 
+bool ContactViewController::takeAwaited(bool &awaited, QString &path, const FileTransfer &record,
+                                        const QString &userFolder, const QString &subFolder)
+{
+    if (!awaited)
+        return false;
+    path = saveReceived(record, userFolder, subFolder);
+    awaited = false;
+    return true;
+}
+
 void ContactViewController::onUserSetReceived(const FileTransfer &record, const QString &userFolder)
 {
-    if (!m_userSetAwaited)
+    if (!takeAwaited(m_userSetAwaited, m_userSetPath, record, userFolder, kContactTemp))
         return;
-    m_userSetPath = saveReceived(record, userFolder, kContactTemp);
-    m_userSetAwaited = false;
     emit userSetAwaitedChanged();
     requestChrono();
 }
@@ -430,10 +439,8 @@ void ContactViewController::onUserSetReceived(const FileTransfer &record, const 
 void ContactViewController::onChronoFixReceived(const FileTransfer &record,
                                                 const QString &userFolder)
 {
-    if (!m_chronoFixAwaited)
+    if (!takeAwaited(m_chronoFixAwaited, m_chronoFixPath, record, userFolder, kChronoTemp))
         return;
-    m_chronoFixPath = saveReceived(record, userFolder, kChronoTemp);
-    m_chronoFixAwaited = false;
     emit chronoFixAwaitedChanged();
     chronoFileArrived();
 }
@@ -441,10 +448,8 @@ void ContactViewController::onChronoFixReceived(const FileTransfer &record,
 void ContactViewController::onChronoFlexReceived(const FileTransfer &record,
                                                  const QString &userFolder)
 {
-    if (!m_chronoFlexAwaited)
+    if (!takeAwaited(m_chronoFlexAwaited, m_chronoFlexPath, record, userFolder, kChronoTemp))
         return;
-    m_chronoFlexPath = saveReceived(record, userFolder, kChronoTemp);
-    m_chronoFlexAwaited = false;
     emit chronoFlexAwaitedChanged();
     chronoFileArrived();
 }

@@ -153,6 +153,8 @@ public slots:
 private:
     const ServiceCenter *selectedCentre() const;
     const SCTranslation *selectedTranslation() const;
+    // The selected centre's field; empty without a selected centre.
+    QString centreText(QString ServiceCenter::*field) const;
     QString orBlank(const QString &value) const;
     QString reachability(int line, bool hours) const;
     void rebuild(bool selectDefault);
@@ -162,6 +164,9 @@ private:
     void requestChrono();
     QString saveReceived(const FileTransfer &record, const QString &userFolder,
                          const QString &subFolder);
+    // Saves a transfer only while it is awaited, and then awaits it no longer.
+    bool takeAwaited(bool &awaited, QString &path, const FileTransfer &record,
+                     const QString &userFolder, const QString &subFolder);
     void chronoFileArrived();
     bool mayWriteMessage(const char *origin) const;
     void writeToDestination(bool outboxOnly, const QString &hospital, const QString &senderName,

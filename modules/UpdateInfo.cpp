@@ -47,32 +47,34 @@ const UpdateInfo::Entry *UpdateInfo::entry(const QString &languageName, const ch
     return nullptr;
 }
 
+QString UpdateInfo::text(const QString &languageName, const char *getter, QString Entry::*field,
+                         const QString &fallback) const
+{
+    const Entry *found = entry(languageName, getter);
+    return found ? found->*field : fallback;
+}
+
 QString UpdateInfo::getVersion(const QString &languageName) const
 {
-    const Entry *found = entry(languageName, "getVersion");
-    return found ? found->version : QStringLiteral("Version");
+    return text(languageName, "getVersion", &Entry::version, QStringLiteral("Version"));
 }
 
 QString UpdateInfo::getHint(const QString &languageName) const
 {
-    const Entry *found = entry(languageName, "getHint");
-    return found ? found->hint : QStringLiteral("Hint");
+    return text(languageName, "getHint", &Entry::hint, QStringLiteral("Hint"));
 }
 
 QString UpdateInfo::getChange1(const QString &languageName) const
 {
-    const Entry *found = entry(languageName, "getChange1");
-    return found ? found->change1 : QStringLiteral("Change1");
+    return text(languageName, "getChange1", &Entry::change1, QStringLiteral("Change1"));
 }
 
 QString UpdateInfo::getChange2(const QString &languageName) const
 {
-    const Entry *found = entry(languageName, "getChange2");
-    return found ? found->change2 : QStringLiteral("Change2");
+    return text(languageName, "getChange2", &Entry::change2, QStringLiteral("Change2"));
 }
 
 QString UpdateInfo::getChange3(const QString &languageName) const
 {
-    const Entry *found = entry(languageName, "getChange3");
-    return found ? found->change3 : QStringLiteral("Change3");
+    return text(languageName, "getChange3", &Entry::change3, QStringLiteral("Change3"));
 }

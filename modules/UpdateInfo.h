@@ -32,6 +32,9 @@ private:
     };
 
     const Entry *entry(const QString &languageName, const char *getter) const;
+    // The entry's field for the language, or the fallback where the language is missing.
+    QString text(const QString &languageName, const char *getter, QString Entry::*field,
+                 const QString &fallback) const;
 
     QMap<QString, Entry> m_entries;
 };

@@ -192,6 +192,30 @@ bool CopyViewController::allowed(Right right, const char *operation) const
     return granted;
 }
 
+bool CopyViewController::mayEditWithName(const char *operation, const QString &name) const
+{
+    if (!allowed(Right::Edit, operation))
+        return false;
+    if (!isValidGroupOrProgramName(name)) {
+        Logger::warn(origin(operation) + QStringLiteral(": refused name"));
+        return false;
+    }
+    return true;
+}
+
+void CopyViewController::refreshDownloadedFlags()
+{
+    m_listModel->updateDownloadedFlags([this](UserSet *set) {
+        const UserSetInfo info = set->userSetInfo();
+        const bool ok = m_storage->reloadUserSet(set);
+        set->setUserSetInfo(info);
+        if (ok)
+            set->updateLoadState();
+        else
+            set->resetLoadState();
+    });
+}
+
 void CopyViewController::whenIdle(std::function<void()> operation)
 {
     m_listModel->runWhenIdle(std::move(operation));
@@ -400,15 +424,7 @@ void CopyViewController::refreshList(bool all)
             m_storage->markSynchronized(set);
         m_listModel->addUserSetsAndRebuild(sets, 4);
         if (all) {
-            m_listModel->updateDownloadedFlags([this](UserSet *set) {
-                const UserSetInfo info = set->userSetInfo();
-                const bool ok = m_storage->reloadUserSet(set);
-                set->setUserSetInfo(info);
-                if (ok)
-                    set->updateLoadState();
-                else
-                    set->resetLoadState();
-            });
+            refreshDownloadedFlags();
             if (m_serverViewSelected) {
                 m_serverViewSelected = false;
                 emit selectedViewChanged();
@@ -752,12 +768,8 @@ void CopyViewController::createNewProgramGroup(const QString &userSetId,
                                                const QString &programGroupName,
                                                const QString &piktogrammidentifier)
 {
-    if (!allowed(Right::Edit, "createNewProgramGroup"))
+    if (!mayEditWithName("createNewProgramGroup", programGroupName))
         return;
-    if (!isValidGroupOrProgramName(programGroupName)) {
-        Logger::warn(origin("createNewProgramGroup") + QStringLiteral(": refused name"));
-        return;
-    }
     UserSet *set = findSet(userSetId);
     if (!set)
         return;
@@ -784,12 +796,8 @@ void CopyViewController::createNewProgramGroup(const QString &userSetId,
 void CopyViewController::renameProgramGroup(const QString &userSetId, const QString &programGroupId,
                                             const QString &programGroupName)
 {
-    if (!allowed(Right::Edit, "renameProgramGroup"))
+    if (!mayEditWithName("renameProgramGroup", programGroupName))
         return;
-    if (!isValidGroupOrProgramName(programGroupName)) {
-        Logger::warn(origin("renameProgramGroup") + QStringLiteral(": refused name"));
-        return;
-    }
     UserSet *set = findSet(userSetId);
     ProgramGroup *group = set ? groupOf(*set, programGroupId) : nullptr;
     if (!group) {
@@ -825,12 +833,8 @@ void CopyViewController::setProgramGroupIcon(const QString &userSetId,
 void CopyViewController::createNewProgram(const QString &userSetId, const QString &programGroupId,
                                           const QString &programName, int index)
 {
-    if (!allowed(Right::Edit, "createNewProgram"))
+    if (!mayEditWithName("createNewProgram", programName))
         return;
-    if (!isValidGroupOrProgramName(programName)) {
-        Logger::warn(origin("createNewProgram") + QStringLiteral(": refused name"));
-        return;
-    }
     UserSet *set = findSet(userSetId);
     ProgramGroup *group = set ? groupOf(*set, programGroupId) : nullptr;
     if (!group)
@@ -1424,20 +1428,23 @@ void CopyViewController::instrumentCatalogReceived(const FileTransfer &fileTrans
         InstrumentConfiguration::initializeInstrumentCatalog(latest);
 }
 
+void CopyViewController::importAndSelect(const QString &path)
+{
+    m_storage->importUserSet(path);
+    refreshList(false);
+    const QString baseName = UserSetName(FileSystem::getFileName(path)).baseName();
+    if (m_listModel->selectByName(baseName, 4))
+        emit selectionChanged();
+    AnalyticsService::instance()->trackEvent(AnalyticsService::Event::Import, false);
+}
+
 void CopyViewController::importUserSet(const QString &pathname)
 {
     if (!allowed(Right::ImportExport, "importUserSet"))
         return;
     if (pathname.isEmpty())
         return;
-    whenIdle([this, pathname] {
-        m_storage->importUserSet(pathname);
-        refreshList(false);
-        const QString baseName = UserSetName(FileSystem::getFileName(pathname)).baseName();
-        if (m_listModel->selectByName(baseName, 4))
-            emit selectionChanged();
-        AnalyticsService::instance()->trackEvent(AnalyticsService::Event::Import, false);
-    });
+    whenIdle([this, pathname] { importAndSelect(pathname); });
 }
 
 void CopyViewController::importMailAttachment(const QString &path)
@@ -1445,12 +1452,7 @@ void CopyViewController::importMailAttachment(const QString &path)
     if (path.isEmpty())
         return;
     whenIdle([this, path] {
-        m_storage->importUserSet(path);
-        refreshList(false);
-        const QString baseName = UserSetName(FileSystem::getFileName(path)).baseName();
-        if (m_listModel->selectByName(baseName, 4))
-            emit selectionChanged();
-        AnalyticsService::instance()->trackEvent(AnalyticsService::Event::Import, false);
+        importAndSelect(path);
         FileSystem::removeFile(path);
     });
 }
@@ -1474,15 +1476,7 @@ void CopyViewController::deleteSelectedUserSets()
     whenIdle([this] {
         m_listModel->removeMarkedRows(
             [this](const QVector<UserSet *> &) { m_storage->deleteSelectedUserSets(); });
-        m_listModel->updateDownloadedFlags([this](UserSet *set) {
-            const UserSetInfo info = set->userSetInfo();
-            const bool ok = m_storage->reloadUserSet(set);
-            set->setUserSetInfo(info);
-            if (ok)
-                set->updateLoadState();
-            else
-                set->resetLoadState();
-        });
+        refreshDownloadedFlags();
         m_listModel->clearSelection(SelectedViewEnum::Sel_LocalView);
         emit selectionChanged();
     });

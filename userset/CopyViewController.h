@@ -218,10 +218,14 @@ public slots:
 private:
     enum class Right { Edit, DeviceFiletransfer, ImportExport };
     bool allowed(Right right, const char *operation) const;
+    // The edit right and a typed group or program name both checked, each refusal logged.
+    bool mayEditWithName(const char *operation, const QString &name) const;
     // Runs the operation now, or right after a list loop that lets the event loop run.
     void whenIdle(std::function<void()> operation);
     UserSet *findSet(const QString &id) const;
     void refreshList(bool all);
+    // Reloads each listed set, keeping its list information, to mark which are downloaded.
+    void refreshDownloadedFlags();
     void showUserSet(UserSet *set);
     void fillProgramPackagesModel(StringListModel *model, const UserSet &set, bool withMarks);
     void fillSetupModel(const UserSet &set);
@@ -234,6 +238,8 @@ private:
     void endRequest();
     void onRequestTimeout();
     void emitAddEnabledChanged();
+    // Imports the file as a set, shows it selected in the list and counts the import.
+    void importAndSelect(const QString &path);
     bool isGerman() const;
 
     UserSetStorage *m_storage;

@@ -1,5 +1,6 @@
 #include "PeerSettings.h"
 #include "SimConnection.h"
+#include "SimStandIns.h"
 #include "TestLog.h"
 #include "TestMain.h"
 #include "app/Manager.h"
@@ -44,11 +45,7 @@ private slots:
     void messageWithTheGeneratorsFiles();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<SimDataFolder> m_data;
-    std::unique_ptr<RecordLog> m_log;
-    std::unique_ptr<GeneratorSim> m_generator;
-    std::unique_ptr<ServerSim> m_server;
+    std::unique_ptr<SimStandIns> m_sims;
     std::unique_ptr<PeerSettings> m_peers;
     std::unique_ptr<Manager> m_manager;
 };
@@ -61,29 +58,19 @@ void TestContactRoad::initTestCase()
 
 void TestContactRoad::init()
 {
-    QDir(FileSystem::getUsersFolderPath()).removeRecursively();
-    QFile::remove(FileSystem::getAuthorizationMatrixPath());
-    QDir().mkpath(FileSystem::getAppFolderPath());
-    QVERIFY(QFile::copy(QStringLiteral(":/Resources/Config/AuthorizationMatrix"),
-                        FileSystem::getAuthorizationMatrixPath()));
-    m_folder = std::make_unique<QTemporaryDir>();
-    m_data = std::make_unique<SimDataFolder>(m_folder->filePath(QStringLiteral("data")));
+    QVERIFY(SimStandIns::resetApplicationFolders());
+    m_sims = std::make_unique<SimStandIns>();
     QString error;
-    QVERIFY2(m_data->prepare(SimDataFolder::demoRoot(), &error), qPrintable(error));
-    m_log = std::make_unique<RecordLog>();
-    m_generator = std::make_unique<GeneratorSim>(*m_data, m_log.get());
-    m_server = std::make_unique<ServerSim>(*m_data, m_log.get());
+    QVERIFY2(m_sims->prepare(&error), qPrintable(error));
+    m_sims->makeGenerator();
+    m_sims->makeServer();
 }
 
 void TestContactRoad::cleanup()
 {
     m_manager.reset();
     m_peers.reset();
-    m_server.reset();
-    m_generator.reset();
-    m_log.reset();
-    m_data.reset();
-    m_folder.reset();
+    m_sims.reset();
 }
 
 void TestContactRoad::messageWithTheGeneratorsFiles_data()
@@ -99,15 +86,14 @@ void TestContactRoad::messageWithTheGeneratorsFiles()
     QSKIP("python3 was not found when the build was configured: MIME read-back not checked");
 #else
     QFETCH(int, protocolVersion);
-    m_generator->setProtocolVersion(protocolVersion);
-    QVERIFY(m_generator->listen());
-    QVERIFY(m_server->listen());
-    m_peers = std::make_unique<PeerSettings>(m_generator->port(), m_server->port(), 200);
+    m_sims->generator().setProtocolVersion(protocolVersion);
+    QVERIFY(m_sims->generator().listen());
+    QVERIFY(m_sims->server().listen());
+    m_peers
+        = std::make_unique<PeerSettings>(m_sims->generator().port(), m_sims->server().port(), 200);
     m_peers->set(QStringLiteral("Preferences/ContactMailAddress"),
                  QStringLiteral("contact@demo.ostrel.test"));
-    m_manager = std::make_unique<Manager>(nullptr, m_peers->settings());
-    m_manager->initialize();
-    m_manager->startConnections();
+    m_manager = SimStandIns::startManager(m_peers->settings());
     CommunicationController &communication = m_manager->communicationController();
     QVERIFY(serveEventsUntil(
         [&] {
@@ -117,10 +103,9 @@ void TestContactRoad::messageWithTheGeneratorsFiles()
 
     // The last user, logged in from the stored credentials; the run with the server follows.
     Settings *settings = m_peers->settings();
-    settings->setValue(UserCredentials::credentialsKey(kUser),
-                       QStringLiteral("%1||ADMIN|Alma|Adminova|Kelvro|2025-06-05 08:09:10|")
-                           .arg(UserCredentials::folderNameFor(kUser)));
-    settings->setValue(QStringLiteral("Preferences/LastUserName"), kUser);
+    SimStandIns::rememberUser(*settings, kUser,
+                              QStringLiteral("%1||ADMIN|Alma|Adminova|Kelvro|2025-06-05 08:09:10|")
+                                  .arg(UserCredentials::folderNameFor(kUser)));
     QSignalSpy completed(&m_manager->synchronizeService(), &SynchronizeService::syncCompleted);
     m_manager->loginViewController().tryOfflineLogin();
     QVERIFY(m_manager->loginViewController().isLoggedIn());
@@ -138,7 +123,7 @@ void TestContactRoad::messageWithTheGeneratorsFiles()
     QVERIFY(QFileInfo::exists(contact.chronoFixPath()));
 
     QSignalSpy ends(&m_manager->mailService(), &MailService::isBusyChanged);
-    QSignalSpy stored(m_server.get(), &SimPeer::fileStored);
+    QSignalSpy stored(&m_sims->server(), &SimPeer::fileStored);
     contact.sendSupportEmail(QStringLiteral("Klinik Nord"), QStringLiteral("Alma Adminova"),
                              QStringLiteral("+49 30 1234"), QStringLiteral("Gerät zeigt Fehler"),
                              QStringLiteral("Beschreibung\nmit Umlauten: äöü"));
@@ -152,8 +137,9 @@ void TestContactRoad::messageWithTheGeneratorsFiles()
 
     // The attachments are the generator's own files, byte for byte.
     const auto generatorFile = [&](const char *area, const QStringList &filters) {
-        const QString folder = m_data->folder(QLatin1String(area));
-        return folder + QLatin1Char('/') + m_data->fileNames(QLatin1String(area), filters).value(0);
+        const QString folder = m_sims->data().folder(QLatin1String(area));
+        return folder + QLatin1Char('/')
+            + m_sims->data().fileNames(QLatin1String(area), filters).value(0);
     };
     const QJsonArray attachments{
         QJsonObject{{"name", QFileInfo(contact.userSetPath()).fileName()},

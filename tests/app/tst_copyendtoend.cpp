@@ -1,4 +1,5 @@
 #include "PeerSettings.h"
+#include "SimStandIns.h"
 #include "TestLog.h"
 #include "TestMain.h"
 
@@ -71,43 +72,30 @@ private:
     bool runToEnd();
     int rowOf(const QString &id) const;
 
-    std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<SimDataFolder> m_data;
-    std::unique_ptr<RecordLog> m_log;
-    std::unique_ptr<ServerSim> m_server;
-    std::unique_ptr<GeneratorSim> m_generator;
+    std::unique_ptr<SimStandIns> m_sims;
     std::unique_ptr<PeerSettings> m_peers;
     std::unique_ptr<Manager> m_manager;
 };
 
 void TestCopyEndToEnd::init()
 {
-    QDir(FileSystem::getUsersFolderPath()).removeRecursively();
-    QFile::remove(FileSystem::getAuthorizationMatrixPath());
-    QDir().mkpath(FileSystem::getAppFolderPath());
-    QVERIFY(QFile::copy(QStringLiteral(":/Resources/Config/AuthorizationMatrix"),
-                        FileSystem::getAuthorizationMatrixPath()));
-    m_folder = std::make_unique<QTemporaryDir>();
-    m_data = std::make_unique<SimDataFolder>(m_folder->filePath(QStringLiteral("data")));
+    QVERIFY(SimStandIns::resetApplicationFolders());
+    m_sims = std::make_unique<SimStandIns>();
     QString error;
-    QVERIFY2(m_data->prepare(SimDataFolder::demoRoot(), &error), qPrintable(error));
-    m_log = std::make_unique<RecordLog>();
-    m_server = std::make_unique<ServerSim>(*m_data, m_log.get());
-    m_generator = std::make_unique<GeneratorSim>(*m_data, m_log.get());
-    QVERIFY(m_server->listen());
-    QVERIFY(m_generator->listen());
-    m_peers = std::make_unique<PeerSettings>(m_generator->port(), m_server->port(), 50);
+    QVERIFY2(m_sims->prepare(&error), qPrintable(error));
+    m_sims->makeServer();
+    m_sims->makeGenerator();
+    QVERIFY(m_sims->server().listen());
+    QVERIFY(m_sims->generator().listen());
+    m_peers
+        = std::make_unique<PeerSettings>(m_sims->generator().port(), m_sims->server().port(), 50);
 }
 
 void TestCopyEndToEnd::cleanup()
 {
     m_manager.reset();
     m_peers.reset();
-    m_generator.reset();
-    m_server.reset();
-    m_log.reset();
-    m_data.reset();
-    m_folder.reset();
+    m_sims.reset();
 }
 
 bool TestCopyEndToEnd::runToEnd()
@@ -144,24 +132,22 @@ void TestCopyEndToEnd::copyModuleAgainstTheStandIns()
     QFETCH(int, protocolVersion);
     QFETCH(QString, filter);
     QFETCH(bool, visible);
-    m_generator->setProtocolVersion(protocolVersion);
+    m_sims->generator().setProtocolVersion(protocolVersion);
 
     // The user's own catalogue of the name the server sends.
     FileSystem::createUserFolders(kUser);
     const QByteArray own = FileSystem::getFileContents(
         QStringLiteral(":/Resources/Config/ostrel_copy_instruments_250605_000000_V150.ini"));
     QVERIFY(FileSystem::saveByteArrayToFile(catalogueFolder() + kServerCatalogue, own));
-    QVERIFY(
-        own
-        != FileSystem::getFileContents(m_data->folder("server/catalog") + "/" + kServerCatalogue));
+    QVERIFY(own
+            != FileSystem::getFileContents(m_sims->data().folder("server/catalog") + "/"
+                                           + kServerCatalogue));
 
     Settings *settings = m_peers->settings();
-    settings->setValue(UserCredentials::credentialsKey(kUser),
-                       QStringLiteral("%1||ADMIN|Ada|Admin|Demo|2025-06-05 08:09:10|").arg(kUser));
-    settings->setValue(QStringLiteral("Preferences/LastUserName"), kUser);
-    m_manager = std::make_unique<Manager>(nullptr, settings);
-    m_manager->initialize();
-    m_manager->startConnections();
+    SimStandIns::rememberUser(
+        *settings, kUser,
+        QStringLiteral("%1||ADMIN|Ada|Admin|Demo|2025-06-05 08:09:10|").arg(kUser));
+    m_manager = SimStandIns::startManager(settings);
     CommunicationController &communication = m_manager->communicationController();
     QTRY_VERIFY_WITH_TIMEOUT(communication.isKelvroServerConnected(), kWait);
     QTRY_VERIFY_WITH_TIMEOUT(communication.isQuilo3Connected(), kWait);
@@ -244,7 +230,7 @@ void TestCopyEndToEnd::copyModuleAgainstTheStandIns()
     const QString storedName = stored->fileName();
 
     // The next run uploads it: the stand-in stores it and the local set counts as saved.
-    QSignalSpy storedOnServer(m_server.get(), &ServerSim::fileStored);
+    QSignalSpy storedOnServer(&m_sims->server(), &ServerSim::fileStored);
     QVERIFY(runToEnd());
     QCOMPARE(storedOnServer.count(), 1);
     QCOMPARE(QFileInfo(storedOnServer.first().at(1).toString()).fileName(), storedName);

@@ -1,4 +1,5 @@
 #include "PeerSettings.h"
+#include "QmlProblems.h"
 #include "TestMain.h"
 #include "app/Manager.h"
 #include "communication/AuthorizationMatrix.h"
@@ -10,23 +11,6 @@
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
-
-namespace {
-
-QStringList &qmlProblems()
-{
-    static QStringList problems;
-    return problems;
-}
-
-// Any warning that QML reports fails the test that caused it.
-void recordProblems(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        qmlProblems() << message;
-}
-
-} // namespace
 
 class TestMainWindow : public QObject
 {
@@ -94,7 +78,7 @@ private:
 private slots:
     void initTestCase()
     {
-        qInstallMessageHandler(recordProblems);
+        QmlProblems::install();
         m_peers = std::make_unique<PeerSettings>(PeerSettings::closedPort(),
                                                  PeerSettings::closedPort(), 600000);
         m_manager = std::make_unique<Manager>(nullptr, m_peers->settings());
@@ -106,15 +90,18 @@ private slots:
         QCOMPARE(window()->width(), screenWidth < 1100 ? screenWidth - 100 : 1100);
     }
 
-    void init() { qmlProblems().clear(); }
+    void init() { QmlProblems::list().clear(); }
 
-    void cleanup() { QVERIFY2(qmlProblems().isEmpty(), qPrintable(qmlProblems().join('\n'))); }
+    void cleanup()
+    {
+        QVERIFY2(QmlProblems::list().isEmpty(), qPrintable(QmlProblems::list().join('\n')));
+    }
 
     void cleanupTestCase()
     {
-        qmlProblems().clear();
+        QmlProblems::list().clear();
         m_manager.reset();
-        QVERIFY2(qmlProblems().isEmpty(), qPrintable(qmlProblems().join('\n')));
+        QVERIFY2(QmlProblems::list().isEmpty(), qPrintable(QmlProblems::list().join('\n')));
     }
 
     void everyPageValue_data()

@@ -1,4 +1,6 @@
 #include "PeerSettings.h"
+#include "SimStandIns.h"
+#include "TestFiles.h"
 #include "TestLog.h"
 #include "TestMain.h"
 
@@ -24,12 +26,6 @@ const QString kUpdate = QStringLiteral("QUILO3_Firmware_Pack_1_6_0__250615_12000
 const QString kContainer = QStringLiteral("QUILO3_Firmware_Pack_1_6_0__250615_120000.esc");
 const int kWait = 20000;
 
-QByteArray sha256Of(const QString &path)
-{
-    return QCryptographicHash::hash(FileSystem::getFileContents(path), QCryptographicHash::Sha256)
-        .toHex();
-}
-
 } // namespace
 
 // The update module in the whole application against the stand-in server and generator, as
@@ -44,47 +40,33 @@ private slots:
 
     void init()
     {
-        QDir(FileSystem::getUsersFolderPath()).removeRecursively();
-        QFile::remove(FileSystem::getAuthorizationMatrixPath());
-        QDir().mkpath(FileSystem::getAppFolderPath());
-        QVERIFY(QFile::copy(QStringLiteral(":/Resources/Config/AuthorizationMatrix"),
-                            FileSystem::getAuthorizationMatrixPath()));
-        m_folder = std::make_unique<QTemporaryDir>();
-        m_data = std::make_unique<SimDataFolder>(m_folder->filePath(QStringLiteral("data")));
+        QVERIFY(SimStandIns::resetApplicationFolders());
+        m_sims = std::make_unique<SimStandIns>();
         QString error;
-        QVERIFY2(m_data->prepare(SimDataFolder::demoRoot(), &error), qPrintable(error));
-        m_log = std::make_unique<RecordLog>();
-        m_server = std::make_unique<ServerSim>(*m_data, m_log.get());
-        m_generator = std::make_unique<GeneratorSim>(*m_data, m_log.get());
-        SimFaults faults;
-        QVERIFY(faults.set(QStringLiteral("reboot-after-update"), nullptr));
-        m_generator->setFaults(faults);
-        QVERIFY(m_server->listen());
-        QVERIFY(m_generator->listen());
-        m_peers = std::make_unique<PeerSettings>(m_generator->port(), m_server->port(), 50);
+        QVERIFY2(m_sims->prepare(&error), qPrintable(error));
+        m_sims->makeServer();
+        m_sims->makeGenerator();
+        SimStandIns::setFaults(m_sims->generator(), QStringLiteral("reboot-after-update"));
+        QVERIFY(m_sims->server().listen());
+        QVERIFY(m_sims->generator().listen());
+        m_peers = std::make_unique<PeerSettings>(m_sims->generator().port(),
+                                                 m_sims->server().port(), 50);
     }
 
     void cleanup()
     {
         m_manager.reset();
         m_peers.reset();
-        m_generator.reset();
-        m_server.reset();
-        m_log.reset();
-        m_data.reset();
-        m_folder.reset();
+        m_sims.reset();
     }
 
     void updateFromServerToGeneratorAndHistory()
     {
         Settings *settings = m_peers->settings();
-        settings->setValue(
-            UserCredentials::credentialsKey(kUser),
+        SimStandIns::rememberUser(
+            *settings, kUser,
             QStringLiteral("%1||ADMIN|Ada|Admin|Demo|2025-06-05 08:09:10|").arg(kUser));
-        settings->setValue(QStringLiteral("Preferences/LastUserName"), kUser);
-        m_manager = std::make_unique<Manager>(nullptr, settings);
-        m_manager->initialize();
-        m_manager->startConnections();
+        m_manager = SimStandIns::startManager(settings);
         CommunicationController &communication = m_manager->communicationController();
         QTRY_VERIFY_WITH_TIMEOUT(communication.isKelvroServerConnected(), kWait);
         QTRY_VERIFY_WITH_TIMEOUT(communication.isQuilo3Connected(), kWait);
@@ -117,15 +99,15 @@ private slots:
         QVERIFY(update.uploadToQuilo3(kUpdate));
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kWait);
         const QString served
-            = m_data->filePath(QLatin1String(SimDataFolder::ServerFirmware), kContainer);
+            = m_sims->data().filePath(QLatin1String(SimDataFolder::ServerFirmware), kContainer);
         const QString stored
-            = m_data->filePath(QLatin1String(SimDataFolder::GeneratorSoftware), kContainer);
-        QTRY_COMPARE_WITH_TIMEOUT(
-            m_log
-                ->matching({QStringLiteral("stored upload"), QString::fromLatin1(sha256Of(served))})
-                .size(),
-            1, kWait);
-        QCOMPARE(sha256Of(stored), sha256Of(served));
+            = m_sims->data().filePath(QLatin1String(SimDataFolder::GeneratorSoftware), kContainer);
+        QTRY_COMPARE_WITH_TIMEOUT(m_sims->log()
+                                      .matching({QStringLiteral("stored upload"),
+                                                 QString::fromLatin1(TestFiles::sha256Of(served))})
+                                      .size(),
+                                  1, kWait);
+        QCOMPARE(TestFiles::sha256Of(stored), TestFiles::sha256Of(served));
         QTRY_COMPARE_WITH_TIMEOUT(
             communication.quilo3Server()->lastReceivedDeviceData().softwareVersion,
             QStringLiteral("1.6.0"), kWait);
@@ -145,11 +127,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<SimDataFolder> m_data;
-    std::unique_ptr<RecordLog> m_log;
-    std::unique_ptr<ServerSim> m_server;
-    std::unique_ptr<GeneratorSim> m_generator;
+    std::unique_ptr<SimStandIns> m_sims;
     std::unique_ptr<PeerSettings> m_peers;
     std::unique_ptr<Manager> m_manager;
 };

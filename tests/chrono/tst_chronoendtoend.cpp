@@ -1,5 +1,6 @@
 #include "PeerSettings.h"
 #include "RecordingNativeFunctions.h"
+#include "SimStandIns.h"
 #include "TestLog.h"
 #include "TestMain.h"
 
@@ -31,10 +32,7 @@ class TestChronoEndToEnd : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<SimDataFolder> m_data;
-    std::unique_ptr<RecordLog> m_log;
-    std::unique_ptr<GeneratorSim> m_generator;
+    std::unique_ptr<SimStandIns> m_sims;
     std::unique_ptr<PeerSettings> m_peers;
     std::unique_ptr<Manager> m_manager;
     std::shared_ptr<QStringList> m_hooks;
@@ -55,7 +53,7 @@ private:
 
     void connectGenerator(int version)
     {
-        m_generator->setProtocolVersion(version);
+        m_sims->generator().setProtocolVersion(version);
         m_manager->communicationController().setQuilo3ServerAutoConnect(true);
         Quilo3Server *generator = m_manager->communicationController().quilo3Server();
         QTRY_VERIFY_WITH_TIMEOUT(generator->deviceData().serialNumber == "100234", 10000);
@@ -68,17 +66,15 @@ private slots:
     void init()
     {
         QDir(FileSystem::getUsersFolderPath()).removeRecursively();
-        m_folder = std::make_unique<QTemporaryDir>();
-        m_data = std::make_unique<SimDataFolder>(m_folder->filePath(QStringLiteral("data")));
+        m_sims = std::make_unique<SimStandIns>();
         QString error;
-        QVERIFY2(m_data->prepare(SimDataFolder::demoRoot(), &error), qPrintable(error));
-        m_log = std::make_unique<RecordLog>();
-        m_generator = std::make_unique<GeneratorSim>(*m_data, m_log.get());
-        QVERIFY(m_generator->listen());
+        QVERIFY2(m_sims->prepare(&error), qPrintable(error));
+        QVERIFY(m_sims->makeGenerator().listen());
         m_received = 0;
-        connect(&m_generator->peer(), &TestPeer::recordReceived, this, [this] { ++m_received; });
-        m_peers
-            = std::make_unique<PeerSettings>(m_generator->port(), PeerSettings::closedPort(), 1000);
+        connect(&m_sims->generator().peer(), &TestPeer::recordReceived, this,
+                [this] { ++m_received; });
+        m_peers = std::make_unique<PeerSettings>(m_sims->generator().port(),
+                                                 PeerSettings::closedPort(), 1000);
         m_manager = std::make_unique<Manager>(nullptr, m_peers->settings());
         m_manager->initialize();
         m_hooks = std::make_shared<QStringList>();
@@ -89,10 +85,7 @@ private slots:
     {
         m_manager.reset();
         m_peers.reset();
-        m_generator.reset();
-        m_log.reset();
-        m_data.reset();
-        m_folder.reset();
+        m_sims.reset();
     }
 
     void fetchesFilesAndParses_data()
@@ -157,7 +150,7 @@ private slots:
         connectGenerator(GeneratorSim::NewProtocolVersion);
         SimFaults faults;
         faults.dropAfter = m_received + 1;
-        m_generator->setFaults(faults);
+        m_sims->generator().setFaults(faults);
         Quilo3Server *generator = m_manager->communicationController().quilo3Server();
         QSignalSpy connection(generator, &Quilo3Server::isConnectedChanged);
         chrono().getQuilo3ChronoListOrFiles();

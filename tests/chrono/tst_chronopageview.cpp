@@ -1,3 +1,4 @@
+#include "QmlProblems.h"
 #include "TestMain.h"
 
 #include "app/Manager.h"
@@ -16,18 +17,6 @@
 
 namespace {
 
-QStringList &qmlProblems()
-{
-    static QStringList problems;
-    return problems;
-}
-
-void recordProblems(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        qmlProblems() << message;
-}
-
 const QString kUser = QStringLiteral("nele@demo.test");
 
 } // namespace
@@ -42,7 +31,7 @@ private slots:
     void initTestCase()
     {
         Manager::registerQmlTypes();
-        qInstallMessageHandler(recordProblems);
+        QmlProblems::install();
     }
 
     void showsFilesEventsAndTotals()
@@ -99,7 +88,7 @@ private slots:
         controller.deleteFile(controller.fileService()->selectedFlexFile());
         QTRY_COMPARE(folders->property("count").toInt(), 1);
         QTRY_COMPARE(count->property("text").toString(), QStringLiteral("Einträge: 0"));
-        QVERIFY2(qmlProblems().isEmpty(), qPrintable(qmlProblems().join('\n')));
+        QVERIFY2(QmlProblems::list().isEmpty(), qPrintable(QmlProblems::list().join('\n')));
     }
 };
 

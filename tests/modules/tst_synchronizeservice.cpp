@@ -1,6 +1,7 @@
 #include "PeerSettings.h"
 #include "RecordingNativeFunctions.h"
 #include "SimConnection.h"
+#include "SimStandIns.h"
 #include "SyncDispatchHandlers.h"
 #include "TestLog.h"
 #include "TestMain.h"
@@ -105,10 +106,7 @@ private:
     bool runToEnd();
     QStringList requests(const QString &prefix) const { return m_received.filter(prefix); }
 
-    std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<SimDataFolder> m_data;
-    std::unique_ptr<RecordLog> m_log;
-    std::unique_ptr<ServerSim> m_server;
+    std::unique_ptr<SimStandIns> m_sims;
     std::unique_ptr<PeerSettings> m_peers;
     std::unique_ptr<CommunicationController> m_communication;
     std::unique_ptr<LoggingService> m_activityLog;
@@ -138,29 +136,28 @@ void TestSynchronizeService::init()
     QVERIFY(FileSystem::saveByteArrayToFile(logFile(kLog), "<log/>"));
     QVERIFY(FileSystem::saveByteArrayToFile(logFile(kUpdateLog), "<update/>"));
 
-    m_folder = std::make_unique<QTemporaryDir>();
-    m_data = std::make_unique<SimDataFolder>(m_folder->filePath(QStringLiteral("data")));
+    m_sims = std::make_unique<SimStandIns>();
     QString error;
-    QVERIFY2(m_data->prepare(SimDataFolder::demoRoot(), &error), qPrintable(error));
-    m_log = std::make_unique<RecordLog>();
-    m_server = std::make_unique<ServerSim>(*m_data, m_log.get());
-    QVERIFY(m_server->listen());
+    QVERIFY2(m_sims->prepare(&error), qPrintable(error));
+    QVERIFY(m_sims->makeServer().listen());
     m_received.clear();
-    connect(&m_server->peer(), &TestPeer::recordReceived, this, [this](const QByteArray &record) {
-        const MessageBase header(record);
-        if (header.CommandType == Protocol::GET_REQUEST) {
-            const GetRequest request(record);
-            m_received << QStringLiteral("get %1:%2:%3")
-                              .arg(request.GetRequestType)
-                              .arg(request.Selector)
-                              .arg(request.AdditionalInfo);
-        } else if (header.CommandType == Protocol::FILE_TRANSFER) {
-            const FileTransfer put(record);
-            m_received << QStringLiteral("put %1:%2").arg(put.FileType).arg(put.Filename);
-        }
-    });
+    connect(&m_sims->server().peer(), &TestPeer::recordReceived, this,
+            [this](const QByteArray &record) {
+                const MessageBase header(record);
+                if (header.CommandType == Protocol::GET_REQUEST) {
+                    const GetRequest request(record);
+                    m_received << QStringLiteral("get %1:%2:%3")
+                                      .arg(request.GetRequestType)
+                                      .arg(request.Selector)
+                                      .arg(request.AdditionalInfo);
+                } else if (header.CommandType == Protocol::FILE_TRANSFER) {
+                    const FileTransfer put(record);
+                    m_received << QStringLiteral("put %1:%2").arg(put.FileType).arg(put.Filename);
+                }
+            });
 
-    m_peers = std::make_unique<PeerSettings>(PeerSettings::closedPort(), m_server->port(), 1000);
+    m_peers
+        = std::make_unique<PeerSettings>(PeerSettings::closedPort(), m_sims->server().port(), 1000);
     m_communication = std::make_unique<CommunicationController>(m_peers->settings());
     m_activityLog = std::make_unique<LoggingService>();
     m_translation = std::make_unique<TranslationService>();
@@ -196,18 +193,12 @@ void TestSynchronizeService::cleanup()
     m_activityLog.reset();
     m_communication.reset();
     m_peers.reset();
-    m_server.reset();
-    m_log.reset();
-    m_data.reset();
-    m_folder.reset();
+    m_sims.reset();
 }
 
 void TestSynchronizeService::setFaults(const QString &fault)
 {
-    SimFaults faults;
-    for (const QString &one : fault.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        QVERIFY2(faults.set(one, nullptr), qPrintable(one));
-    m_server->setFaults(faults);
+    SimStandIns::setFaults(m_sims->server(), fault);
     if (fault.contains(QLatin1String("mute=")) || fault.contains(QLatin1String("no-ack="))
         || fault.contains(QLatin1String("wrong-file-name=")))
         expectTimeOut();
@@ -271,7 +262,8 @@ void TestSynchronizeService::endings()
     const bool stored = m_service->getLastSyncDateTime().date().year() > 2000;
     QCOMPARE(stored, ending == QLatin1String("completed"));
     if (ending == QLatin1String("completed")) {
-        QCOMPARE(m_data->fileNames(QLatin1String(SimDataFolder::ServerDownloads), {"*.xml"})
+        QCOMPARE(m_sims->data()
+                     .fileNames(QLatin1String(SimDataFolder::ServerDownloads), {"*.xml"})
                      .contains(kNewSet),
                  true);
         QCOMPARE(requests("get 9:").size(), 1);
@@ -344,13 +336,14 @@ void TestSynchronizeService::pushedFilesRepeatNoUpload()
     // Answers are slowed so that service-centre lists pushed meanwhile land in every wait.
     setFaults(QStringLiteral("push=5 delay=40"));
     int centres = 0;
-    connect(&m_server->peer(), &TestPeer::recordSent, this, [&centres](const QByteArray &record) {
-        int fileType = 0;
-        int selector = 0;
-        if (FileTransfer::readKind(record, &fileType, &selector)
-            && fileType == Protocol::FILE_SERVICECENTER)
-            ++centres;
-    });
+    connect(&m_sims->server().peer(), &TestPeer::recordSent, this,
+            [&centres](const QByteArray &record) {
+                int fileType = 0;
+                int selector = 0;
+                if (FileTransfer::readKind(record, &fileType, &selector)
+                    && fileType == Protocol::FILE_SERVICECENTER)
+                    ++centres;
+            });
     QVERIFY(connectServer());
     QVERIFY(runToEnd());
     QCOMPARE(m_reset->count(), 1);
@@ -384,7 +377,7 @@ void TestSynchronizeService::lateListAfterATimeOutSendsNothing()
     m_service->listReceived(list(Protocol::LIST_USERSETS, 1, {kNewSet + ":20250615120000"}));
     // A request would be answered: the matrix asked for after them comes back first.
     SimConnection probe;
-    QVERIFY(probe.open(QStringLiteral("probe"), m_server->port()));
+    QVERIFY(probe.open(QStringLiteral("probe"), m_sims->server().port()));
     probe.send(GetRequest(1, false, Protocol::GET_ON_CONNECT));
     QVERIFY(probe.waitFor(1));
     QCOMPARE(m_received.mid(before), QStringList{"get 13:0:"});
@@ -401,7 +394,7 @@ void TestSynchronizeService::hostileListNamesTouchNothingOutside()
     // The lists are answered here, the rest by the server.
     setFaults(QStringLiteral("mute=9 mute=1"));
     const QString hostileSet = "../../../../../bait_100999_x_200101_000000_V1.xml";
-    connect(&m_server->peer(), &TestPeer::recordReceived, this,
+    connect(&m_sims->server().peer(), &TestPeer::recordReceived, this,
             [this, hostileSet](const QByteArray &record) {
                 if (MessageBase(record).CommandType != Protocol::GET_REQUEST)
                     return;
@@ -492,7 +485,8 @@ void TestSynchronizeService::logsAreDeletedOnAcknowledgement()
     QCOMPARE(m_reset->count(), 1);
     QVERIFY(!QFileInfo::exists(logFile(kLog)));
     QVERIFY(QFileInfo::exists(logFile(kUpdateLog)));
-    const QString stored = m_data->folder(QLatin1String(SimDataFolder::ServerLogs)) + "/" + kUser;
+    const QString stored
+        = m_sims->data().folder(QLatin1String(SimDataFolder::ServerLogs)) + "/" + kUser;
     QCOMPARE(FileSystem::getFileContents(stored + "/" + kLog), QByteArray("<log/>"));
     QCOMPARE(FileSystem::getFileContents(stored + "/" + kUpdateLog), QByteArray("<update/>"));
 

@@ -1,5 +1,7 @@
 #include "PeerSettings.h"
 #include "SimConnection.h"
+#include "SimStandIns.h"
+#include "TestFiles.h"
 #include "TestLog.h"
 #include "TestMain.h"
 
@@ -49,12 +51,6 @@ QStringList localFiles()
     return QDir(localFolder()).entryList(QDir::Files, QDir::Name);
 }
 
-QByteArray sha256Of(const QString &path)
-{
-    return QCryptographicHash::hash(FileSystem::getFileContents(path), QCryptographicHash::Sha256)
-        .toHex();
-}
-
 } // namespace
 
 // The update module against the stand-in server and generator in-process, through the real
@@ -64,13 +60,6 @@ class TestUpdateEndToEnd : public QObject
     Q_OBJECT
 
 private:
-    void setFaults(SimPeer &peer, const QString &fault)
-    {
-        SimFaults faults;
-        QVERIFY2(faults.set(fault, nullptr), qPrintable(fault));
-        peer.setFaults(faults);
-    }
-
     bool connectServer()
     {
         m_communication->setKelvroServerAutoConnect(true);
@@ -95,7 +84,7 @@ private:
     void placeServerDescription(const QString &id)
     {
         QByteArray bytes;
-        QVERIFY(m_data->read(QLatin1String(SimDataFolder::ServerFirmware), id, &bytes));
+        QVERIFY(m_sims->data().read(QLatin1String(SimDataFolder::ServerFirmware), id, &bytes));
         QVERIFY(FileSystem::saveByteArrayToFile(
             FileSystem::getUserFolderPath(kUser, QLatin1String(UpdateViewController::ServerFolder))
                 + QLatin1Char('/') + id,
@@ -110,11 +99,7 @@ private:
         return serveEventsUntil([&] { return localFiles().contains(container(id)); }, kWait);
     }
 
-    std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<SimDataFolder> m_data;
-    std::unique_ptr<RecordLog> m_log;
-    std::unique_ptr<ServerSim> m_server;
-    std::unique_ptr<GeneratorSim> m_generator;
+    std::unique_ptr<SimStandIns> m_sims;
     std::unique_ptr<PeerSettings> m_peers;
     std::unique_ptr<CommunicationController> m_communication;
     std::unique_ptr<LoggingService> m_activityLog;
@@ -135,17 +120,14 @@ private slots:
     {
         QDir(FileSystem::getUsersFolderPath()).removeRecursively();
         FileSystem::createUserFolders(kUser);
-        m_folder = std::make_unique<QTemporaryDir>();
-        m_data = std::make_unique<SimDataFolder>(m_folder->filePath(QStringLiteral("data")));
+        m_sims = std::make_unique<SimStandIns>();
         QString error;
-        QVERIFY2(m_data->prepare(SimDataFolder::demoRoot(), &error), qPrintable(error));
-        m_log = std::make_unique<RecordLog>();
-        m_server = std::make_unique<ServerSim>(*m_data, m_log.get());
-        QVERIFY(m_server->listen());
-        m_generator = std::make_unique<GeneratorSim>(*m_data, m_log.get());
-        QVERIFY(m_generator->listen());
+        QVERIFY2(m_sims->prepare(&error), qPrintable(error));
+        QVERIFY(m_sims->makeServer().listen());
+        QVERIFY(m_sims->makeGenerator().listen());
 
-        m_peers = std::make_unique<PeerSettings>(m_generator->port(), m_server->port(), 100);
+        m_peers = std::make_unique<PeerSettings>(m_sims->generator().port(),
+                                                 m_sims->server().port(), 100);
         m_communication = std::make_unique<CommunicationController>(m_peers->settings());
         m_activityLog = std::make_unique<LoggingService>();
         m_translation = std::make_unique<TranslationService>();
@@ -195,11 +177,7 @@ private slots:
         m_activityLog.reset();
         m_communication.reset();
         m_peers.reset();
-        m_generator.reset();
-        m_server.reset();
-        m_log.reset();
-        m_data.reset();
-        m_folder.reset();
+        m_sims.reset();
     }
 
     void synchronisationListsTheDescriptionsAndDownloadTakesOne()
@@ -224,9 +202,9 @@ private slots:
                  QStringLiteral("Schnellere Aktivierung\r\nim Modus COAG_B"));
 
         QVERIFY(download(kFirst));
-        QCOMPARE(sha256Of(localFolder() + QLatin1Char('/') + container(kFirst)),
-                 sha256Of(m_data->filePath(QLatin1String(SimDataFolder::ServerFirmware),
-                                           container(kFirst))));
+        QCOMPARE(TestFiles::sha256Of(localFolder() + QLatin1Char('/') + container(kFirst)),
+                 TestFiles::sha256Of(m_sims->data().filePath(
+                     QLatin1String(SimDataFolder::ServerFirmware), container(kFirst))));
         QCOMPARE(localFiles(), (QStringList{kFirst, container(kFirst)}));
         QVERIFY(server->elementAt(0)->isDownloaded());
         QCOMPARE(m_update->localList()->rowCount(), 1);
@@ -236,7 +214,7 @@ private slots:
 
     void uploadStoresTheServersBytesAndTheHistoryKeepsTheOldVersion()
     {
-        setFaults(*m_generator, QStringLiteral("reboot-after-update"));
+        SimStandIns::setFaults(m_sims->generator(), QStringLiteral("reboot-after-update"));
         QVERIFY(connectServer());
         placeServerDescription(kFirst);
         QVERIFY(download(kFirst));
@@ -265,21 +243,21 @@ private slots:
 
         QVERIFY(serveEventsUntil([&] { return finished.count() > 0; }, kWait));
         QCOMPARE(finished.at(0).at(0).toInt(), int(Protocol::FILE_DEVICESOFTWARE));
-        const QString stored
-            = m_data->filePath(QLatin1String(SimDataFolder::GeneratorSoftware), container(kFirst));
-        const QByteArray serverSha = sha256Of(
-            m_data->filePath(QLatin1String(SimDataFolder::ServerFirmware), container(kFirst)));
+        const QString stored = m_sims->data().filePath(
+            QLatin1String(SimDataFolder::GeneratorSoftware), container(kFirst));
+        const QByteArray serverSha = TestFiles::sha256Of(m_sims->data().filePath(
+            QLatin1String(SimDataFolder::ServerFirmware), container(kFirst)));
         // The generator logs the stored container once it has taken up the end record.
         QVERIFY(serveEventsUntil(
             [&] {
-                return m_log
-                           ->matching({QStringLiteral("stored upload ") + stored,
-                                       QString::fromLatin1(serverSha)})
+                return m_sims->log()
+                           .matching({QStringLiteral("stored upload ") + stored,
+                                      QString::fromLatin1(serverSha)})
                            .size()
                     == 1;
             },
             kWait));
-        QCOMPARE(sha256Of(stored), serverSha);
+        QCOMPARE(TestFiles::sha256Of(stored), serverSha);
 
         // The generator restarts with the new software before the user answers.
         QVERIFY(serveEventsUntil(
@@ -299,7 +277,7 @@ private slots:
     void droppedDownloadLeavesTheLocalFolder()
     {
         placeServerDescription(kSecond);
-        setFaults(*m_server, QStringLiteral("drop-after=4"));
+        SimStandIns::setFaults(m_sims->server(), QStringLiteral("drop-after=4"));
         QVERIFY(connectServer());
         QSignalSpy failed(m_update.get(), &UpdateViewController::fileDownloadErrorOccured);
         QSignalSpy canceled(m_update.get(), &UpdateViewController::fileDownloadCanceled);
@@ -316,15 +294,17 @@ private slots:
         QVERIFY(connectServer());
         placeServerDescription(kSecond);
         QVERIFY(download(kSecond));
-        const QByteArray before = sha256Of(localFolder() + QLatin1Char('/') + container(kSecond));
-        setFaults(*m_generator, QStringLiteral("drop-after=6"));
+        const QByteArray before
+            = TestFiles::sha256Of(localFolder() + QLatin1Char('/') + container(kSecond));
+        SimStandIns::setFaults(m_sims->generator(), QStringLiteral("drop-after=6"));
         QVERIFY(connectGenerator());
         QSignalSpy failed(m_update.get(), &UpdateViewController::fileUploadErrorOccured);
         QSignalSpy canceled(m_update.get(), &UpdateViewController::fileUploadCanceled);
         QVERIFY(m_update->uploadToQuilo3(kSecond));
         QVERIFY(serveEventsUntil([&] { return failed.count() + canceled.count() > 0; }, kWait));
         QCOMPARE(localFiles(), (QStringList{kSecond, container(kSecond)}));
-        QCOMPARE(sha256Of(localFolder() + QLatin1Char('/') + container(kSecond)), before);
+        QCOMPARE(TestFiles::sha256Of(localFolder() + QLatin1Char('/') + container(kSecond)),
+                 before);
         QCOMPARE(m_history->model()->rowCount(), 0);
     }
 };

@@ -2,6 +2,7 @@
 
 #include "PeerSettings.h"
 #include "SimConnection.h"
+#include "SimStandIns.h"
 #include "TestLog.h"
 #include "TestMain.h"
 #include "communication/CommunicationController.h"
@@ -55,10 +56,7 @@ private:
     QStringList storedOnServer() const;
     void ageMessages();
 
-    std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<SimDataFolder> m_data;
-    std::unique_ptr<RecordLog> m_log;
-    std::unique_ptr<ServerSim> m_server;
+    std::unique_ptr<SimStandIns> m_sims;
     std::unique_ptr<PeerSettings> m_peers;
     std::unique_ptr<CommunicationController> m_communication;
     std::unique_ptr<Outbox> m_outbox;
@@ -76,23 +74,22 @@ void TestMailService::init()
 {
     QDir(FileSystem::getUsersFolderPath()).removeRecursively();
     FileSystem::createUserFolders(kUser);
-    m_folder = std::make_unique<QTemporaryDir>();
-    m_data = std::make_unique<SimDataFolder>(m_folder->filePath(QStringLiteral("data")));
+    m_sims = std::make_unique<SimStandIns>();
     QString error;
-    QVERIFY2(m_data->prepare(SimDataFolder::demoRoot(), &error), qPrintable(error));
-    m_log = std::make_unique<RecordLog>();
-    m_server = std::make_unique<ServerSim>(*m_data, m_log.get());
-    QVERIFY(m_server->listen());
+    QVERIFY2(m_sims->prepare(&error), qPrintable(error));
+    QVERIFY(m_sims->makeServer().listen());
     m_puts.clear();
-    connect(&m_server->peer(), &TestPeer::recordReceived, this, [this](const QByteArray &record) {
-        const MessageBase header(record);
-        if (header.CommandType == Protocol::FILE_TRANSFER) {
-            const FileTransfer put(record);
-            if (put.FileType == Protocol::FILE_CONTACTMESSAGE)
-                m_puts << put.Filename;
-        }
-    });
-    m_peers = std::make_unique<PeerSettings>(PeerSettings::closedPort(), m_server->port(), 1000);
+    connect(&m_sims->server().peer(), &TestPeer::recordReceived, this,
+            [this](const QByteArray &record) {
+                const MessageBase header(record);
+                if (header.CommandType == Protocol::FILE_TRANSFER) {
+                    const FileTransfer put(record);
+                    if (put.FileType == Protocol::FILE_CONTACTMESSAGE)
+                        m_puts << put.Filename;
+                }
+            });
+    m_peers
+        = std::make_unique<PeerSettings>(PeerSettings::closedPort(), m_sims->server().port(), 1000);
     m_peers->set(QStringLiteral("Preferences/ContactMailAddress"),
                  QStringLiteral("contact@demo.ostrel.test"));
     m_communication = std::make_unique<CommunicationController>(m_peers->settings());
@@ -123,17 +120,12 @@ void TestMailService::cleanup()
     m_outbox.reset();
     m_communication.reset();
     m_peers.reset();
-    m_server.reset();
-    m_log.reset();
-    m_data.reset();
-    m_folder.reset();
+    m_sims.reset();
 }
 
 void TestMailService::setFaults(const QString &fault)
 {
-    SimFaults faults;
-    QVERIFY2(faults.set(fault, nullptr), qPrintable(fault));
-    m_server->setFaults(faults);
+    SimStandIns::setFaults(m_sims->server(), fault);
 }
 
 void TestMailService::write(bool outboxOnly, const QString &serial, const QString &from)
@@ -151,7 +143,8 @@ bool TestMailService::waitForEnds(int count)
 
 QStringList TestMailService::storedOnServer() const
 {
-    return m_data->fileNames(QLatin1String(SimDataFolder::ServerContact), {QStringLiteral("*")});
+    return m_sims->data().fileNames(QLatin1String(SimDataFolder::ServerContact),
+                                    {QStringLiteral("*")});
 }
 
 void TestMailService::ageMessages()
@@ -193,7 +186,7 @@ void TestMailService::unacknowledgedStaysInOutbox()
 
     // Once the server acknowledges again, the outbox run delivers it a second time and
     // empties the outbox; the server keeps both copies.
-    m_server->setFaults(SimFaults());
+    m_sims->server().setFaults(SimFaults());
     m_mail->sendOutbox();
     QVERIFY(waitForEnds(2));
     QCOMPARE(m_ends->at(1), (QVariantList{true, false}));

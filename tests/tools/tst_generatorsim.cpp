@@ -1,3 +1,4 @@
+#include "SimStandIns.h"
 #include "TestMain.h"
 
 #include "SimConnection.h"
@@ -68,34 +69,25 @@ private slots:
     void storedSoftwareIsLoggedAndRebootTakesItsVersion();
 
 private:
-    QString area(const char *name) const { return m_data->folder(QLatin1String(name)); }
+    QString area(const char *name) const { return m_sims->data().folder(QLatin1String(name)); }
 
-    std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<SimDataFolder> m_data;
-    std::unique_ptr<RecordLog> m_log;
-    std::unique_ptr<GeneratorSim> m_generator;
+    std::unique_ptr<SimStandIns> m_sims;
     std::unique_ptr<SimConnection> m_connection;
 };
 
 void TestGeneratorSim::init()
 {
-    m_folder = std::make_unique<QTemporaryDir>();
-    m_data = std::make_unique<SimDataFolder>(m_folder->filePath(QStringLiteral("data")));
+    m_sims = std::make_unique<SimStandIns>();
     QString error;
-    QVERIFY2(m_data->prepare(SimDataFolder::demoRoot(), &error), qPrintable(error));
-    m_log = std::make_unique<RecordLog>();
-    m_generator = std::make_unique<GeneratorSim>(*m_data, m_log.get());
-    QVERIFY(m_generator->listen());
+    QVERIFY2(m_sims->prepare(&error), qPrintable(error));
+    QVERIFY(m_sims->makeGenerator().listen());
     m_connection = std::make_unique<SimConnection>();
 }
 
 void TestGeneratorSim::cleanup()
 {
     m_connection.reset();
-    m_generator.reset();
-    m_log.reset();
-    m_data.reset();
-    m_folder.reset();
+    m_sims.reset();
 }
 
 void TestGeneratorSim::answersDeviceInformationAfterConnect_data()
@@ -108,8 +100,8 @@ void TestGeneratorSim::answersDeviceInformationAfterConnect_data()
 void TestGeneratorSim::answersDeviceInformationAfterConnect()
 {
     QFETCH(int, version);
-    m_generator->setProtocolVersion(version);
-    QVERIFY(m_connection->open(QStringLiteral("QUILO3"), m_generator->port()));
+    m_sims->generator().setProtocolVersion(version);
+    QVERIFY(m_connection->open(QStringLiteral("QUILO3"), m_sims->generator().port()));
     m_connection->send(GetRequest(1, false, Protocol::GET_DEVICE_INFORMATION));
     QVERIFY(m_connection->waitFor(1));
     QCOMPARE(m_connection->header(0).CommandType, int(Protocol::DEVICE_INFORMATION));
@@ -119,9 +111,12 @@ void TestGeneratorSim::answersDeviceInformationAfterConnect()
     QCOMPARE(info.SerialNumber, QStringLiteral("100234"));
     QCOMPARE(info.Name, QStringLiteral("Demo-OP-1"));
     QCOMPARE(info.SoftwareVersion, QStringLiteral("1.5.2"));
-    QCOMPARE(m_log->matching({QStringLiteral("generator <- GetRequest: GetRequestType=7")}).size(),
+    QCOMPARE(m_sims->log()
+                 .matching({QStringLiteral("generator <- GetRequest: GetRequestType=7")})
+                 .size(),
              1);
-    QCOMPARE(m_log->matching({QStringLiteral("generator -> Quilo3DeviceInformation")}).size(), 1);
+    QCOMPARE(
+        m_sims->log().matching({QStringLiteral("generator -> Quilo3DeviceInformation")}).size(), 1);
 }
 
 void TestGeneratorSim::newGeneratorListsAndServesChunks_data()
@@ -147,8 +142,8 @@ void TestGeneratorSim::newGeneratorListsAndServesChunks()
     QFETCH(int, fileRequest);
     QFETCH(QStringList, names);
     QFETCH(QList<int>, fileTypes);
-    m_generator->peer().setDownloadChunkSize(100);
-    QVERIFY(m_connection->open(QStringLiteral("QUILO3"), m_generator->port()));
+    m_sims->generator().peer().setDownloadChunkSize(100);
+    QVERIFY(m_connection->open(QStringLiteral("QUILO3"), m_sims->generator().port()));
     m_connection->send(GetRequest(1, false, listRequest));
     QVERIFY(m_connection->waitFor(1));
     const FileTransfer list = m_connection->file(0);
@@ -157,7 +152,7 @@ void TestGeneratorSim::newGeneratorListsAndServesChunks()
     QCOMPARE(list.Selector, 0);
     QCOMPARE(list.Data, names.join(QStringLiteral("\r\n")).toUtf8());
 
-    const QString target = m_folder->filePath(QStringLiteral("downloads"));
+    const QString target = m_sims->folder().filePath(QStringLiteral("downloads"));
     for (int i = 0; i < names.size(); ++i) {
         FileDownload download(&m_connection->client(), names.at(i), target, fileTypes.at(i),
                               fileRequest, 2000);
@@ -172,17 +167,17 @@ void TestGeneratorSim::newGeneratorListsAndServesChunks()
                                                    + QLatin1Char('/') + names.at(i)));
     }
     // More than one data record each, every one acknowledged by the application.
-    QVERIFY(m_log
-                ->matching(
-                    {QStringLiteral("generator <- FileTransfer"), QStringLiteral("Progress=100")})
-                .size()
-            >= names.size());
+    QVERIFY(
+        m_sims->log()
+            .matching({QStringLiteral("generator <- FileTransfer"), QStringLiteral("Progress=100")})
+            .size()
+        >= names.size());
 }
 
 void TestGeneratorSim::oldGeneratorPushesWholeFiles()
 {
-    m_generator->setProtocolVersion(GeneratorSim::OldProtocolVersion);
-    QVERIFY(m_connection->open(QStringLiteral("QUILO3"), m_generator->port()));
+    m_sims->generator().setProtocolVersion(GeneratorSim::OldProtocolVersion);
+    QVERIFY(m_connection->open(QStringLiteral("QUILO3"), m_sims->generator().port()));
     m_connection->send(GetRequest(1, false, Protocol::GET_USERSET));
     QVERIFY(m_connection->waitFor(1));
     const FileTransfer set = m_connection->file(0);
@@ -211,8 +206,8 @@ void TestGeneratorSim::oldGeneratorPushesWholeFiles()
 
 void TestGeneratorSim::oldGeneratorRefusesListsAndChunks()
 {
-    m_generator->setProtocolVersion(GeneratorSim::OldProtocolVersion);
-    QVERIFY(m_connection->open(QStringLiteral("QUILO3"), m_generator->port()));
+    m_sims->generator().setProtocolVersion(GeneratorSim::OldProtocolVersion);
+    QVERIFY(m_connection->open(QStringLiteral("QUILO3"), m_sims->generator().port()));
     m_connection->send(GetRequest(1, false, Protocol::GET_USERSET_LIST));
     m_connection->send(GetRequest(2, false, Protocol::GET_CHRONO_FILES, Protocol::ChunkedSelector,
                                   kChronoFiles.at(1)));
@@ -220,8 +215,8 @@ void TestGeneratorSim::oldGeneratorRefusesListsAndChunks()
     QVERIFY(m_connection->waitFor(1));
     QCOMPARE(m_connection->header(0).CommandType, int(Protocol::DEVICE_INFORMATION));
     QCOMPARE(m_connection->received(), 1);
-    QCOMPARE(m_log->matching({QStringLiteral("no answer to GetRequestType 1")}).size(), 1);
-    QCOMPARE(m_log->matching({QStringLiteral("refused chunked request")}).size(), 1);
+    QCOMPARE(m_sims->log().matching({QStringLiteral("no answer to GetRequestType 1")}).size(), 1);
+    QCOMPARE(m_sims->log().matching({QStringLiteral("refused chunked request")}).size(), 1);
 }
 
 void TestGeneratorSim::uploadIsAcknowledgedRecordByRecord_data()
@@ -242,26 +237,26 @@ void TestGeneratorSim::uploadIsAcknowledgedRecordByRecord()
     QFETCH(int, version);
     QFETCH(int, fileType);
     QFETCH(QString, folder);
-    m_generator->setProtocolVersion(version);
-    QVERIFY(m_connection->open(QStringLiteral("QUILO3"), m_generator->port()));
-    const QString source = m_folder->filePath(QStringLiteral("upload.bin"));
+    m_sims->generator().setProtocolVersion(version);
+    QVERIFY(m_connection->open(QStringLiteral("QUILO3"), m_sims->generator().port()));
+    const QString source = m_sims->folder().filePath(QStringLiteral("upload.bin"));
     QByteArray content;
     for (int i = 0; i < 500; ++i)
         content += QByteArray::number(i) + ' ';
     QVERIFY(FileSystem::saveByteArrayToFile(source, content));
     const QString remote = QStringLiteral("QUILO3_Neu_100234_250610_080000_V1.xml");
     FileUpload upload(&m_connection->client(), remote, source, fileType, 2000);
-    QSignalSpy stored(m_generator.get(), &SimPeer::fileStored);
+    QSignalSpy stored(&m_sims->generator(), &SimPeer::fileStored);
     QVERIFY(runToEnd(upload));
     QCOMPARE(upload.exitCode(), int(FileUpload::Finished));
     QTRY_COMPARE_WITH_TIMEOUT(stored.count(), 1, 2000);
-    const QString path = m_data->folder(folder) + QLatin1Char('/') + remote;
+    const QString path = m_sims->data().folder(folder) + QLatin1Char('/') + remote;
     QCOMPARE(stored.at(0).at(0).toInt(), fileType);
     QCOMPARE(stored.at(0).at(1).toString(), path);
     QCOMPARE(FileSystem::getFileContents(path), content);
 
     // Every record but the end record is answered by its acknowledgement before the next.
-    const QStringList lines = m_log->matching({QStringLiteral("FileTransfer")});
+    const QStringList lines = m_sims->log().matching({QStringLiteral("FileTransfer")});
     QVERIFY(lines.size() >= 6); // start, two data records at least, their acks, end
     for (int i = 0; i + 1 < lines.size(); i += 2) {
         QVERIFY2(lines.at(i).startsWith(QLatin1String("generator <- ")), qPrintable(lines.at(i)));
@@ -274,9 +269,9 @@ void TestGeneratorSim::uploadIsAcknowledgedRecordByRecord()
     QVERIFY(lines.constLast().startsWith(QLatin1String("generator <- ")));
     QVERIFY(lines.constLast().endsWith(QLatin1String("Progress=-1")));
     // An old generator's acknowledgements carry its own protocol version.
-    QCOMPARE(m_log->matching({QStringLiteral("generator -> ")}).size(),
-             m_log->matching({QStringLiteral("generator <- ")}).size() - 1);
-    QCOMPARE(m_generator->peer().protocolVersion(), version);
+    QCOMPARE(m_sims->log().matching({QStringLiteral("generator -> ")}).size(),
+             m_sims->log().matching({QStringLiteral("generator <- ")}).size() - 1);
+    QCOMPARE(m_sims->generator().peer().protocolVersion(), version);
 }
 
 void TestGeneratorSim::hostileNamesAreRefused_data()
@@ -295,23 +290,23 @@ void TestGeneratorSim::hostileNamesAreRefused_data()
 void TestGeneratorSim::hostileNamesAreRefused()
 {
     QFETCH(QString, name);
-    QVERIFY(m_connection->open(QStringLiteral("QUILO3"), m_generator->port()));
-    const QStringList before = filesBelow(m_folder->path());
+    QVERIFY(m_connection->open(QStringLiteral("QUILO3"), m_sims->generator().port()));
+    const QStringList before = filesBelow(m_sims->folder().path());
 
-    const QString source = m_folder->filePath(QStringLiteral("upload.xml"));
+    const QString source = m_sims->folder().filePath(QStringLiteral("upload.xml"));
     QVERIFY(FileSystem::saveByteArrayToFile(source, QByteArray(300, 'x')));
-    const QStringList withSource = filesBelow(m_folder->path());
+    const QStringList withSource = filesBelow(m_sims->folder().path());
     FileUpload upload(&m_connection->client(), name, source, Protocol::USERSET, 50);
     QVERIFY(runToEnd(upload));
     QCOMPARE(upload.exitCode(), int(FileUpload::TimedOut)); // the start is never acknowledged
-    QCOMPARE(m_log->matching({QStringLiteral("refused upload name")}).size(), 1);
+    QCOMPARE(m_sims->log().matching({QStringLiteral("refused upload name")}).size(), 1);
 
     m_connection->send(
         GetRequest(1, false, Protocol::GET_USERSET, Protocol::ChunkedSelector, name));
-    QTRY_COMPARE_WITH_TIMEOUT(m_log->matching({QStringLiteral("refused download name")}).size(), 1,
-                              2000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        m_sims->log().matching({QStringLiteral("refused download name")}).size(), 1, 2000);
     QCOMPARE(m_connection->received(), 0);
-    QCOMPARE(filesBelow(m_folder->path()), withSource);
+    QCOMPARE(filesBelow(m_sims->folder().path()), withSource);
     QCOMPARE(withSource.size(), before.size() + 1);
 }
 
@@ -320,30 +315,30 @@ void TestGeneratorSim::faultsChangeWhatItSends()
     SimFaults faults;
     faults.wrongFileType = Protocol::FILE_CHRONOFLEX;
     faults.wrongFileName = QStringLiteral("other.xml");
-    m_generator->setFaults(faults);
-    m_generator->setProtocolVersion(GeneratorSim::OldProtocolVersion);
-    QVERIFY(m_connection->open(QStringLiteral("QUILO3"), m_generator->port()));
+    m_sims->generator().setFaults(faults);
+    m_sims->generator().setProtocolVersion(GeneratorSim::OldProtocolVersion);
+    QVERIFY(m_connection->open(QStringLiteral("QUILO3"), m_sims->generator().port()));
     m_connection->send(GetRequest(1, false, Protocol::GET_USERSET));
     QVERIFY(m_connection->waitFor(1));
     QCOMPARE(m_connection->file(0).FileType, int(Protocol::FILE_CHRONOFLEX));
     QCOMPARE(m_connection->file(0).Filename, QStringLiteral("other.xml"));
 
-    m_generator->setFaults(SimFaults());
-    m_generator->pushUnsolicited();
+    m_sims->generator().setFaults(SimFaults());
+    m_sims->generator().pushUnsolicited();
     QVERIFY(m_connection->waitFor(2));
     QCOMPARE(m_connection->file(1).Filename, kStoredSet);
 
     faults = SimFaults();
     faults.silence = true;
-    m_generator->setFaults(faults);
+    m_sims->generator().setFaults(faults);
     m_connection->send(GetRequest(2, false, Protocol::GET_DEVICE_INFORMATION));
-    QTRY_COMPARE_WITH_TIMEOUT(m_log->matching({QStringLiteral("generator <- GetRequest")}).size(),
-                              2, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        m_sims->log().matching({QStringLiteral("generator <- GetRequest")}).size(), 2, 2000);
     QCOMPARE(m_connection->received(), 2);
 
     faults = SimFaults();
     faults.dropAfter = 1;
-    m_generator->setFaults(faults);
+    m_sims->generator().setFaults(faults);
     QSignalSpy dropped(&m_connection->client(), &WebSocketClient::isProtocolConnectedChanged);
     m_connection->send(GetRequest(3, false, Protocol::GET_DEVICE_INFORMATION));
     QTRY_VERIFY_WITH_TIMEOUT(!m_connection->client().isProtocolConnected(), 2000);
@@ -356,9 +351,9 @@ void TestGeneratorSim::storedSoftwareIsLoggedAndRebootTakesItsVersion()
 {
     SimFaults faults;
     QVERIFY(faults.set(QStringLiteral("reboot-after-update"), nullptr));
-    m_generator->setFaults(faults);
-    QVERIFY(m_connection->open(QStringLiteral("QUILO3"), m_generator->port()));
-    const QString source = m_folder->filePath(QStringLiteral("upload.esc"));
+    m_sims->generator().setFaults(faults);
+    QVERIFY(m_connection->open(QStringLiteral("QUILO3"), m_sims->generator().port()));
+    const QString source = m_sims->folder().filePath(QStringLiteral("upload.esc"));
     const QByteArray content(70000, '\x5a');
     QVERIFY(FileSystem::saveByteArrayToFile(source, content));
     const QString remote = QStringLiteral("QUILO3_Firmware_Pack_1_6_0__250615_120000.esc");
@@ -367,14 +362,14 @@ void TestGeneratorSim::storedSoftwareIsLoggedAndRebootTakesItsVersion()
     QCOMPARE(upload.exitCode(), int(FileUpload::Finished));
     const QString path = area(SimDataFolder::GeneratorSoftware) + QLatin1Char('/') + remote;
     QTRY_COMPARE_WITH_TIMEOUT(
-        m_log->matching({QStringLiteral("generator !! stored upload ")}),
+        m_sims->log().matching({QStringLiteral("generator !! stored upload ")}),
         QStringList{
             QStringLiteral("generator !! stored upload %1 (70000 bytes, SHA-256 %2)")
                 .arg(path,
                      QString::fromLatin1(
                          QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex()))},
         2000);
-    QCOMPARE(m_generator->deviceInfo().softwareVersion, QStringLiteral("1.6.0"));
+    QCOMPARE(m_sims->generator().deviceInfo().softwareVersion, QStringLiteral("1.6.0"));
     QVERIFY(serveEventsUntil([this] { return !m_connection->client().isProtocolConnected(); }));
 }
 

@@ -1,3 +1,4 @@
+#include "SimStandIns.h"
 #include "TestMain.h"
 
 #include "SimConnection.h"
@@ -86,36 +87,27 @@ private:
     FileTransfer ask(const GetRequest &request);
     QString path(const char *area, const QString &name) const
     {
-        return m_data->folder(QLatin1String(area)) + QLatin1Char('/') + name;
+        return m_sims->data().folder(QLatin1String(area)) + QLatin1Char('/') + name;
     }
 
-    std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<SimDataFolder> m_data;
-    std::unique_ptr<RecordLog> m_log;
-    std::unique_ptr<ServerSim> m_server;
+    std::unique_ptr<SimStandIns> m_sims;
     std::unique_ptr<SimConnection> m_connection;
 };
 
 void TestServerSim::init()
 {
-    m_folder = std::make_unique<QTemporaryDir>();
-    m_data = std::make_unique<SimDataFolder>(m_folder->filePath(QStringLiteral("data")));
+    m_sims = std::make_unique<SimStandIns>();
     QString error;
-    QVERIFY2(m_data->prepare(SimDataFolder::demoRoot(), &error), qPrintable(error));
-    m_log = std::make_unique<RecordLog>();
-    m_server = std::make_unique<ServerSim>(*m_data, m_log.get());
-    QVERIFY(m_server->listen());
+    QVERIFY2(m_sims->prepare(&error), qPrintable(error));
+    QVERIFY(m_sims->makeServer().listen());
     m_connection = std::make_unique<SimConnection>();
-    QVERIFY(m_connection->open(QStringLiteral("KelvroServer"), m_server->port()));
+    QVERIFY(m_connection->open(QStringLiteral("KelvroServer"), m_sims->server().port()));
 }
 
 void TestServerSim::cleanup()
 {
     m_connection.reset();
-    m_server.reset();
-    m_log.reset();
-    m_data.reset();
-    m_folder.reset();
+    m_sims.reset();
 }
 
 FileTransfer TestServerSim::ask(const GetRequest &request)
@@ -145,7 +137,7 @@ void TestServerSim::sendsTheMatrixAfterOnConnect()
 
 void TestServerSim::grantsEverythingWithoutAMatrixFile()
 {
-    QVERIFY(QFile::remove(m_data->root() + QStringLiteral("/server/AuthorizationMatrix")));
+    QVERIFY(QFile::remove(m_sims->data().root() + QStringLiteral("/server/AuthorizationMatrix")));
     m_connection->send(GetRequest(1, false, Protocol::GET_ON_CONNECT));
     QVERIFY(m_connection->waitFor(1));
     const AuthorizationMatrix received(m_connection->record(0));
@@ -202,7 +194,7 @@ void TestServerSim::answersLogins()
     QFETCH(QString, firstName);
     SimFaults faults;
     faults.refuseLogin = refuse;
-    m_server->setFaults(faults);
+    m_sims->server().setFaults(faults);
     m_connection->send(UserLoginRequest(1, false, token));
     QVERIFY(m_connection->waitFor(1));
     QCOMPARE(m_connection->header(0).CommandType, int(Protocol::USER_LOGIN_REPLY));
@@ -215,7 +207,7 @@ void TestServerSim::answersLogins()
 
 void TestServerSim::acceptsAnotherValidator()
 {
-    m_server->setAccessTokenValidator(std::make_unique<RefusingValidator>());
+    m_sims->server().setAccessTokenValidator(std::make_unique<RefusingValidator>());
     m_connection->send(UserLoginRequest(1, false, QStringLiteral("demo.admin@example.org")));
     QVERIFY(m_connection->waitFor(1));
     QCOMPARE(UserLoginReply(m_connection->record(0)).Result, false);
@@ -260,7 +252,7 @@ void TestServerSim::listsUserSetsBySelectorAndSendsThemWhole()
     QCOMPARE(set.Progress, 0);
     QCOMPARE(set.Filename, name);
     QCOMPARE(set.Data,
-             FileSystem::getFileContents(m_data->folder(folder) + QLatin1Char('/') + name));
+             FileSystem::getFileContents(m_sims->data().folder(folder) + QLatin1Char('/') + name));
 }
 
 void TestServerSim::sendsWholeFiles_data()
@@ -298,7 +290,7 @@ void TestServerSim::sendsWholeFiles()
     QCOMPARE(file.Selector, 0);
     QVERIFY(!file.Data.isEmpty());
     QCOMPARE(file.Data,
-             FileSystem::getFileContents(m_data->folder(folder) + QLatin1Char('/') + name));
+             FileSystem::getFileContents(m_sims->data().folder(folder) + QLatin1Char('/') + name));
 
     const FileTransfer list = ask(GetRequest(2, false, Protocol::GET_FIRMWARE_LIST));
     QCOMPARE(list.FileType, int(Protocol::LIST_FIRMWARE));
@@ -307,7 +299,7 @@ void TestServerSim::sendsWholeFiles()
 
 void TestServerSim::servesTheContainerInChunks()
 {
-    const QString target = m_folder->filePath(QStringLiteral("temp"));
+    const QString target = m_sims->folder().filePath(QStringLiteral("temp"));
     FileDownload download(&m_connection->client(), kContainer, target,
                           Protocol::FILE_DEVICESOFTWARE, Protocol::GET_FIRMWARE_FILE, 2000);
     QEventLoop loop;
@@ -323,7 +315,7 @@ void TestServerSim::servesTheContainerInChunks()
     const int chunks
         = (served.size() + ServerSim::DownloadChunkSize - 1) / ServerSim::DownloadChunkSize;
     QVERIFY(chunks > 1);
-    QCOMPARE(m_server->peer().chunkSizes().size(), chunks);
+    QCOMPARE(m_sims->server().peer().chunkSizes().size(), chunks);
 }
 
 void TestServerSim::storesAndAcknowledgesPuts_data()
@@ -352,7 +344,7 @@ void TestServerSim::storesAndAcknowledgesPuts()
     QFETCH(QString, directory);
     QFETCH(QString, name);
     QFETCH(QString, stored);
-    QSignalSpy storedSpy(m_server.get(), &SimPeer::fileStored);
+    QSignalSpy storedSpy(&m_sims->server(), &SimPeer::fileStored);
     const QByteArray content("content of " + name.toUtf8());
     m_connection->send(FileTransfer(7, false, fileType, directory, name, 0, content, 0));
     QVERIFY(m_connection->waitFor(1));
@@ -362,7 +354,7 @@ void TestServerSim::storesAndAcknowledgesPuts()
     QCOMPARE(ack.Filename, name);
     QCOMPARE(ack.MessageId, 7);
     QVERIFY(ack.Data.isEmpty());
-    const QString file = m_data->folder(stored) + QLatin1Char('/') + name;
+    const QString file = m_sims->data().folder(stored) + QLatin1Char('/') + name;
     QCOMPARE(FileSystem::getFileContents(file), content);
     QCOMPARE(TestEnvironment::modeOf(file), 0600);
     QCOMPARE(storedSpy.count(), 1);
@@ -379,7 +371,8 @@ void TestServerSim::secondContactMessageOfTheSameNameIsNumbered()
     QVERIFY(m_connection->waitFor(3));
     for (int i = 0; i < 3; ++i)
         QCOMPARE(m_connection->file(i).Filename, name);
-    const QString folder = m_data->folder(QString::fromLatin1(SimDataFolder::ServerContact)) + '/';
+    const QString folder
+        = m_sims->data().folder(QString::fromLatin1(SimDataFolder::ServerContact)) + '/';
     QCOMPARE(FileSystem::getFileContents(folder + name), QByteArray("message 0"));
     QCOMPARE(FileSystem::getFileContents(folder + "QUILO3_SN-1_20250610_080000_2.eml"),
              QByteArray("message 1"));
@@ -417,7 +410,7 @@ void TestServerSim::hostileNamesAreRefused()
     QFETCH(int, fileType);
     QFETCH(QString, directory);
     QFETCH(QString, name);
-    const QStringList before = filesBelow(m_folder->path());
+    const QStringList before = filesBelow(m_sims->folder().path());
     m_connection->send(FileTransfer(1, false, fileType, directory, name, 0, QByteArray("x"), 0));
     m_connection->send(GetRequest(2, false, Protocol::GET_USERSET, 1, name));
     m_connection->send(GetRequest(3, false, Protocol::GET_FIRMWARE_FILE, 1, name));
@@ -426,13 +419,13 @@ void TestServerSim::hostileNamesAreRefused()
     QVERIFY(m_connection->waitFor(1));
     QCOMPARE(m_connection->header(0).CommandType, int(Protocol::AUTHORIZATION_MATRIX));
     QCOMPARE(m_connection->received(), 1);
-    QCOMPARE(filesBelow(m_folder->path()), before);
-    QCOMPARE(m_log->matching({QStringLiteral("server !! refused")}).size(), 3);
+    QCOMPARE(filesBelow(m_sims->folder().path()), before);
+    QCOMPARE(m_sims->log().matching({QStringLiteral("server !! refused")}).size(), 3);
 }
 
 void TestServerSim::pushesUnsolicited()
 {
-    m_server->pushUnsolicited();
+    m_sims->server().pushUnsolicited();
     QVERIFY(m_connection->waitFor(1));
     QCOMPARE(m_connection->file(0).FileType, int(Protocol::FILE_SERVICECENTER));
 }
@@ -458,7 +451,7 @@ void TestServerSim::mutedRequestsGoUnanswered()
     QFETCH(bool, answered);
     SimFaults faults;
     QVERIFY(faults.set(fault, nullptr));
-    m_server->setFaults(faults);
+    m_sims->server().setFaults(faults);
     m_connection->send(GetRequest(1, false, request, selector));
     // Heartbeats and other requests go on: the matrix is the only answer when muted.
     m_connection->send(GetRequest(2, false, Protocol::GET_ON_CONNECT));
@@ -468,15 +461,15 @@ void TestServerSim::mutedRequestsGoUnanswered()
     m_connection->send(GetRequest(3, false, Protocol::GET_ON_CONNECT));
     QVERIFY(m_connection->waitFor(answered ? 3 : 2));
     QCOMPARE(m_connection->received(), answered ? 3 : 2);
-    QCOMPARE(m_log->matching({QStringLiteral("server !! muted")}).size(), answered ? 0 : 1);
+    QCOMPARE(m_sims->log().matching({QStringLiteral("server !! muted")}).size(), answered ? 0 : 1);
 }
 
 void TestServerSim::unacknowledgedPutsAreStored()
 {
     SimFaults faults;
     QVERIFY(faults.set(QStringLiteral("no-ack=14"), nullptr));
-    m_server->setFaults(faults);
-    QSignalSpy stored(m_server.get(), &SimPeer::fileStored);
+    m_sims->server().setFaults(faults);
+    QSignalSpy stored(&m_sims->server(), &SimPeer::fileStored);
     m_connection->send(FileTransfer(1, false, Protocol::FILE_LOG, QStringLiteral("nele"),
                                     QStringLiteral("a.xml"), 0, QByteArray("log"), 0));
     m_connection->send(FileTransfer(2, false, Protocol::USERSET, QStringLiteral("100234"),

@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "TestLog.h"
 #include "TestMain.h"
 #include "ValidUserSetDocument.h"
@@ -76,20 +77,6 @@ QString pathIn(int type, const QString &name)
     return QDir(FileSystem::getUserSetDirectory(kUser, type)).filePath(name);
 }
 
-void put(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 FileTransfer answer(const QString &name, int selector, const QByteArray &data)
 {
     return FileTransfer(0, false, 1, QString(), name, selector, data, 0);
@@ -154,7 +141,7 @@ void TestCopyViewController::init()
 {
     QDir(FileSystem::getUsersFolderPath()).removeRecursively();
     FileSystem::createUserFolders(kUser);
-    put(pathIn(UserSetTypeEnum::USER_TEMPLATE, kTemplate), documentWith(1, 1));
+    TestFiles::put(pathIn(UserSetTypeEnum::USER_TEMPLATE, kTemplate), documentWith(1, 1));
     m_rights = FakeRights();
     m_storage = std::make_unique<UserSetStorage>();
     m_copy
@@ -187,7 +174,7 @@ UserSet *TestCopyViewController::onlySetOfType(int type) const
 
 void TestCopyViewController::groupLimit()
 {
-    put(pathIn(UserSetTypeEnum::USER_TEMPLATE, kTemplate), documentWith(19, 1));
+    TestFiles::put(pathIn(UserSetTypeEnum::USER_TEMPLATE, kTemplate), documentWith(19, 1));
     reload();
     UserSet *set = onlySetOfType(UserSetTypeEnum::USER_TEMPLATE);
     QVERIFY(set);
@@ -217,7 +204,7 @@ void TestCopyViewController::groupLimit()
 
 void TestCopyViewController::programLimit()
 {
-    put(pathIn(UserSetTypeEnum::USER_TEMPLATE, kTemplate), documentWith(1, 14));
+    TestFiles::put(pathIn(UserSetTypeEnum::USER_TEMPLATE, kTemplate), documentWith(1, 14));
     reload();
     UserSet *set = onlySetOfType(UserSetTypeEnum::USER_TEMPLATE);
     QVERIFY(set);
@@ -252,7 +239,7 @@ void TestCopyViewController::programCopyTakesTheNextFreeName()
     const int second = doc.indexOf("Programmgruppe Name=\"G2\"");
     const int p2 = doc.indexOf("Name=\"P2\"", second);
     doc.replace(p2, 9, "Name=\"A2\"");
-    put(pathIn(UserSetTypeEnum::USER_TEMPLATE, kTemplate), doc);
+    TestFiles::put(pathIn(UserSetTypeEnum::USER_TEMPLATE, kTemplate), doc);
     reload();
     UserSet *set = onlySetOfType(UserSetTypeEnum::USER_TEMPLATE);
     QVERIFY(set);
@@ -495,7 +482,8 @@ void TestCopyViewController::savingAModifiedSetEmptiesItsDeviceValues()
     QCOMPARE(set->isModified(), modify);
     m_copy->saveUserSet(set->id(), QStringLiteral("Saved copy"));
 
-    const QByteArray saved = contents(pathIn(UserSetTypeEnum::USER_TEMPLATE, "Saved copy.xml"));
+    const QByteArray saved
+        = TestFiles::contents(pathIn(UserSetTypeEnum::USER_TEMPLATE, "Saved copy.xml"));
     QVERIFY(!saved.isEmpty());
     const auto read = XmlUserSetSerializer(nullptr, QStringLiteral("de"), QStringLiteral("Deutsch"))
                           .readFromBytes(saved, UserSetTypeEnum::USER_TEMPLATE);
@@ -621,10 +609,10 @@ void TestCopyViewController::rights()
     m_rights.importExport = importExport;
 
     const QString importSource = QDir(FileSystem::getTempFolderPath()).filePath("Import.xml");
-    put(importSource, documentWith(1, 1));
+    TestFiles::put(importSource, documentWith(1, 1));
     reload({}, {UserSetInfo(kServerTemplate, QString())});
-    put(pathIn(UserSetTypeEnum::KELVRO_SERVER_GENERAL_TEMPLATE, kServerTemplate),
-        documentWith(1, 1));
+    TestFiles::put(pathIn(UserSetTypeEnum::KELVRO_SERVER_GENERAL_TEMPLATE, kServerTemplate),
+                   documentWith(1, 1));
     UserSet *templ = onlySetOfType(UserSetTypeEnum::KELVRO_SERVER_GENERAL_TEMPLATE);
     templ->setLoadState(UserSetInfo::ServerSetLocal);
     UserSet *set = onlySetOfType(UserSetTypeEnum::USER_TEMPLATE);
@@ -717,16 +705,16 @@ void TestCopyViewController::catalogueIsNeverOverwritten()
     const QString folder
         = FileSystem::getUserFolderPath(kUser, QStringLiteral("release_region/copy_configFiles"));
     const QString shipped = QStringLiteral("ostrel_copy_instruments_250605_000000_V150.ini");
-    const QByteArray catalogue = contents(shippedCatalogPath());
+    const QByteArray catalogue = TestFiles::contents(shippedCatalogPath());
     QVERIFY(!catalogue.isEmpty());
-    put(QDir(folder).filePath(shipped), "the user's own");
+    TestFiles::put(QDir(folder).filePath(shipped), "the user's own");
 
     m_copy->instrumentCatalogReceived(answer(shipped, 0, catalogue), kUser);
-    QCOMPARE(contents(QDir(folder).filePath(shipped)), QByteArray("the user's own"));
+    QCOMPARE(TestFiles::contents(QDir(folder).filePath(shipped)), QByteArray("the user's own"));
 
     const QString newer = QStringLiteral("ostrel_copy_instruments_250701_000000_V150.ini");
     m_copy->instrumentCatalogReceived(answer(newer, 0, catalogue), kUser);
-    QCOMPARE(contents(QDir(folder).filePath(newer)), catalogue);
+    QCOMPARE(TestFiles::contents(QDir(folder).filePath(newer)), catalogue);
 
     m_copy->instrumentCatalogReceived(answer(QStringLiteral("../escape.ini"), 0, catalogue), kUser);
     QVERIFY(!QFileInfo::exists(QDir(folder).filePath("../escape.ini")));
@@ -734,7 +722,7 @@ void TestCopyViewController::catalogueIsNeverOverwritten()
 
 void TestCopyViewController::reloadLogsItsCounts()
 {
-    put(pathIn(UserSetTypeEnum::QUILO3_DOWNLOAD, kServerDownload), documentWith(1, 1));
+    TestFiles::put(pathIn(UserSetTypeEnum::QUILO3_DOWNLOAD, kServerDownload), documentWith(1, 1));
     reload({UserSetInfo(kServerDownload, QString())},
            {UserSetInfo(kServerTemplate, QString()),
             UserSetInfo("QUILO3_B_C_250501_090000_V1.xml", QString())});
@@ -748,8 +736,9 @@ void TestCopyViewController::reloadLogsItsCounts()
 void TestCopyViewController::pendingUploadCount()
 {
     QCOMPARE(m_copy->pendingQuilo3UploadCount(), 0);
-    put(pathIn(UserSetTypeEnum::QUILO3_DOWNLOAD, kServerDownload), documentWith(1, 1));
-    put(pathIn(UserSetTypeEnum::QUILO3_DOWNLOAD, "QUILO3_Other_100234_250601_100000_V1.xml"),
+    TestFiles::put(pathIn(UserSetTypeEnum::QUILO3_DOWNLOAD, kServerDownload), documentWith(1, 1));
+    TestFiles::put(
+        pathIn(UserSetTypeEnum::QUILO3_DOWNLOAD, "QUILO3_Other_100234_250601_100000_V1.xml"),
         documentWith(1, 1));
     reload();
     QCOMPARE(m_copy->pendingQuilo3UploadCount(), 2);
@@ -775,9 +764,10 @@ void TestCopyViewController::smallRules()
     QVERIFY(!m_copy->shouldProgramOrProgramGroupDropZoneBeDisplayed());
 
     QByteArray doc = documentWith(2, 1);
-    put(pathIn(UserSetTypeEnum::USER_TEMPLATE, kTemplate),
-        QByteArray(doc).replace("Seriennummer=\"S1\"", "Seriennummer=\"0\""));
-    put(pathIn(UserSetTypeEnum::USER_TEMPLATE, "QUILO3_Zweite_Vorlage_250501_090000_V1.xml"),
+    TestFiles::put(pathIn(UserSetTypeEnum::USER_TEMPLATE, kTemplate),
+                   QByteArray(doc).replace("Seriennummer=\"S1\"", "Seriennummer=\"0\""));
+    TestFiles::put(
+        pathIn(UserSetTypeEnum::USER_TEMPLATE, "QUILO3_Zweite_Vorlage_250501_090000_V1.xml"),
         QByteArray(doc).replace("Seriennummer=\"S1\"", "Seriennummer=\"100234\""));
     reload();
     UserSet *zero = m_storage->findByFileName(kTemplate, UserSetTypeEnum::USER_TEMPLATE);

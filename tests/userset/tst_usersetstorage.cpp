@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "TestLog.h"
 #include "TestMain.h"
 #include "ValidUserSetDocument.h"
@@ -51,25 +52,11 @@ QByteArray fixture(const QString &kind)
     return QByteArray();
 }
 
-void put(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // A folder root cannot write into either: the folder's path is taken by a regular file.
 void blockFolder(int type)
 {
     QDir(folder(type)).removeRecursively();
-    put(folder(type), "a file, not a folder");
+    TestFiles::put(folder(type), "a file, not a folder");
     QVERIFY(QFileInfo(folder(type)).isFile());
 }
 
@@ -157,7 +144,8 @@ void TestUserSetStorage::cleanup()
 void TestUserSetStorage::loadTemplates(int count)
 {
     for (int i = 0; i < count; ++i)
-        put(pathIn(1, QStringLiteral("T%1.xml").arg(i)), validBytes(QStringLiteral("G%1").arg(i)));
+        TestFiles::put(pathIn(1, QStringLiteral("T%1.xml").arg(i)),
+                       validBytes(QStringLiteral("G%1").arg(i)));
     m_storage->loadLocalUserSets();
     QCOMPARE(countType(*m_storage, 1), count);
 }
@@ -176,8 +164,8 @@ void TestUserSetStorage::loadFolder()
 {
     QFETCH(QString, kind);
     QFETCH(bool, loaded);
-    put(pathIn(2, QStringLiteral("Other.xml")), fixture(QStringLiteral("valid")));
-    put(pathIn(2, QStringLiteral("Probe.txt")), fixture(kind));
+    TestFiles::put(pathIn(2, QStringLiteral("Other.xml")), fixture(QStringLiteral("valid")));
+    TestFiles::put(pathIn(2, QStringLiteral("Probe.txt")), fixture(kind));
     m_storage->loadLocalUserSets();
     QCOMPARE(m_storage->localUserSets().size(), loaded ? 2 : 1);
     QCOMPARE(bool(m_storage->findByFileName(QStringLiteral("Probe.txt"), 2)), loaded);
@@ -201,27 +189,27 @@ void TestUserSetStorage::importUserSet()
     QFETCH(bool, present);
     QFETCH(bool, imported);
     const QString source = FileSystem::getTempFolderPath() + QStringLiteral("/in/Mine.xml");
-    put(source, fixture(kind));
+    TestFiles::put(source, fixture(kind));
     QFile::setPermissions(source, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QByteArray before = contents(source);
+    const QByteArray before = TestFiles::contents(source);
     const QDateTime stamp = QFileInfo(source).lastModified();
     if (present)
-        put(pathIn(2, QStringLiteral("Mine.xml")), "kept");
+        TestFiles::put(pathIn(2, QStringLiteral("Mine.xml")), "kept");
 
     UserSet *set = m_storage->importUserSet(source);
     QCOMPARE(bool(set), imported);
     QCOMPARE(countType(*m_storage, 2), imported ? 1 : 0);
-    QCOMPARE(contents(source), before);
+    QCOMPARE(TestFiles::contents(source), before);
     QCOMPARE(QFileInfo(source).lastModified(), stamp);
     if (present) {
-        QCOMPARE(contents(pathIn(2, QStringLiteral("Mine.xml"))), QByteArray("kept"));
+        QCOMPARE(TestFiles::contents(pathIn(2, QStringLiteral("Mine.xml"))), QByteArray("kept"));
         QVERIFY(TestLog::contains(
             QStringLiteral("UserSetStorage::importUserSet: The import of this UserSet was "
                            "aborted because a UserSet file with the same name already exists "
                            "in the USER_TEMPLATE directory")));
     }
     if (imported)
-        QVERIFY(contents(pathIn(2, QStringLiteral("Mine.xml"))).contains("G1"));
+        QVERIFY(TestFiles::contents(pathIn(2, QStringLiteral("Mine.xml"))).contains("G1"));
 }
 
 void TestUserSetStorage::saveAsUserTemplate_data()
@@ -258,13 +246,14 @@ void TestUserSetStorage::saveAsUserTemplate()
     QFETCH(bool, editsKept);
 
     const int sourceType = branch == QLatin1String("own") ? 2 : 1;
-    put(pathIn(sourceType, QStringLiteral("Mine.xml")), fixture(QStringLiteral("valid")));
+    TestFiles::put(pathIn(sourceType, QStringLiteral("Mine.xml")),
+                   fixture(QStringLiteral("valid")));
     if (branch == QLatin1String("loaded"))
-        put(pathIn(2, QStringLiteral("Mine.xml")), validBytes(QStringLiteral("Old")));
+        TestFiles::put(pathIn(2, QStringLiteral("Mine.xml")), validBytes(QStringLiteral("Old")));
     m_storage->loadLocalUserSets();
     UserSet *loaded = m_storage->findByFileName(QStringLiteral("Mine.xml"), 2);
     if (branch == QLatin1String("unloaded"))
-        put(pathIn(2, QStringLiteral("Mine.xml")), validBytes(QStringLiteral("Old")));
+        TestFiles::put(pathIn(2, QStringLiteral("Mine.xml")), validBytes(QStringLiteral("Old")));
     if (branch == QLatin1String("blocked"))
         blockFolder(2);
 
@@ -284,7 +273,7 @@ void TestUserSetStorage::saveAsUserTemplate()
         QCOMPARE(m_storage->findByFileName(name, 2), result);
         if (branch == QLatin1String("loaded") || branch == QLatin1String("own"))
             QCOMPARE(result, loaded);
-        QVERIFY(contents(pathIn(2, name)).contains("Edited"));
+        QVERIFY(TestFiles::contents(pathIn(2, name)).contains("Edited"));
     } else {
         QVERIFY(hasError(QStringLiteral("UserSetStorage::")));
         QVERIFY(!QFileInfo::exists(pathIn(2, name)) || branch == QLatin1String("blocked"));
@@ -318,7 +307,7 @@ void TestUserSetStorage::serverUserSetReceived()
         QCOMPARE(QDir(folder(t)).entryList(QDir::Files).size(), t == type ? 1 : 0);
     QVERIFY(!QFileInfo::exists(QFileInfo(folder(5)).absolutePath() + "/" + kDownload));
     if (type != 0)
-        QCOMPARE(contents(pathIn(type, name)), QByteArray("<x/>"));
+        QCOMPARE(TestFiles::contents(pathIn(type, name)), QByteArray("<x/>"));
     if (selector == 0 || selector == 3)
         QVERIFY(TestLog::contains(
             QStringLiteral("UserSetStorage::kelvroServerUserSetReceived: Invalid UserSetCategory "
@@ -376,7 +365,7 @@ void TestUserSetStorage::failedWritesAddNoSet()
 {
     QVector<UserSetInfo> records{UserSetInfo(kDownload, QString())};
     m_storage->addServerPlaceholders(records, 5);
-    put(pathIn(5, kDownload), fixture(QStringLiteral("valid")));
+    TestFiles::put(pathIn(5, kDownload), fixture(QStringLiteral("valid")));
     UserSet *server = m_storage->userSetsOfType(5).first();
     QVERIFY(m_storage->reloadUserSet(server));
     blockFolder(3);
@@ -413,11 +402,11 @@ void TestUserSetStorage::acceptServerUserSet()
     QFETCH(bool, localPresent);
     QFETCH(int, newType);
     if (localPresent) {
-        put(pathIn(3, kDownload), "kept");
+        TestFiles::put(pathIn(3, kDownload), "kept");
         m_storage->addServerPlaceholders({UserSetInfo(kDownload, QString())}, 3);
     }
     m_storage->addServerPlaceholders({UserSetInfo(kDownload, QString())}, serverType);
-    put(pathIn(serverType, kDownload), validBytes(QStringLiteral("Server")));
+    TestFiles::put(pathIn(serverType, kDownload), validBytes(QStringLiteral("Server")));
     UserSet *server = m_storage->userSetsOfType(serverType).first();
     QVERIFY(m_storage->reloadUserSet(server));
 
@@ -428,7 +417,7 @@ void TestUserSetStorage::acceptServerUserSet()
     QCOMPARE(present, localPresent);
     QCOMPARE(bool(result), newType != 0 || localPresent);
     if (localPresent) {
-        QCOMPARE(contents(pathIn(3, kDownload)), QByteArray("kept"));
+        QCOMPARE(TestFiles::contents(pathIn(3, kDownload)), QByteArray("kept"));
         QCOMPARE(result, m_storage->findByFileName(kDownload, 3));
     }
     if (newType != 0) {
@@ -436,7 +425,7 @@ void TestUserSetStorage::acceptServerUserSet()
         QVERIFY(result->synchronized());
         QVERIFY(result->downloaded() && server->downloaded());
         QVERIFY(result->id() != server->id());
-        QVERIFY(contents(pathIn(newType, kDownload)).contains("Server"));
+        QVERIFY(TestFiles::contents(pathIn(newType, kDownload)).contains("Server"));
     }
 }
 
@@ -458,7 +447,7 @@ void TestUserSetStorage::verifyServerFile()
     m_storage->addServerPlaceholders({UserSetInfo(kDownload, QString())}, 5);
     QCOMPARE(m_storage->serverDownloadCount(), 1);
     if (!kind.isEmpty())
-        put(pathIn(5, kDownload), fixture(kind));
+        TestFiles::put(pathIn(5, kDownload), fixture(kind));
     UserSet *server = m_storage->userSetsOfType(5).first();
     QCOMPARE(m_storage->verifyServerFile(server), verified);
     QCOMPARE(server->loadState(), loadState);
@@ -476,7 +465,7 @@ void TestUserSetStorage::deleteSelectedAndMarkSynchronized()
     QCOMPARE(countType(*m_storage, 1), 1);
     QCOMPARE(QDir(folder(1)).entryList(QDir::Files), QStringList{kept});
 
-    put(pathIn(3, kDownload), fixture(QStringLiteral("valid")));
+    TestFiles::put(pathIn(3, kDownload), fixture(QStringLiteral("valid")));
     m_storage->loadFolder(folder(3), 3);
     UserSet *local = m_storage->findByFileName(kDownload, 3);
     QVERIFY(local);
@@ -529,7 +518,7 @@ void TestUserSetStorage::exportSelected()
     const QStringList files = QDir(target).entryList(QDir::Files, QDir::Name);
     QCOMPARE(files.size(), oneBlocked ? 2 : selected);
     for (const QString &file : files) {
-        QVERIFY(contents(QDir(target).filePath(file)).contains("AnwenderSet"));
+        QVERIFY(TestFiles::contents(QDir(target).filePath(file)).contains("AnwenderSet"));
         // Exports keep the target folder's default mode; our own files are owner-only.
         QVERIFY(QFile::permissions(QDir(target).filePath(file)) & QFileDevice::ReadGroup);
     }
