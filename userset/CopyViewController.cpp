@@ -640,12 +640,14 @@ bool CopyViewController::userTemplateFileAlreadyExistsForCurrentUser(const QStri
 
 void CopyViewController::showUserSet(UserSet *set)
 {
+    // First: filling the groups has the page ask for each group's programs at once, and
+    // dropping afterwards would free the models it was just given.
+    dropProgramModels();
     fillHardwareModel(*set);
     fillInstrumentsModel(*set);
     m_programPackagesModel->clear();
     fillProgramPackagesModel(m_programPackagesModel, *set, true);
     fillSetupModel(*set);
-    dropProgramModels();
     emitAddEnabledChanged();
 }
 

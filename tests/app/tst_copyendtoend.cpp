@@ -16,6 +16,7 @@
 #include "userset/AllUserSetsListModel.h"
 #include "userset/UserSet.h"
 
+#include <QQuickItem>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -41,6 +42,27 @@ void recordQmlProblems(QtMsgType type, const QMessageLogContext &context, const 
         qmlProblems() << message;
     if (previousHandler)
         previousHandler(type, context, message);
+}
+
+// The program texts the copy page lists under the shown set's groups.
+void collectPrograms(const QQuickItem *item, QStringList *texts)
+{
+    for (const QQuickItem *child : item->childItems()) {
+        if (child->objectName() == QLatin1String("programEntry"))
+            *texts << child->property("text").toString();
+        collectPrograms(child, texts);
+    }
+}
+
+QStringList shownPrograms(QObject *page)
+{
+    // Models and items dropped by a refill leave at the next turn of the event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QStringList texts;
+    if (const auto *item = qobject_cast<QQuickItem *>(page))
+        collectPrograms(item, &texts);
+    return texts;
 }
 
 QString catalogueFolder()
@@ -188,6 +210,9 @@ void TestCopyEndToEnd::copyModuleAgainstTheStandIns()
     QVERIFY(!page->property("busy").toBool());
     QVERIFY(page->property("showSet").toBool());
     QCOMPARE(page->property("shownUserSetId").toString(), demo->id());
+    // The fetched set's groups list their programs.
+    const QStringList programs{QStringLiteral("Drei Ebenen")};
+    QTRY_COMPARE_WITH_TIMEOUT(shownPrograms(page), programs, kWait);
     // Fetched once, logged once.
     QCOMPARE(TestLog::entries().filter("LoggingService::download"),
              QStringList{"INFO  LoggingService::download: fileType=USERSET, system=KELVRO_SERVER, "
@@ -206,7 +231,16 @@ void TestCopyEndToEnd::copyModuleAgainstTheStandIns()
     QVERIFY(copy.pendingRequestId().isEmpty());
     QVERIFY2(qmlProblems().isEmpty(), qPrintable(qmlProblems().join('\n')));
     QVERIFY(page->property("showSet").toBool());
-    copy.setServerViewSelected(false);
+    QTRY_COMPARE_WITH_TIMEOUT(shownPrograms(page), programs, kWait);
+    // The local view lists the programs too, before and after the taken-over set is picked.
+    QVERIFY(QMetaObject::invokeMethod(page, "openLocal"));
+    QVERIFY2(qmlProblems().isEmpty(), qPrintable(qmlProblems().join('\n')));
+    QVERIFY(page->property("showSet").toBool());
+    QTRY_COMPARE_WITH_TIMEOUT(shownPrograms(page), programs, kWait);
+    const UserSet *taken = storage.findByFileName(kProgramDemo, UserSetTypeEnum::GENERAL_TEMPLATE);
+    copy.selectUserSetById(taken->id());
+    QTRY_COMPARE_WITH_TIMEOUT(page->property("shownUserSetId").toString(), taken->id(), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(shownPrograms(page), programs, kWait);
 
     // The generator's set arrives while the local view shows a filter.
     QSignalSpy filtered(copy.listModel(), &AllUserSetsListModel::threadFinished);

@@ -100,6 +100,7 @@ private slots:
 
     void groupLimit();
     void programLimit();
+    void programModelsAskedForWhileShownStay();
     void programCopyTakesTheNextFreeName();
     void busyWarningAndTimeOut();
     void mismatchedAnswerIsOnlyStored();
@@ -229,6 +230,34 @@ void TestCopyViewController::programLimit()
                           "ERROR CopyViewController::addProgramCopy: Cannot add new "
                           "UserProgram: Maximum number of UserPrograms per ProgramGroup "
                           "reached"}));
+}
+
+// The page asks for each group's programs as soon as the group appears; showing the same set
+// again must not free the models it asked for while the groups were filled.
+void TestCopyViewController::programModelsAskedForWhileShownStay()
+{
+    put(pathIn(UserSetTypeEnum::USER_TEMPLATE, kTemplate), documentWith(2, 3));
+    reload();
+    UserSet *set = onlySetOfType(UserSetTypeEnum::USER_TEMPLATE);
+    QVERIFY(set);
+    QList<QPointer<StringListModel>> asked;
+    StringListModel *groups = m_copy->programPackagesModel();
+    connect(groups, &QAbstractItemModel::rowsInserted, this,
+            [&](const QModelIndex &, int first, int last) {
+                for (int row = first; row <= last; ++row)
+                    asked << m_copy->getProgramsForPackage(set->id(), groups->elementAt(row)->id());
+            });
+    for (int showing = 0; showing < 2; ++showing) {
+        asked.clear();
+        m_copy->processUserSetSelection(set->id());
+        QCOMPARE(asked.size(), 2);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const QPointer<StringListModel> &programs : asked) {
+            QVERIFY(programs);
+            QCOMPARE(programs->rowCount(), 3);
+        }
+    }
+    QCOMPARE(m_copy->getProgramsForPackage(set->id(), "-1"), asked.front().data());
 }
 
 void TestCopyViewController::programCopyTakesTheNextFreeName()
