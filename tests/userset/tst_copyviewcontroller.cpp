@@ -236,7 +236,7 @@ void TestCopyViewController::programLimit()
 // again must not free the models it asked for while the groups were filled.
 void TestCopyViewController::programModelsAskedForWhileShownStay()
 {
-    put(pathIn(UserSetTypeEnum::USER_TEMPLATE, kTemplate), documentWith(2, 3));
+    TestFiles::put(pathIn(UserSetTypeEnum::USER_TEMPLATE, kTemplate), documentWith(2, 3));
     reload();
     UserSet *set = onlySetOfType(UserSetTypeEnum::USER_TEMPLATE);
     QVERIFY(set);
