@@ -13,11 +13,13 @@ bool writeTestArchive(const QString &path, const QList<ChronoTestEntry> &entries
     if (!archive)
         return false;
     for (const ChronoTestEntry &entry : entries) {
-        // The buffer must live until the close; libzip copies it with freep set.
-        void *copy = malloc(size_t(qMax(1, entry.content.size())));
-        memcpy(copy, entry.content.constData(), size_t(entry.content.size()));
-        zip_source_t *source
-            = zip_source_buffer(archive, copy, zip_uint64_t(entry.content.size()), 1);
+        // The buffer must live until the close: libzip takes it and frees it (freep set). An
+        // empty entry has no buffer; libzip would not free one of length 0.
+        const size_t size = size_t(entry.content.size());
+        void *copy = size ? malloc(size) : nullptr;
+        if (size)
+            memcpy(copy, entry.content.constData(), size);
+        zip_source_t *source = zip_source_buffer(archive, copy, zip_uint64_t(size), size ? 1 : 0);
         const zip_int64_t index
             = zip_file_add(archive, entry.name.constData(), source, ZIP_FL_ENC_RAW);
         if (index < 0) {

@@ -37,10 +37,11 @@ private:
         return path;
     }
 
+    // A generous bound: the sanitizer builds parse the large files many times slower.
     static bool settle(ChronoFileService &service)
     {
         return QTest::qWaitFor([&] { return !service.isParsing() && service.progress() == 100; },
-                               10000);
+                               120000);
     }
 
     static QStringList keys(const ChronoFileService &service)
