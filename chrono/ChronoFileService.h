@@ -1,5 +1,10 @@
 #pragma once
 
+// Complete, not declared: callers own the parsed events and must free them through their
+// destructors. A delete where the type is only declared frees the memory alone, and the linker
+// may pick that copy of the freeing template for the whole program.
+#include "chrono/ChronoEventBase.h"
+
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QList>
@@ -7,7 +12,6 @@
 #include <QObject>
 #include <QStringList>
 
-class ChronoEventBase;
 class ChronoEventListModel;
 class ChronoFixData;
 

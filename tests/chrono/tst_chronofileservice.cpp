@@ -1,3 +1,4 @@
+#include "ChronoEventWatch.h"
 #include "TestMain.h"
 
 #include "chrono/ChronoEventListModel.h"
@@ -275,6 +276,21 @@ private slots:
     }
 
     // The parse raises its thread's priority and gives it back, however it ends.
+    // The caller owns the parsed events and frees them with the service header alone. Freeing
+    // them where their type is only declared skips their destructors, and the linker may take
+    // that copy of the freeing code for every other caller too.
+    void parsedEventsAreFreedByTheCaller()
+    {
+        ChronoFileService service;
+        const QList<ChronoEventBase *> events = service.parseFlexFile(
+            write(QByteArray("header\n") + line("HF_STA", "1") + line("ERR_MSG", "1;2")));
+        QCOMPARE(events.size(), 2);
+        const ChronoEventWatch watch(events);
+        QCOMPARE(watch.alive(), 2);
+        qDeleteAll(events);
+        QCOMPARE(watch.alive(), 0);
+    }
+
     void priorityIsRestored_data()
     {
         QTest::addColumn<bool>("readable");
