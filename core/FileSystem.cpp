@@ -186,6 +186,11 @@ QString FileSystem::getTempFolderPath()
     return getAppFolderPath() + QStringLiteral("/temp");
 }
 
+QString FileSystem::filePathIn(const QString &folder, const QString &name)
+{
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(name);
+}
+
 bool FileSystem::isBareFileName(const QString &name)
 {
     if (name.isEmpty() || name.startsWith(QLatin1Char('.')))

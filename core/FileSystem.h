@@ -29,6 +29,9 @@ public:
 
     // Names
     static bool isBareFileName(const QString &name);
+    // The file of that name in the folder, with or without its trailing "/"; "" when the
+    // folder is "" (a refused user folder), so nothing lands in the working folder or at "/".
+    static QString filePathIn(const QString &folder, const QString &name);
     static bool isValidUserFolderName(const QString &user);
     static QString getFileName(const QString &path);
     static QString removeFromFileName(const QString &name, const QString &part);

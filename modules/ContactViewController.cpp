@@ -28,13 +28,6 @@ const QString kContactTemp = QStringLiteral("ostrel_configFiles/contact/temp_QUI
 const QString kChronoTemp = QStringLiteral("ostrel_configFiles/chrono/temp_QUILO3");
 const QString kBlank = QStringLiteral(" ");
 
-QString withoutTrailingSlash(QString path)
-{
-    if (path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    return path;
-}
-
 } // namespace
 
 ContactViewController::ContactViewController(QQmlContext *rootContext,
@@ -307,10 +300,9 @@ void ContactViewController::onServiceCenterFileReceived(const FileTransfer &reco
         Logger::error(origin + QStringLiteral(": refused file name <%1>").arg(record.Filename));
         return;
     }
-    const QString path
-        = withoutTrailingSlash(FileSystem::getUserFolderPath(userFolder, kContactFolder))
-        + QLatin1Char('/') + record.Filename;
-    if (QFileInfo::exists(path))
+    const QString path = FileSystem::filePathIn(
+        FileSystem::getUserFolderPath(userFolder, kContactFolder), record.Filename);
+    if (path.isEmpty() || QFileInfo::exists(path))
         return;
 
     QTemporaryDir checkFolder;
@@ -413,7 +405,7 @@ QString ContactViewController::saveReceived(const FileTransfer &record, const QS
     const QString folder = FileSystem::getUserFolderPath(userFolder, subFolder);
     if (folder.isEmpty())
         return QString();
-    const QString path = withoutTrailingSlash(folder) + QLatin1Char('/') + record.Filename;
+    const QString path = FileSystem::filePathIn(folder, record.Filename);
     FileSystem::saveByteArrayToFile(path, record.Data);
     return path;
 }
@@ -552,8 +544,7 @@ void ContactViewController::exportData()
         return;
     for (const QString &path : {m_userSetPath, m_chronoFixPath, m_chronoFlexPath}) {
         if (!path.isEmpty())
-            FileSystem::copyFile(
-                path, withoutTrailingSlash(folder) + QLatin1Char('/') + QFileInfo(path).fileName());
+            FileSystem::copyFile(path, FileSystem::filePathIn(folder, QFileInfo(path).fileName()));
     }
 }
 

@@ -620,12 +620,10 @@ QList<QString> CopyViewController::getSelectedUserSetsFilename() const
     for (const UserSet *set : qAsConst(sets)) {
         if (!set->selected())
             continue;
-        QString folder = FileSystem::getUserSetDirectory(m_storage->userName(), set->type());
-        if (folder.isEmpty())
-            continue;
-        if (folder.endsWith(QLatin1Char('/')))
-            folder.chop(1);
-        paths.append(folder + QLatin1Char('/') + set->fileName());
+        const QString path = FileSystem::filePathIn(
+            FileSystem::getUserSetDirectory(m_storage->userName(), set->type()), set->fileName());
+        if (!path.isEmpty())
+            paths.append(path);
     }
     return paths;
 }
@@ -1413,13 +1411,11 @@ void CopyViewController::instrumentCatalogReceived(const FileTransfer &fileTrans
                       + QStringLiteral(": refused file name <%1>").arg(fileTransfer.Filename));
         return;
     }
-    QString folder = FileSystem::getUserFolderPath(
+    const QString folder = FileSystem::getUserFolderPath(
         userFolder, QStringLiteral("release_region/copy_configFiles"));
-    if (folder.isEmpty())
+    const QString path = FileSystem::filePathIn(folder, fileTransfer.Filename);
+    if (path.isEmpty())
         return;
-    if (folder.endsWith(QLatin1Char('/')))
-        folder.chop(1);
-    const QString path = folder + QLatin1Char('/') + fileTransfer.Filename;
     // The user's catalogue of that name stays as it is.
     if (!QFileInfo::exists(path)) {
         FileSystem::createDirectory(folder);

@@ -15,6 +15,8 @@ private slots:
     void fileName();
     void bareFileName_data();
     void bareFileName();
+    void filePathIn_data();
+    void filePathIn();
     void refusedUserFolderNames_data();
     void refusedUserFolderNames();
     void userFolderFollowsLetterCase();
@@ -96,6 +98,23 @@ void TestFileSystem::bareFileName()
     QFETCH(QString, name);
     QFETCH(bool, bare);
     QCOMPARE(FileSystem::isBareFileName(name), bare);
+}
+
+void TestFileSystem::filePathIn_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("trailing slash") << "/home/u/a/" << "/home/u/a/x.xml";
+    QTest::newRow("no trailing slash") << "/home/u/a" << "/home/u/a/x.xml";
+    // A refused user folder is "": the name alone would mean the working folder.
+    QTest::newRow("no folder") << "" << "";
+}
+
+void TestFileSystem::filePathIn()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, path);
+    QCOMPARE(FileSystem::filePathIn(folder, QStringLiteral("x.xml")), path);
 }
 
 void TestFileSystem::refusedUserFolderNames_data()
