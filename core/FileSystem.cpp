@@ -52,9 +52,8 @@ bool writeWhole(const QString &path, const QByteArray &bytes)
     case SafeFile::Outcome::Written:
         return true;
     case SafeFile::Outcome::NotOpened:
-        Logger::error(
-            QStringLiteral("FileSystem::saveByteArrayToFile")
-            + QStringLiteral(": file.open() failed: fullPathname=%1 (%2)").arg(path, reason));
+        Logger::error(QStringLiteral("FileSystem::saveByteArrayToFile")
+                      + QStringLiteral(": file.open() failed: fullPathname=%1").arg(path));
         return false;
     case SafeFile::Outcome::NotWritten:
         break;
@@ -66,11 +65,10 @@ bool writeWhole(const QString &path, const QByteArray &bytes)
 
 bool openForReading(const QString &path, QFile &file)
 {
-    QString reason;
-    if (SafeFile::openRegular(path, file, &reason))
+    if (SafeFile::openRegular(path, file))
         return true;
     Logger::error(QStringLiteral("FileSystem::getFileContents")
-                  + QStringLiteral(": file.open() failed: fullPathname=%1 (%2)").arg(path, reason));
+                  + QStringLiteral(": file.open() failed: fullPathname=%1").arg(path));
     return false;
 }
 

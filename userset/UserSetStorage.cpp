@@ -35,14 +35,21 @@ void logError(const char *function, const QString &text)
 bool writeExportFile(const QString &path, const QByteArray &bytes)
 {
     QString reason;
-    if (SafeFile::write(path, bytes, SafeFile::Access::FolderDefault, &reason)
-        != SafeFile::Outcome::Written) {
-        logError("writeToFile",
-                 QStringLiteral(": Could not write UserSet file! completePath=%1 (%2)")
-                     .arg(path, reason));
+    switch (SafeFile::write(path, bytes, SafeFile::Access::FolderDefault, &reason)) {
+    case SafeFile::Outcome::Written:
+        return true;
+    case SafeFile::Outcome::NotOpened:
+        logError(
+            "writeToFile",
+            QStringLiteral(": Could not open UserSet file for writing! completePath=%1").arg(path));
         return false;
+    case SafeFile::Outcome::NotWritten:
+        break;
     }
-    return true;
+    logError(
+        "writeToFile",
+        QStringLiteral(": Could not write UserSet file! completePath=%1 (%2)").arg(path, reason));
+    return false;
 }
 
 void dropUnknownInstruments(UserSet &set)
