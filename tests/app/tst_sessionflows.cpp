@@ -13,6 +13,8 @@
 
 #include <QSignalSpy>
 
+#include <memory>
+
 namespace {
 
 constexpr int kWait = 30000;
@@ -206,10 +208,12 @@ void TestSessionFlows::logoutEndsTheRunSilently()
     QVERIFY(!sync.isActive());
     QCOMPARE(int(main.currentPage()), int(MainViewController::PAGE_LOGIN));
 
-    // Nothing that would end the run reaches the login page: no cancel, no time-out, and no
-    // ending the service might still report.
+    // Nothing that would end the run reaches the login page: no cancel, no time-out (the
+    // service's clock moved on by the test), and no ending the service might still report.
+    const auto clockOffset = std::make_shared<qint64>(0);
+    sync.setClock([clockOffset] { return QDateTime::currentDateTimeUtc().addSecs(*clockOffset); });
     sync.setTickIntervals(1, 1);
-    sync.setClock([] { return QDateTime::currentDateTimeUtc().addSecs(3600); });
+    *clockOffset = 3600;
     sync.cancel();
     emit sync.syncCompleted();
     emit sync.syncResetComplete();
@@ -220,10 +224,11 @@ void TestSessionFlows::logoutEndsTheRunSilently()
     QVERIFY(main.isRestorePage());
     QVERIFY(!m_manager->loggingService().isLoggingToFile());
 
-    // The user's next login brings the page back after its own run.
-    sync.setClock(nullptr);
-    sync.setTimeout(50);
+    // The user's next login brings the page back after its own run, here ended by the
+    // time-out on the unanswered list.
     login.tryOfflineLogin();
+    QVERIFY(serveEventsUntil([&] { return sync.lastFile() == "FILE_SERVICECENTER"; }, kWait));
+    *clockOffset += 3600;
     QVERIFY(serveEventsUntil([&] { return m_completed->count() == 2; }, kWait));
     QCOMPARE(timeouts.count(), 1);
     QCOMPARE(int(main.currentPage()), int(MainViewController::PAGE_COPY));

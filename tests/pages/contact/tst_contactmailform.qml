@@ -66,11 +66,12 @@ Item {
             compare(form.formState, "outboxIdleCompleteServer")
 
             // The server answers slowly, so the run is still sending when the form sends.
-            Fixture.setServerFaults("delay=300")
+            Fixture.setServerFaults("delay=800")
             Fixture.startOutboxRun()
             verify(MailService.isBusy)
             click(named(form, "sendButton"))
             compare(named(form, "sendButton").enabled, false)
+            compare(ends.count, 0)
 
             // The run ends first; the form keeps waiting for its own message.
             tryCompare(ends, "count", 1, 10000)
