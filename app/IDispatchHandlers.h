@@ -63,7 +63,8 @@ public:
     virtual void instrumentCatalogReceived(const FileTransfer &record, const QString &folder) = 0;
 
     // Synchronisation
-    virtual void syncFileAckReceived(const QString &fileName) = 0;
+    // fileType tells a user-set upload's acknowledgement from a log file's.
+    virtual void syncFileAckReceived(int fileType, const QString &fileName) = 0;
     virtual void syncFileReceived(const QString &fileName) = 0;
     virtual void syncListReceived(const FileTransfer &record) = 0;
 

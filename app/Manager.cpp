@@ -264,8 +264,11 @@ void Manager::onUserHasLoggedIn(const UserCredentials &credentials)
 {
     FileSystem::removeAllFiles(FileSystem::getTempFolderPath());
     m_userFolder = credentials.folderName;
-    m_settingsService.setInstitution1(credentials.institution1);
-    m_settingsService.setInstitution2(credentials.institution2);
+    // Stored once the user's settings are loaded; an offline login brings none and leaves
+    // the stored ones as they are.
+    m_loginInstitutions.reset();
+    if (credentials.institutionsFromServer)
+        m_loginInstitutions = std::make_pair(credentials.institution1, credentials.institution2);
 
     // Folder names are compared in their encoded form, the form they have on disk.
     const QStringList folders = FileSystem::getUserFolderNames();
@@ -304,6 +307,11 @@ void Manager::onMigrationFinished(bool wasSkipped)
         }
     }
     m_settingsService.loadUserSettings(m_userFolder);
+    if (m_loginInstitutions) {
+        m_settingsService.setInstitution1(m_loginInstitutions->first);
+        m_settingsService.setInstitution2(m_loginInstitutions->second);
+        m_loginInstitutions.reset();
+    }
     m_copyViewController.setUser(m_userFolder);
     m_updateViewController.onUserLoggedIn(m_userFolder);
     // The chronicle files shown and filed are this user's from now on.
@@ -343,6 +351,10 @@ void Manager::onMigrationFinished(bool wasSkipped)
 
 void Manager::onUserHasLoggedOut(bool restore)
 {
+    // A run ends with the session, silently: its ending would reload the modules and bring
+    // back a page for nobody.
+    m_synchronizeService.userHasLoggedOut();
+    m_loginInstitutions.reset();
     m_settingsService.unloadUserSettings();
     m_copyViewController.userHasLoggedOut();
     m_programViewController.userHasLoggedOut();
@@ -351,8 +363,9 @@ void Manager::onUserHasLoggedOut(bool restore)
         m_updateViewController.userHasLoggedOut();
     // A container on its way from the server belongs to the user who asked for it.
     m_communicationController.kelvroServer()->fileDownloadDoCancel();
-    if (!restore)
-        m_contactViewController.userHasLoggedOut();
+    // The generator's data request ends with every logout; the form's files stay for a
+    // re-login that comes back to it.
+    m_contactViewController.userHasLoggedOut(restore);
     Outbox::instance()->setUserName(QString());
     m_mainViewController.setCurrentPage(MainViewController::PAGE_LOGIN);
     // What the user started with the generator ends with the session; cancelling the
@@ -364,8 +377,17 @@ void Manager::onUserHasLoggedOut(bool restore)
     m_chronoViewController.userHasLoggedOut();
 }
 
+bool Manager::isRunsUserLoggedIn() const
+{
+    return m_loginViewController.isLoggedIn() && !m_userFolder.isEmpty()
+        && m_synchronizeService.user() == m_userFolder;
+}
+
 void Manager::onSyncComplete()
 {
+    // Nothing reloads, comes back or is logged for a user who is no longer logged in.
+    if (!isRunsUserLoggedIn())
+        return;
     // The modules reload from the user folder, in this order.
     m_copyViewController.reloadUserSets(m_userFolder, m_synchronizeService.downloadList(),
                                         m_synchronizeService.templateList());
@@ -384,7 +406,7 @@ void Manager::onSyncComplete()
 
 void Manager::onSyncResetComplete()
 {
-    if (!m_mainViewController.isRestorePage())
+    if (!m_mainViewController.isRestorePage() || !isRunsUserLoggedIn())
         return;
     m_mainViewController.restoreLastPage();
     const MainViewController::Page page = m_mainViewController.currentPage();

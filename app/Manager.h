@@ -36,6 +36,8 @@
 #include <QSslError>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QQmlContext;
 class Settings;
@@ -110,6 +112,8 @@ private:
     void connectQuilo3ServerIndications();
     void connectKelvroServerIndications();
     void publishContextProperties();
+    // The user whose folder the synchronisation ran for is the one logged in.
+    bool isRunsUserLoggedIn() const;
 
     // Construction order matters: members are destroyed in reverse, the engine last.
     QQmlApplicationEngine m_engine;
@@ -117,6 +121,8 @@ private:
     std::unique_ptr<INativeFunctionsWrapper> m_nativeFunctions;
     VersionInfo m_versionInfo;
     QString m_userFolder;
+    // The institutions of a login reply, until the user's settings are loaded.
+    std::optional<std::pair<QString, QString>> m_loginInstitutions;
     UserSetStorage m_userSetStorage;
     CommunicationController m_communicationController;
     LoggingService m_loggingService;

@@ -197,9 +197,9 @@ void ManagerDispatchHandlers::instrumentCatalogReceived(const FileTransfer &reco
 
 // Synchronisation
 
-void ManagerDispatchHandlers::syncFileAckReceived(const QString &fileName)
+void ManagerDispatchHandlers::syncFileAckReceived(int fileType, const QString &fileName)
 {
-    m_synchronization.fileAckReceived(fileName);
+    m_synchronization.fileAckReceived(fileType, fileName);
 }
 
 void ManagerDispatchHandlers::syncFileReceived(const QString &fileName)

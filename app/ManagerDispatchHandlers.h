@@ -73,7 +73,7 @@ private:
     void quilo3UserSetReceived(const FileTransfer &record) override;
     void instrumentCatalogReceived(const FileTransfer &record, const QString &folder) override;
 
-    void syncFileAckReceived(const QString &fileName) override;
+    void syncFileAckReceived(int fileType, const QString &fileName) override;
     void syncFileReceived(const QString &fileName) override;
     void syncListReceived(const FileTransfer &record) override;
 

@@ -145,7 +145,7 @@ void MessageDispatcher::kelvroServerFileTransfer(const FileTransfer &record)
     switch (record.FileType) {
     case Protocol::USERSET:
         if (record.IsAck) {
-            m_handlers.syncFileAckReceived(record.Filename);
+            m_handlers.syncFileAckReceived(record.FileType, record.Filename);
             return;
         }
         if (!acceptName(kServerFileOrigin, record.Filename))
@@ -180,7 +180,7 @@ void MessageDispatcher::kelvroServerFileTransfer(const FileTransfer &record)
         return;
     case Protocol::FILE_LOG:
         if (record.IsAck)
-            m_handlers.syncFileAckReceived(record.Filename);
+            m_handlers.syncFileAckReceived(record.FileType, record.Filename);
         return;
     case Protocol::FILE_CONTACTMESSAGE:
         m_handlers.onContactMessageAckReceived(record);

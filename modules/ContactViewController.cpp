@@ -394,8 +394,8 @@ void ContactViewController::requestChrono()
     m_communication->quilo3Server()->requestChronoListOrFiles();
 }
 
-QString ContactViewController::saveReceived(const FileTransfer &record, const QString &userFolder,
-                                            const QString &subFolder)
+QString ContactViewController::receivedPath(const FileTransfer &record, const QString &userFolder,
+                                            const QString &subFolder) const
 {
     if (!FileSystem::isBareFileName(record.Filename)) {
         Logger::error(QStringLiteral("ContactViewController::saveReceived")
@@ -405,9 +405,7 @@ QString ContactViewController::saveReceived(const FileTransfer &record, const QS
     const QString folder = FileSystem::getUserFolderPath(userFolder, subFolder);
     if (folder.isEmpty())
         return QString();
-    const QString path = FileSystem::filePathIn(folder, record.Filename);
-    FileSystem::saveByteArrayToFile(path, record.Data);
-    return path;
+    return FileSystem::filePathIn(folder, record.Filename);
 }
 
 bool ContactViewController::takeAwaited(bool &awaited, QString &path, const FileTransfer &record,
@@ -415,7 +413,21 @@ bool ContactViewController::takeAwaited(bool &awaited, QString &path, const File
 {
     if (!awaited)
         return false;
-    path = saveReceived(record, userFolder, subFolder);
+    const QString target = receivedPath(record, userFolder, subFolder);
+    // A file of a name another slot has collected would overwrite that one on disk, and the
+    // message would carry one attachment less.
+    for (const QString *other : {&m_userSetPath, &m_chronoFlexPath, &m_chronoFixPath}) {
+        if (other != &path && !target.isEmpty() && *other == target) {
+            Logger::error(QStringLiteral("ContactViewController::saveReceived")
+                          + QStringLiteral(": a file named <%1> was already collected; the "
+                                           "second one is refused")
+                                .arg(record.Filename));
+            return false;
+        }
+    }
+    if (!target.isEmpty())
+        FileSystem::saveByteArrayToFile(target, record.Data);
+    path = target;
     awaited = false;
     return true;
 }
@@ -454,10 +466,15 @@ void ContactViewController::chronoFileArrived()
 
 void ContactViewController::cancelDataRequest()
 {
-    m_userSetAwaited = m_chronoFlexAwaited = m_chronoFixAwaited = false;
     m_userSetPath.clear();
     m_chronoFlexPath.clear();
     m_chronoFixPath.clear();
+    endDataRequest();
+}
+
+void ContactViewController::endDataRequest()
+{
+    m_userSetAwaited = m_chronoFlexAwaited = m_chronoFixAwaited = false;
     emit userSetAwaitedChanged();
     emit chronoFlexAwaitedChanged();
     emit chronoFixAwaitedChanged();
@@ -482,30 +499,29 @@ bool ContactViewController::isMailTooBig() const
     return attachmentSize() > MaxAttachmentSize;
 }
 
-void ContactViewController::sendSupportEmail(const QString &hospital, const QString &senderName,
-                                             const QString &senderPhone, const QString &subject,
-                                             const QString &problemDescription)
+int ContactViewController::sendSupportEmail(const QString &hospital, const QString &senderName,
+                                            const QString &senderPhone, const QString &subject,
+                                            const QString &problemDescription)
 {
-    writeToDestination(false, hospital, senderName, senderPhone, subject, problemDescription);
+    return writeToDestination(false, hospital, senderName, senderPhone, subject,
+                              problemDescription);
 }
 
-void ContactViewController::writeToOutbox(const QString &hospital, const QString &senderName,
-                                          const QString &senderPhone, const QString &subject,
-                                          const QString &problemDescription)
+int ContactViewController::writeToOutbox(const QString &hospital, const QString &senderName,
+                                         const QString &senderPhone, const QString &subject,
+                                         const QString &problemDescription)
 {
-    writeToDestination(true, hospital, senderName, senderPhone, subject, problemDescription);
+    return writeToDestination(true, hospital, senderName, senderPhone, subject, problemDescription);
 }
 
-void ContactViewController::writeToDestination(bool outboxOnly, const QString &hospital,
-                                               const QString &senderName,
-                                               const QString &senderPhone, const QString &subject,
-                                               const QString &problemDescription)
+int ContactViewController::writeToDestination(bool outboxOnly, const QString &hospital,
+                                              const QString &senderName, const QString &senderPhone,
+                                              const QString &subject,
+                                              const QString &problemDescription)
 {
     const QString origin = QStringLiteral("ContactViewController::writeToDestination");
-    if (!mayWriteMessage("writeToDestination")) {
-        m_mail->reportRefusal();
-        return;
-    }
+    if (!mayWriteMessage("writeToDestination"))
+        return m_mail->reportRefusal();
     const ServiceCenter *centre = selectedCentre();
     // The centre's own value: the display property is a blank when it is empty.
     const QString address = centre ? centre->email : QString();
@@ -518,18 +534,16 @@ void ContactViewController::writeToDestination(bool outboxOnly, const QString &h
                                        "UserSetFullPathname=%1, ChronoFlexFullPathname=%2, "
                                        "ChronoFixFullPathname=%3, or email empty")
                             .arg(m_userSetPath, m_chronoFlexPath, m_chronoFixPath));
-        m_mail->reportRefusal();
-        return;
+        return m_mail->reportRefusal();
     }
     if (isMailTooBig()) {
         Logger::error(origin
                       + QStringLiteral(": attachments of %1 bytes exceed the limit of %2 bytes")
                             .arg(attachmentSize())
                             .arg(MaxAttachmentSize));
-        m_mail->reportRefusal();
-        return;
+        return m_mail->reportRefusal();
     }
-    m_mail->writeContactMessage(
+    return m_mail->writeContactMessage(
         outboxOnly, m_communication->quilo3Server()->deviceData().serialNumber, address, hospital,
         senderName, senderPhone, QStringLiteral("[Contact ") + tag + QStringLiteral("] ") + subject,
         problemDescription, m_userSetPath, m_chronoFlexPath, m_chronoFixPath);
@@ -594,8 +608,12 @@ void ContactViewController::setShowMailPage(bool showMailPage)
     emit showMailPageChanged(showMailPage);
 }
 
-void ContactViewController::userHasLoggedOut()
+void ContactViewController::userHasLoggedOut(bool restore)
 {
+    if (restore) {
+        endDataRequest();
+        return;
+    }
     cancelDataRequest();
     m_model.clear();
 }

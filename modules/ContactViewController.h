@@ -114,7 +114,9 @@ public:
     void onChronoFixReceived(const FileTransfer &record, const QString &userFolder);
     void onChronoFlexReceived(const FileTransfer &record, const QString &userFolder);
     void applyRestoreValues();
-    void userHasLoggedOut();
+    // Every logout ends a data request; with restore (a re-login comes back to the form) the
+    // files received so far and the centres stay.
+    void userHasLoggedOut(bool restore = false);
 
     Q_INVOKABLE void openHtmlLink();
     Q_INVOKABLE void openMailAdress();
@@ -124,12 +126,14 @@ public:
     Q_INVOKABLE void getQuilo3Data();
     Q_INVOKABLE void getQuilo3UserSet();
     Q_INVOKABLE void getQuilo3Chrono();
-    Q_INVOKABLE void sendSupportEmail(const QString &hospital, const QString &senderName,
-                                      const QString &senderPhone, const QString &subject,
-                                      const QString &problemDescription);
-    Q_INVOKABLE void writeToOutbox(const QString &hospital, const QString &senderName,
-                                   const QString &senderPhone, const QString &subject,
-                                   const QString &problemDescription);
+    // Both return the mail service's operation id, with which its contactMessageFinished
+    // reports this message's end.
+    Q_INVOKABLE int sendSupportEmail(const QString &hospital, const QString &senderName,
+                                     const QString &senderPhone, const QString &subject,
+                                     const QString &problemDescription);
+    Q_INVOKABLE int writeToOutbox(const QString &hospital, const QString &senderName,
+                                  const QString &senderPhone, const QString &subject,
+                                  const QString &problemDescription);
     Q_INVOKABLE void exportData();
     Q_INVOKABLE bool isMailTooBig() const;
     Q_INVOKABLE void setRestoreValue(const QString &key, const QVariant &value);
@@ -160,18 +164,20 @@ private:
     void rebuild(bool selectDefault);
     void clearCentres();
     void setDataRequested(bool requested);
+    void endDataRequest();
     void requestUserSet();
     void requestChrono();
-    QString saveReceived(const FileTransfer &record, const QString &userFolder,
-                         const QString &subFolder);
+    // Where a received file goes; empty for a name that is no bare file name.
+    QString receivedPath(const FileTransfer &record, const QString &userFolder,
+                         const QString &subFolder) const;
     // Saves a transfer only while it is awaited, and then awaits it no longer.
     bool takeAwaited(bool &awaited, QString &path, const FileTransfer &record,
                      const QString &userFolder, const QString &subFolder);
     void chronoFileArrived();
     bool mayWriteMessage(const char *origin) const;
-    void writeToDestination(bool outboxOnly, const QString &hospital, const QString &senderName,
-                            const QString &senderPhone, const QString &subject,
-                            const QString &problemDescription);
+    int writeToDestination(bool outboxOnly, const QString &hospital, const QString &senderName,
+                           const QString &senderPhone, const QString &subject,
+                           const QString &problemDescription);
     qint64 attachmentSize() const;
 
     CommunicationController *m_communication;

@@ -194,6 +194,14 @@ void SynchronizeService::userHasLoggedIn(const QString &userName)
     m_user = userName;
 }
 
+void SynchronizeService::userHasLoggedOut()
+{
+    m_user.clear();
+    // An ending under way resets by itself.
+    if (m_isActive && !m_ending)
+        reset();
+}
+
 QDateTime SynchronizeService::getLastSyncDateTime() const
 {
     return m_settings->getLastServerSync();
@@ -247,6 +255,12 @@ bool SynchronizeService::awaits(const QString &name) const
     return m_isActive && !m_ending && !m_lastFile.isEmpty() && name == m_lastFile;
 }
 
+bool SynchronizeService::awaitsFirmware(const QString &name) const
+{
+    return m_isSynching && m_category == 5 && awaits(name) && !m_firmwareQueue.isEmpty()
+        && m_firmwareQueue.constFirst().fileName() == name;
+}
+
 void SynchronizeService::progressMade()
 {
     m_lastActivity = now();
@@ -264,8 +278,9 @@ void SynchronizeService::listReceived(const FileTransfer &message)
     else
         return;
     // Only the list the run asked for counts: a late or pushed one would request again or
-    // stand in for the re-fetch.
-    if (!awaits(name)) {
+    // stand in for the re-fetch. A firmware record may bear a list's name; a list is no
+    // answer to it.
+    if (!awaits(name) || awaitsFirmware(name)) {
         Logger::info(origin("listReceived") + QStringLiteral(": %1 not awaited").arg(name));
         return;
     }
@@ -279,6 +294,7 @@ void SynchronizeService::listReceived(const FileTransfer &message)
         m_lastFile = kTemplateList;
     } else if (name == kTemplateList) {
         m_templateList = records;
+        emit cUserSetTemplatesChanged();
         m_templateListReceived = true;
         progressMade();
         server->requestUserSetList(kDownloadSelector);
@@ -300,8 +316,15 @@ void SynchronizeService::listReceived(const FileTransfer &message)
 void SynchronizeService::fileReceived(const QString &receivedName)
 {
     // Any name marks its record; only the awaited one ends the wait and counts as progress.
-    const bool awaited = awaits(receivedName) && !isListName(receivedName);
-    if (receivedName == kInstrumentCatalog) {
+    const bool firmware = awaitsFirmware(receivedName);
+    const bool awaited = firmware || (awaits(receivedName) && !isListName(receivedName));
+    if (firmware) {
+        // The answer to the awaited description takes its record off the queue whatever its
+        // name, the catalogue's and the centre list's included: left there, it would be
+        // requested again at every tick.
+        m_firmwareQueue.removeFirst();
+        emit cFirmwareChanged();
+    } else if (receivedName == kInstrumentCatalog) {
         if (!m_instrumentCatalogReceived) {
             m_instrumentCatalogReceived = true;
             emit instrumentCatalogReceivedChanged();
@@ -338,20 +361,23 @@ void SynchronizeService::fileReceived(const QString &receivedName)
     }
 }
 
-void SynchronizeService::fileAckReceived(const QString &receivedName)
+void SynchronizeService::fileAckReceived(int fileType, const QString &receivedName)
 {
     const bool awaited = awaits(receivedName) && !isListName(receivedName);
     bool found = false;
-    const int upload = indexOf(m_uploadList, receivedName);
-    if (upload >= 0) {
-        m_uploadList.remove(upload);
-        found = true;
-        emit cUserSetUploadChanged();
-    }
-    const int log = indexOf(m_logList, receivedName);
-    if (log >= 0) {
-        // The local file is the record's own: a name from the server never forms a path.
-        const UserSetInfo record = m_logList.takeAt(log);
+    if (fileType == Protocol::USERSET) {
+        const int upload = indexOf(m_uploadList, receivedName);
+        if (upload >= 0) {
+            m_uploadList.remove(upload);
+            found = true;
+            emit cUserSetUploadChanged();
+        }
+    } else if (fileType == Protocol::FILE_LOG && awaited && m_category == 4 && !m_logList.isEmpty()
+               && m_logList.constFirst().fileName() == receivedName) {
+        // Only the log file in flight is deleted: an acknowledgement of any other name, or of
+        // a user set's, stands for no upload of it. The local file is the record's own: a
+        // name from the server never forms a path.
+        const UserSetInfo record = m_logList.takeFirst();
         if (record.fileName() != kUpdateLog)
             FileSystem::removeFile(record.path());
         found = true;
@@ -424,6 +450,8 @@ void SynchronizeService::plan()
     emit userSetDownloadTotalCountChanged();
     emit userSetUploadTotalCountChanged();
     emit appLogUploadTotalCountChanged();
+    // The template records now carry their local state.
+    emit cUserSetTemplatesChanged();
 }
 
 bool SynchronizeService::allDone() const

@@ -123,8 +123,12 @@ public slots:
     void synchronize() override;
     void listReceived(const FileTransfer &message);
     void fileReceived(const QString &receivedName);
-    void fileAckReceived(const QString &receivedName);
+    // fileType is the acknowledged record's: 1 for a user set, 14 for a log file.
+    void fileAckReceived(int fileType, const QString &receivedName);
     void userHasLoggedIn(const QString &userName);
+    // Ends a running run without reporting an ending (nothing reloads for a user who has
+    // gone) and forgets the user.
+    void userHasLoggedOut();
     QDateTime getLastSyncDateTime() const override;
     void cancel();
 
@@ -138,6 +142,8 @@ private:
     void reset();
     void endWithoutRun();
     bool awaits(const QString &name) const;
+    // The run waits for the head of the firmware queue, whatever its name.
+    bool awaitsFirmware(const QString &name) const;
     void progressMade();
     void progress(EState status, int position, bool canCancel);
     void plan();

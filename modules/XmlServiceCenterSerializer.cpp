@@ -86,7 +86,10 @@ bool XmlServiceCenterSerializer::parseServiceCenter(QXmlStreamReader &xml, Servi
     centre.web = attribute(xml, "Web");
     centre.email = attribute(xml, "Email");
 
+    // The one element of a centre's content is its TranslatedDetails: a centre without them
+    // would show an empty country and no hours.
     int elements = 0;
+    bool details = false;
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::Invalid) {
@@ -97,12 +100,14 @@ bool XmlServiceCenterSerializer::parseServiceCenter(QXmlStreamReader &xml, Servi
             break;
         if (token == QXmlStreamReader::StartElement) {
             ++elements;
-            if (xml.name() == QLatin1String("TranslatedDetails")
-                && !parseTranslatedDetails(xml, centre))
-                return false;
+            if (xml.name() == QLatin1String("TranslatedDetails")) {
+                if (!parseTranslatedDetails(xml, centre))
+                    return false;
+                details = true;
+            }
         }
     }
-    return elements == 1;
+    return elements == 1 && details;
 }
 
 bool XmlServiceCenterSerializer::parseTranslatedDetails(QXmlStreamReader &xml,
@@ -133,7 +138,9 @@ bool XmlServiceCenterSerializer::parseTranslation(QXmlStreamReader &xml, SCTrans
     translation.translationLanguage = attribute(xml, "TranslationLanguage");
     translation.country = attribute(xml, "Country");
     translation.languages = attribute(xml, "Languages");
+    // Likewise, the one element of a translation is its Reachabilities.
     int elements = 0;
+    bool reachabilities = false;
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::Invalid) {
@@ -144,12 +151,14 @@ bool XmlServiceCenterSerializer::parseTranslation(QXmlStreamReader &xml, SCTrans
             break;
         if (token == QXmlStreamReader::StartElement) {
             ++elements;
-            if (xml.name() == QLatin1String("Reachabilities")
-                && !parseReachabilities(xml, translation))
-                return false;
+            if (xml.name() == QLatin1String("Reachabilities")) {
+                if (!parseReachabilities(xml, translation))
+                    return false;
+                reachabilities = true;
+            }
         }
     }
-    return elements == 1;
+    return elements == 1 && reachabilities;
 }
 
 bool XmlServiceCenterSerializer::parseReachabilities(QXmlStreamReader &xml,

@@ -35,5 +35,9 @@ sudo=""
 if [[ $(id -u) -ne 0 ]]; then
     sudo="sudo"
 fi
-$sudo apt-get update
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+# Another installation may hold the package manager's lock: wait for it, for a while.
+lock_wait=300
+apt=($sudo apt-get -o "DPkg::Lock::Timeout=$lock_wait")
+echo "Should another package installation be running, this waits up to $lock_wait s for it."
+"${apt[@]}" update
+DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y --no-install-recommends "${missing[@]}"

@@ -408,6 +408,7 @@ void LoginViewController::userLoginReplyReceived(const UserLoginReply &reply)
         m_credentials.company = reply.Company;
         m_credentials.institution1 = reply.Institution1;
         m_credentials.institution2 = reply.Institution2;
+        m_credentials.institutionsFromServer = true;
         m_credentials.lastLogin = now();
         m_credentials.valid = true;
         writeCredentials();

@@ -16,9 +16,10 @@ constexpr int kFurtherChunk = 59 / 4 * 3;
 const QRegularExpression &addressPattern()
 {
     // Anchored at both ends of the text: "$" alone would also match before a final "\n".
-    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral(
-                                                "[A-Z0-9._%+-]+@[A-Z0-9.-]+\\.[A-Z]{2,}")),
-                                            QRegularExpression::CaseInsensitiveOption);
+    // Both cases are spelt out: a case-insensitive match would also take letters that only
+    // fold to ASCII ones (the Kelvin sign, the long s), which then went into the headers raw.
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QStringLiteral("[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,}")));
     return pattern;
 }
 

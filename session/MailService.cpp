@@ -60,31 +60,35 @@ MailService::Message MailService::compose(bool outboxOnly, const QString &serial
     return message;
 }
 
-void MailService::writeContactMessage(bool outboxOnly, const QString &serialNumber,
-                                      const QString &from, const QString &hospital,
-                                      const QString &name, const QString &phone,
-                                      const QString &subject, const QString &description,
-                                      const QString &attachment1, const QString &attachment2,
-                                      const QString &attachment3)
+int MailService::writeContactMessage(bool outboxOnly, const QString &serialNumber,
+                                     const QString &from, const QString &hospital,
+                                     const QString &name, const QString &phone,
+                                     const QString &subject, const QString &description,
+                                     const QString &attachment1, const QString &attachment2,
+                                     const QString &attachment3)
 {
-    const Message message = compose(outboxOnly, serialNumber, from, hospital, name, phone, subject,
-                                    description, {attachment1, attachment2, attachment3});
+    Message message = compose(outboxOnly, serialNumber, from, hospital, name, phone, subject,
+                              description, {attachment1, attachment2, attachment3});
+    message.operation = ++m_lastOperation;
     if (!message.composed) {
         // Without a valid sender or receiver there is nothing worth storing or sending.
         emit isBusyChanged(true, true);
-        return;
+        reportOperation(message.operation, true, true);
+        return message.operation;
     }
     if (m_sendState != Idle || m_outbox->isBusy() || !m_pending.isEmpty()) {
         m_pending.append(message);
-        return;
+        return message.operation;
     }
     store(message);
+    return message.operation;
 }
 
 void MailService::store(const Message &message)
 {
     m_composedMessage = message.bytes;
     m_composedName = message.fileName;
+    m_operation = message.operation;
     m_sendState = message.outboxOnly ? OutboxWork : SendingNew;
     m_awaitingStore = true;
     if (!m_outbox->encrypt(message.fileName, message.bytes)) {
@@ -115,6 +119,7 @@ void MailService::sendOutbox()
     if (m_sendState != Idle || m_outbox->isBusy() || m_outbox->outboxCount() <= 0)
         return;
     m_sendState = OutboxWork;
+    m_operation = 0;
     m_skipped.clear();
     m_sendTimer.start();
     sendNext();
@@ -195,16 +200,35 @@ void MailService::onSendTimeout()
     finish(m_sendState == OutboxWork, true);
 }
 
-void MailService::reportRefusal()
+int MailService::reportRefusal()
 {
+    const int operation = ++m_lastOperation;
     emit isBusyChanged(true, true);
+    reportOperation(operation, true, true);
+    return operation;
+}
+
+void MailService::reportOperation(int operation, bool isOutbox, bool isError)
+{
+    // Queued: the caller learns the id from the call that starts the operation, which may end
+    // it at once.
+    QMetaObject::invokeMethod(
+        this,
+        [this, operation, isOutbox, isError] {
+            emit contactMessageFinished(operation, isOutbox, isError);
+        },
+        Qt::QueuedConnection);
 }
 
 void MailService::finish(bool isOutbox, bool isError)
 {
     m_sendTimer.stop();
     m_sendState = Idle;
+    const int operation = m_operation;
+    m_operation = 0;
     emit isBusyChanged(isOutbox, isError);
+    if (operation != 0)
+        reportOperation(operation, isOutbox, isError);
     if (!m_pending.isEmpty())
         QMetaObject::invokeMethod(this, &MailService::handlePending, Qt::QueuedConnection);
 }

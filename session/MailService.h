@@ -20,7 +20,9 @@ class Settings;
 
 // Turns a filled-in contact form into a contact message, stores it in the outbox and sends it
 // to the maker's server, or leaves it there; sends every stored message on request and removes
-// each once the server acknowledges it. Reports the end of every operation by isBusyChanged.
+// each once the server acknowledges it. Reports the end of every operation by isBusyChanged,
+// and that of a new message also by contactMessageFinished with the message's operation id:
+// a new message waits behind a running outbox run, whose end comes first.
 class MailService : public QObject
 {
     Q_OBJECT
@@ -40,14 +42,16 @@ public:
     bool isBusy() const { return m_sendState != Idle; }
     int sendState() const { return m_sendState; }
 
-    void writeContactMessage(bool outboxOnly, const QString &serialNumber, const QString &from,
-                             const QString &hospital, const QString &name, const QString &phone,
-                             const QString &subject, const QString &description,
-                             const QString &attachment1, const QString &attachment2,
-                             const QString &attachment3);
+    // Returns the operation id that contactMessageFinished reports the message's end with.
+    int writeContactMessage(bool outboxOnly, const QString &serialNumber, const QString &from,
+                            const QString &hospital, const QString &name, const QString &phone,
+                            const QString &subject, const QString &description,
+                            const QString &attachment1, const QString &attachment2,
+                            const QString &attachment3);
     void onContactMessageAckReceived(const FileTransfer &record);
-    // A request the caller refused before composing: ends like a failed composition.
-    void reportRefusal();
+    // A request the caller refused before composing: ends like a failed composition, under an
+    // operation id of its own.
+    int reportRefusal();
 
     // The "mailto:" link for an accepted address, percent-encoded; empty otherwise.
     static QUrl mailtoUrl(const QString &receiver);
@@ -62,6 +66,9 @@ signals:
     void mailAttachementReceived(QString filename);
     void isAvailableChanged();
     void isBusyChanged(bool isOutbox, bool isError);
+    // The end of the new message with that operation id, as isBusyChanged tells it; always
+    // after the call that started the operation has returned.
+    void contactMessageFinished(int operation, bool isOutbox, bool isError);
 
 public slots:
     void onMailAttachementReceived(std::string url);
@@ -76,6 +83,7 @@ private:
     struct Message
     {
         bool outboxOnly = false;
+        int operation = 0;
         QString fileName;
         QByteArray bytes;
         bool composed = false;
@@ -88,6 +96,7 @@ private:
     void store(const Message &message);
     void sendNext();
     void finish(bool isOutbox, bool isError);
+    void reportOperation(int operation, bool isOutbox, bool isError);
 
     KelvroServer *m_server;
     Outbox *m_outbox;
@@ -95,6 +104,9 @@ private:
     MailComposer m_composer;
     QTimer m_sendTimer;
     int m_sendState = Idle;
+    // The new message being stored or sent; 0 for an outbox run.
+    int m_operation = 0;
+    int m_lastOperation = 0;
     // The message last sent to the server: its outbox id and file name, kept after a
     // time-out so that a late acknowledgement still removes it.
     QByteArray m_inFlightId;

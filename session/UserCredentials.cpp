@@ -51,6 +51,7 @@ void UserCredentials::reset(const QDateTime &now)
     company.clear();
     institution1.clear();
     institution2.clear();
+    institutionsFromServer = false;
     lastLogin = now;
     valid = false;
     refreshToken.clear();

@@ -41,6 +41,9 @@ public:
     QString company;
     QString institution1;
     QString institution2;
+    // The institutions came with the server's reply to this login; the credentials line does
+    // not store them, so an offline login knows none.
+    bool institutionsFromServer = false;
     QDateTime lastLogin;
     bool valid = false;
     QString refreshToken;

@@ -52,6 +52,9 @@ Rectangle {
         }
     }
     property bool sending: false
+    // The mail service's id of the message this form handed over; 0 before. Only its outcome
+    // counts: the end of an outbox run, or of another form's message, comes by as well.
+    property int operation: 0
 
     Component.onCompleted: formState = contact && contact.isMailTooBig() ? "outboxErrorTooBig" : "outboxIdleIncomplete"
 
@@ -103,10 +106,10 @@ Rectangle {
                 return
             }
             sending = true
-            contact.sendSupportEmail(hospital.text, senderName.text, phone.text, subject.text, description.text)
+            operation = contact.sendSupportEmail(hospital.text, senderName.text, phone.text, subject.text, description.text)
         } else if (formState === "outboxIdleCompleteOutbox") {
             sending = true
-            contact.writeToOutbox(hospital.text, senderName.text, phone.text, subject.text, description.text)
+            operation = contact.writeToOutbox(hospital.text, senderName.text, phone.text, subject.text, description.text)
         }
     }
 
@@ -119,7 +122,10 @@ Rectangle {
 
     Connections {
         target: form.mail
-        function onIsBusyChanged(isOutbox, isError) { form.onOutcome(isOutbox, isError) }
+        function onContactMessageFinished(operation, isOutbox, isError) {
+            if (form.sending && operation === form.operation)
+                form.onOutcome(isOutbox, isError)
+        }
     }
     Connections {
         target: form.network

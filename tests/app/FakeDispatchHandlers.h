@@ -128,9 +128,9 @@ private:
     {
         file(QStringLiteral("instrumentCatalogReceived"), record, {user});
     }
-    void syncFileAckReceived(const QString &fileName) override
+    void syncFileAckReceived(int fileType, const QString &fileName) override
     {
-        call(QStringLiteral("syncFileAckReceived"), {fileName});
+        call(QStringLiteral("syncFileAckReceived"), {QString::number(fileType), fileName});
     }
     void syncFileReceived(const QString &fileName) override
     {

@@ -416,6 +416,30 @@ private slots:
         QCOMPARE(contact.serviceCenterID(), selected);
     }
 
+    // Every logout, also one for a re-login that comes back to the form, ends the request.
+    void logoutEndsTheGeneratorDataRequest()
+    {
+        login("Nele@Demo.test", "ADMIN");
+        ContactViewController &contact = m_manager->contactViewController();
+        const int rows = contact.serviceCenterListModel()->rowCount();
+        QVERIFY(rows > 0);
+        contact.getQuilo3Data();
+        QVERIFY(contact.dataRequested());
+        contact.onUserSetReceived(
+            FileTransfer(1, false, Protocol::USERSET, QString(), "set.xml", 0, "u", 0),
+            m_manager->userFolder());
+        const QString userSet = contact.userSetPath();
+        QVERIFY(!userSet.isEmpty());
+        m_manager->mainViewController().setCurrentPage(MainViewController::PAGE_CONTACT);
+        m_manager->mainViewController().setRestorePage(true);
+        m_manager->loginViewController().logoutUser(false);
+        QVERIFY(!contact.dataRequested());
+        QVERIFY(!contact.userSetAwaited() && !contact.chronoFlexAwaited()
+                && !contact.chronoFixAwaited());
+        QCOMPARE(contact.userSetPath(), userSet);
+        QCOMPARE(contact.serviceCenterListModel()->rowCount(), rows);
+    }
+
     void languageChangeRebuildsTheCentreRows()
     {
         login("Nele@Demo.test", "ADMIN");

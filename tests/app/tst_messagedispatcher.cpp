@@ -233,8 +233,9 @@ void TestMessageDispatcher::serverRecords_data()
         << QStringList{"ERROR AuthorizationMatrix::fromByteArray: refused a matrix with "
                        "NumberOfRoles=0, expected 12"};
 
-    QTest::newRow("user set acknowledged") << file(Protocol::USERSET, n, true)
-                                           << QStringList{"syncFileAckReceived(" + n + ")"} << none;
+    QTest::newRow("user set acknowledged")
+        << file(Protocol::USERSET, n, true) << QStringList{"syncFileAckReceived(1," + n + ")"}
+        << none;
     QTest::newRow("user set") << file(Protocol::USERSET, n, false, 1)
                               << QStringList{"logDownload(USERSET,KELVRO_SERVER," + n + ")",
                                              "kelvroServerUserSetReceived(" + n + ")",
@@ -259,7 +260,7 @@ void TestMessageDispatcher::serverRecords_data()
                        "syncFileReceived(FILE_INSTRUMENTCATALOG)"}
         << none;
     QTest::newRow("log file acknowledged") << file(Protocol::FILE_LOG, "l.txt", true)
-                                           << QStringList{"syncFileAckReceived(l.txt)"} << none;
+                                           << QStringList{"syncFileAckReceived(14,l.txt)"} << none;
     QTest::newRow("log file not acknowledged") << file(Protocol::FILE_LOG, "l.txt") << none << none;
     QTest::newRow("contact message acknowledged")
         << file(Protocol::FILE_CONTACTMESSAGE, "m.eml", true)

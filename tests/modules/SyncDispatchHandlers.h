@@ -13,7 +13,10 @@ public:
     { }
 
 private:
-    void syncFileAckReceived(const QString &name) override { m_service.fileAckReceived(name); }
+    void syncFileAckReceived(int fileType, const QString &name) override
+    {
+        m_service.fileAckReceived(fileType, name);
+    }
     void syncFileReceived(const QString &name) override { m_service.fileReceived(name); }
     void syncListReceived(const FileTransfer &record) override { m_service.listReceived(record); }
 

@@ -65,6 +65,9 @@ private slots:
     void collectsThreeFilesWithOneKeepAwake();
     void unawaitedFilesIgnored();
     void cancelClearsEverything();
+    void logoutEndsTheDataRequest_data();
+    void logoutEndsTheDataRequest();
+    void secondChronicleFileOfACollectedNameRefused();
     void rightsRequired();
     void sizeLimit_data();
     void sizeLimit();
@@ -264,6 +267,11 @@ void TestContactViewController::receivedListStoredOnlyWhenReadable_data()
     QTest::newRow("readable") << newer << oneCentreList("Z", "z@x.org", "en") << true;
     QTest::newRow("garbage") << newer << QByteArray("<ServiceCenters><Servi") << false;
     QTest::newRow("no centre") << newer << QByteArray("<ServiceCenters/>") << false;
+    QTest::newRow("centre without its details")
+        << newer
+        << QByteArray("<ServiceCenters><ServiceCenter ServiceCenterId=\"Z\" Email=\"z@x.org\">"
+                      "<X/></ServiceCenter></ServiceCenters>")
+        << false;
     QTest::newRow("not xml by name")
         << "list_990101.txt" << oneCentreList("Z", "z@x.org", "en") << false;
     QTest::newRow("path in name") << "../zz_990101.xml" << oneCentreList("Z", "z@x.org", "en")
@@ -342,6 +350,56 @@ void TestContactViewController::cancelClearsEverything()
     QCOMPARE(*m_hooks, (QStringList{"startPreventLock", "endPreventLock"}));
     m_contact->onChronoFixReceived(file(Protocol::FILE_CHRONOFIX, "fix.bin", "x"), kUser);
     QCOMPARE(m_contact->chronoFixPath(), QString());
+}
+
+void TestContactViewController::logoutEndsTheDataRequest_data()
+{
+    QTest::addColumn<bool>("restore");
+    QTest::newRow("logout") << false;
+    QTest::newRow("logout for a re-login that comes back") << true;
+}
+
+void TestContactViewController::logoutEndsTheDataRequest()
+{
+    QFETCH(bool, restore);
+    reload();
+    const int rows = m_contact->serviceCenterListModel()->rowCount();
+    QVERIFY(rows > 0);
+    m_contact->getQuilo3Data();
+    m_contact->onUserSetReceived(file(Protocol::USERSET, "set.xml", "u"), kUser);
+    const QString userSet = m_contact->userSetPath();
+    QVERIFY(!userSet.isEmpty());
+    m_contact->userHasLoggedOut(restore);
+    QVERIFY(!m_contact->userSetAwaited() && !m_contact->chronoFlexAwaited()
+            && !m_contact->chronoFixAwaited() && !m_contact->dataRequested());
+    QCOMPARE(*m_hooks, (QStringList{"startPreventLock", "endPreventLock"}));
+    // A chronicle file that comes after the logout is no longer awaited.
+    m_contact->onChronoFixReceived(file(Protocol::FILE_CHRONOFIX, "fix.bin", "x"), kUser);
+    QCOMPARE(m_contact->chronoFixPath(), QString());
+    // The form that a re-login restores keeps what it had.
+    QCOMPARE(m_contact->userSetPath(), restore ? userSet : QString());
+    QCOMPARE(m_contact->serviceCenterListModel()->rowCount(), restore ? rows : 0);
+}
+
+void TestContactViewController::secondChronicleFileOfACollectedNameRefused()
+{
+    m_contact->getQuilo3Data();
+    m_contact->onUserSetReceived(file(Protocol::USERSET, "set.xml", "u"), kUser);
+    m_contact->onChronoFlexReceived(file(Protocol::FILE_CHRONOFLEX, "chrono.bin", "events"), kUser);
+    TestLog::clear();
+    m_contact->onChronoFixReceived(file(Protocol::FILE_CHRONOFIX, "chrono.bin", "totals"), kUser);
+    QCOMPARE(TestLog::entries().filter(QStringLiteral("ERROR ContactViewController::")).size(), 1);
+    QVERIFY(m_contact->chronoFixAwaited());
+    QCOMPARE(m_contact->chronoFixPath(), QString());
+    QCOMPARE(FileSystem::getFileContents(m_contact->chronoFlexPath()), QByteArray("events"));
+    QVERIFY(m_contact->dataRequested());
+    // The totals under a name of their own complete the request: three attachments.
+    m_contact->onChronoFixReceived(file(Protocol::FILE_CHRONOFIX, "chrono.fix", "totals"), kUser);
+    QVERIFY(!m_contact->dataRequested());
+    const QStringList paths{m_contact->userSetPath(), m_contact->chronoFlexPath(),
+                            m_contact->chronoFixPath()};
+    QCOMPARE(QSet<QString>(paths.cbegin(), paths.cend()).size(), 3);
+    QCOMPARE(FileSystem::getFileContents(m_contact->chronoFixPath()), QByteArray("totals"));
 }
 
 void TestContactViewController::rightsRequired()

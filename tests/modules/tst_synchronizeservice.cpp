@@ -97,6 +97,12 @@ private slots:
     void handlerThatTicksSeesOneEnding_data();
     void handlerThatTicksSeesOneEnding();
     void logsAreDeletedOnAcknowledgement();
+    void acknowledgementOfALogNotInFlightKeepsIt_data();
+    void acknowledgementOfALogNotInFlightKeepsIt();
+    void descriptionNamedLikeAListFileEnds_data();
+    void descriptionNamedLikeAListFileEnds();
+    void templateCountFollowsTheList();
+    void logoutEndsTheRunSilently();
     void noUserFolderNoRun();
 
 private:
@@ -496,6 +502,121 @@ void TestSynchronizeService::logsAreDeletedOnAcknowledgement()
     QCOMPARE(m_reset->count(), 2);
     QCOMPARE(requests("put 14:").size(), 2);
     QVERIFY(QFileInfo::exists(logFile(later)));
+}
+
+void TestSynchronizeService::acknowledgementOfALogNotInFlightKeepsIt_data()
+{
+    QTest::addColumn<int>("fileType");
+    QTest::newRow("a user set's acknowledgement") << int(Protocol::USERSET);
+    QTest::newRow("a log file's, before it is sent") << int(Protocol::FILE_LOG);
+}
+
+void TestSynchronizeService::acknowledgementOfALogNotInFlightKeepsIt()
+{
+    QFETCH(int, fileType);
+    // Once the run has planned, the server acknowledges the log file it has not received.
+    bool keptThen = false;
+    connect(m_service.get(), &SynchronizeService::isSynchingChanged, this, [&, fileType] {
+        if (!m_service->isSynching())
+            return;
+        m_dispatcher->kelvroServerFileTransfer(
+            FileTransfer(7, true, fileType, kUser, kLog, 0, QByteArray(), 0));
+        keptThen = QFileInfo::exists(logFile(kLog));
+    });
+    connect(m_service.get(), &SynchronizeService::syncCompleted, m_activityLog.get(),
+            &LoggingService::startLoggingToFile);
+    QVERIFY(connectServer());
+    QVERIFY(runToEnd());
+    QVERIFY(keptThen);
+    QCOMPARE(m_reset->count(), 1);
+    // It was uploaded after all, and deleted on its own acknowledgement.
+    QCOMPARE(requests("put 14:" + kLog).size(), 1);
+    QVERIFY(!QFileInfo::exists(logFile(kLog)));
+}
+
+void TestSynchronizeService::descriptionNamedLikeAListFileEnds_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("service-centre list") << "FILE_SERVICECENTER";
+    QTest::newRow("instrument catalogue") << "FILE_INSTRUMENTCATALOG";
+    QTest::newRow("firmware list") << "LIST_FIRMWARE";
+}
+
+void TestSynchronizeService::descriptionNamedLikeAListFileEnds()
+{
+    QFETCH(QString, name);
+    // The firmware list names one description, answered under its name as any other.
+    setFaults(QStringLiteral("mute=9 mute=10"));
+    m_service->setTimeout(kPatientTimeout);
+    connect(&m_sims->server().peer(), &TestPeer::recordReceived, this,
+            [this, name](const QByteArray &record) {
+                if (MessageBase(record).CommandType != Protocol::GET_REQUEST)
+                    return;
+                const GetRequest request(record);
+                FileTransfer answer;
+                if (request.GetRequestType == Protocol::GET_FIRMWARE_LIST)
+                    answer = list(Protocol::LIST_FIRMWARE, 0, {name + ":20250615120000"});
+                else if (request.GetRequestType == Protocol::GET_FIRMWARE_FILE)
+                    answer = FileTransfer(8, false, Protocol::FILE_FIRMWAREINFO, QString(),
+                                          request.AdditionalInfo, 0, "<esb/>", 0);
+                else
+                    return;
+                QTimer::singleShot(0, m_service.get(), [this, answer] {
+                    m_dispatcher->kelvroServerFileTransfer(answer);
+                });
+            });
+    QVERIFY(connectServer());
+    QVERIFY(runToEnd());
+    QCOMPARE(m_timeout->count(), 0);
+    QCOMPARE(m_reset->count(), 1);
+    QCOMPARE(requests("get 10:1:" + name).size(), 1);
+}
+
+void TestSynchronizeService::templateCountFollowsTheList()
+{
+    // The page's template bar reads the count on its change signal only.
+    QList<int> counts;
+    connect(m_service.get(), &SynchronizeService::cUserSetTemplatesChanged, this,
+            [&] { counts << m_service->cUserSetTemplates(); });
+    int countWhenPlanned = -1;
+    connect(m_service.get(), &SynchronizeService::isSynchingChanged, this, [&] {
+        if (m_service->isSynching() && countWhenPlanned < 0)
+            countWhenPlanned = counts.isEmpty() ? 0 : counts.last();
+    });
+    QVERIFY(connectServer());
+    QVERIFY(runToEnd());
+    const int templates
+        = m_sims->data().fileNames(QLatin1String(SimDataFolder::ServerTemplates), {"*.xml"}).size();
+    QVERIFY(templates > 0);
+    QCOMPARE(countWhenPlanned, templates);
+}
+
+void TestSynchronizeService::logoutEndsTheRunSilently()
+{
+    setFaults(QStringLiteral("mute=12"));
+    m_service->setTimeout(kPatientTimeout);
+    QVERIFY(connectServer());
+    m_service->synchronize();
+    QVERIFY(
+        serveEventsUntil([this] { return m_service->lastFile() == "FILE_SERVICECENTER"; }, kWait));
+    QSignalSpy active(m_service.get(), &SynchronizeService::isActiveChanged);
+    m_service->userHasLoggedOut();
+    QCOMPARE(active.count(), 1);
+    QVERIFY(!m_service->isActive());
+    QCOMPARE(m_service->user(), QString());
+    QCOMPARE(m_hookCalls->last(), QStringLiteral("endPreventLock"));
+    QCOMPARE(m_communication->kelvroServerClient()->heartbeatMissLimit(), quint8(3));
+    // Nothing follows: no ending is reported, not even by a cancel or a time-out.
+    m_service->setClock([] { return QDateTime::currentDateTimeUtc().addSecs(3600); });
+    m_service->cancel();
+    QTest::qWait(5 * kTick);
+    QCOMPARE(m_completed->count(), 0);
+    QCOMPARE(m_timeout->count(), 0);
+    QCOMPARE(m_reset->count(), 0);
+    // The next user's run starts afresh.
+    m_service->userHasLoggedIn(kUser);
+    m_service->synchronize();
+    QVERIFY(m_service->isActive());
 }
 
 void TestSynchronizeService::noUserFolderNoRun()

@@ -100,6 +100,16 @@ void TestXmlServiceCenterSerializer::reading_data()
         << QString();
     QTest::newRow("translation without reachability")
         << document(centre("2", details(translation("de", 0)))) << false << 0 << QString();
+    // Each centre needs its details and each translation its reachabilities: another
+    // element in their place is no stand-in.
+    QTest::newRow("centre with another element only")
+        << document(good + centre("2", "<X/>")) << false << 1 << QString();
+    QTest::newRow("centre without content") << document(centre("2", "")) << false << 0 << QString();
+    QTest::newRow("translation with another element only")
+        << document(centre("2",
+                           details("<Translation TranslationLanguage=\"de\" Country=\"D\" "
+                                   "Languages=\"L\"><X/></Translation>")))
+        << false << 0 << QString();
     QTest::newRow("no centre") << document("") << false << 0 << QString();
     QTest::newRow("garbage")
         << QByteArray("\x01\x02not xml at all <<<") << false << 0

@@ -29,14 +29,22 @@ TestCase {
         property bool showMailPage: true
         function isMailTooBig() { return tooBig }
         function setRestoreValue(key, value) { }
-        function sendSupportEmail(h, n, p, s, d) { testCase.calls.push("send " + [h, n, p, s, d].join("|")) }
-        function writeToOutbox(h, n, p, s, d) { testCase.calls.push("outbox " + [h, n, p, s, d].join("|")) }
+        property int lastOperation: 40
+        function sendSupportEmail(h, n, p, s, d) {
+            testCase.calls.push("send " + [h, n, p, s, d].join("|"))
+            return ++lastOperation
+        }
+        function writeToOutbox(h, n, p, s, d) {
+            testCase.calls.push("outbox " + [h, n, p, s, d].join("|"))
+            return ++lastOperation
+        }
         function exportData() { }
     }
     QtObject {
         id: mailFake
         property bool isAvailable: true
         signal isBusyChanged(bool isOutbox, bool isError)
+        signal contactMessageFinished(int operation, bool isOutbox, bool isError)
     }
     QtObject { id: loginFake; property bool isKelvroM2MConnected: true }
 
@@ -121,7 +129,14 @@ TestCase {
     function test_outcomes(data) {
         var form = createTemporaryObject(formComponent, testCase)
         fill(form)
+        mouseClick(findChild(form, "sendButton"))
+        calls = []
+        // Outcomes of operations the form did not start change nothing.
         mailFake.isBusyChanged(data.isOutbox, data.isError)
+        mailFake.contactMessageFinished(contactFake.lastOperation - 1, data.isOutbox, data.isError)
+        compare(form.formState, "outboxIdleCompleteServer")
+        compare(findChild(form, "sendButton").enabled, false)
+        mailFake.contactMessageFinished(contactFake.lastOperation, data.isOutbox, data.isError)
         compare(form.formState, data.state)
         compare(text(form, "statusLine"), data.status)
         compare(text(form, "sendButtonText"), data.button)

@@ -59,6 +59,12 @@ void TestMailComposer::addresses_data()
     QTest::newRow("inner carriage return") << "a@example.org\rBcc: x@y.org" << false;
     QTest::newRow("header after line feed") << "a@example.org\nBcc: x@y.org" << false;
     QTest::newRow("empty") << "" << false;
+    // Letters that fold to ASCII letters without being ASCII: they would go into the headers
+    // raw.
+    QTest::newRow("kelvin sign in local part")
+        << QStringLiteral("\u212Aelvin@example.org") << false;
+    QTest::newRow("long s in domain") << QStringLiteral("a@example.or\u017F") << false;
+    QTest::newRow("umlaut") << QStringLiteral("j\u00FCrgen@example.org") << false;
 }
 
 void TestMailComposer::addresses()

@@ -1,0 +1,239 @@
+#include "PeerSettings.h"
+#include "SimConnection.h"
+#include "SimStandIns.h"
+#include "TestLog.h"
+#include "TestMain.h"
+#include "app/Manager.h"
+#include "communication/UserLoginReply.h"
+#include "core/Settings.h"
+#include "modules/ServiceCenter.h"
+#include "session/UserCredentials.h"
+#include "tools/sim/AccessTokenValidator.h"
+#include "tools/sim/ServerSim.h"
+
+#include <QSignalSpy>
+
+#include <memory>
+
+namespace {
+
+constexpr int kWait = 30000;
+
+// Stands in for the identity provider's token check: the token is the next user's.
+class NextUserValidator : public AccessTokenValidator
+{
+public:
+    explicit NextUserValidator(const QString *userName)
+        : m_userName(userName)
+    { }
+    QString userNameFor(const QString &) const override { return *m_userName; }
+
+private:
+    const QString *m_userName;
+};
+
+QStringList centreIds(const ContactViewController &contact)
+{
+    QStringList ids;
+    for (const ServiceCenter *centre : contact.serviceCenters())
+        ids << centre->serviceCenterId;
+    ids.sort();
+    return ids;
+}
+
+} // namespace
+
+// Sessions of demo users against the stand-in server: what a login stores, and what a logout
+// ends, while a synchronisation run is under way.
+class TestSessionFlows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void loginStoresTheInstitutionsOfTheReply();
+    void logoutEndsTheRunSilently();
+
+private:
+    void startWithServer(const QString &faults = QString());
+    // The identity provider has named the user; the server confirms the login.
+    bool signIn(const QString &userName);
+    // Logs out; the login page that comes up tries its own sign-in, which the unconfigured
+    // identity provider refuses at once.
+    bool logOut(bool removeLastUserName);
+
+    std::unique_ptr<SimStandIns> m_sims;
+    std::unique_ptr<PeerSettings> m_peers;
+    std::unique_ptr<Manager> m_manager;
+    std::unique_ptr<QSignalSpy> m_completed;
+    std::unique_ptr<QSignalSpy> m_loginReplies;
+    QString m_nextUser;
+};
+
+void TestSessionFlows::initTestCase()
+{
+    TestLog::initialize();
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.5.0"));
+}
+
+void TestSessionFlows::init()
+{
+    QVERIFY(SimStandIns::resetApplicationFolders());
+    m_sims = std::make_unique<SimStandIns>();
+    QString error;
+    QVERIFY2(m_sims->prepare(&error), qPrintable(error));
+    m_sims->makeServer();
+    m_sims->server().setAccessTokenValidator(std::make_unique<NextUserValidator>(&m_nextUser));
+}
+
+void TestSessionFlows::cleanup()
+{
+    m_completed.reset();
+    m_loginReplies.reset();
+    m_manager.reset();
+    m_peers.reset();
+    m_sims.reset();
+}
+
+void TestSessionFlows::startWithServer(const QString &faults)
+{
+    if (!faults.isEmpty())
+        SimStandIns::setFaults(m_sims->server(), faults);
+    QVERIFY(m_sims->server().listen());
+    m_peers
+        = std::make_unique<PeerSettings>(PeerSettings::closedPort(), m_sims->server().port(), 200);
+    m_manager = SimStandIns::startManager(m_peers->settings());
+    m_completed = std::make_unique<QSignalSpy>(&m_manager->synchronizeService(),
+                                               &SynchronizeService::syncCompleted);
+    m_loginReplies = std::make_unique<QSignalSpy>(&m_manager->loginViewController(),
+                                                  &LoginViewController::userLoginReply);
+    QVERIFY(serveEventsUntil(
+        [this] { return m_manager->communicationController().isKelvroServerConnected(); }, kWait));
+    QVERIFY(serveEventsUntil([this] { return m_loginReplies->count() > 0; }, kWait));
+    // A newcomer declines taking over another user's folder.
+    LoginViewController *login = &m_manager->loginViewController();
+    connect(login, &LoginViewController::showMigrationDialog, login, [login] {
+        QTimer::singleShot(0, login, [login] { emit login->userDataMigrationFinished(true); });
+    });
+}
+
+bool TestSessionFlows::logOut(bool removeLastUserName)
+{
+    const int before = m_loginReplies->count();
+    m_manager->loginViewController().logoutUser(removeLastUserName);
+    return serveEventsUntil([&] { return m_loginReplies->count() > before; }, kWait);
+}
+
+bool TestSessionFlows::signIn(const QString &userName)
+{
+    m_nextUser = userName;
+    LoginViewController &login = m_manager->loginViewController();
+    UserLoginReply identity;
+    identity.UserName = userName;
+    identity.Result = true;
+    for (const ServerSim::User &user : m_sims->server().users()) {
+        if (user.userName == userName) {
+            identity.Role = user.role;
+            identity.FirstName = user.firstName;
+            identity.LastName = user.lastName;
+        }
+    }
+    const int before = m_completed->count();
+    login.azureADLoginResultReceived(identity);
+    return serveEventsUntil([&] { return login.isLoggedIn() && m_completed->count() > before; },
+                            kWait);
+}
+
+void TestSessionFlows::loginStoresTheInstitutionsOfTheReply()
+{
+    startWithServer();
+    SettingsService &settings = m_manager->settingsService();
+    ContactViewController &contact = m_manager->contactViewController();
+    LoginViewController &login = m_manager->loginViewController();
+
+    // A service dealer, then a nurse: each sees the centres of the institutions the server
+    // names, from the server's list that the run brought.
+    QVERIFY(signIn(QStringLiteral("service@demo.ostrel.test")));
+    QVERIFY(!login.isAllowedContactAllServiceCenters());
+    QCOMPARE(settings.getInstitution1(), QStringLiteral("Austria_01"));
+    QCOMPARE(settings.getInstitution2(), QStringLiteral("Germany_02"));
+    QCOMPARE(centreIds(contact), QStringList{"Austria_01"});
+    QVERIFY(logOut(true));
+
+    QVERIFY(signIn(QStringLiteral("nurse@demo.ostrel.test")));
+    QCOMPARE(settings.getInstitution1(), QStringLiteral("Germany_01"));
+    QCOMPARE(settings.getInstitution2(), QStringLiteral("1"));
+    QCOMPARE(centreIds(contact), QStringList{"Germany_01"});
+    QVERIFY(logOut(false));
+
+    // The dealer's settings kept the dealer's institutions.
+    settings.loadUserSettings(UserCredentials::folderNameFor("service@demo.ostrel.test"));
+    QCOMPARE(settings.getInstitution1(), QStringLiteral("Austria_01"));
+    settings.unloadUserSettings();
+
+    // Offline the reply's institutions are not known: the stored ones stay.
+    const int before = m_completed->count();
+    login.tryOfflineLogin();
+    QVERIFY(login.isLoggedIn());
+    QCOMPARE(m_manager->userFolder(), QStringLiteral("nurse@demo.ostrel.test"));
+    QVERIFY(serveEventsUntil([&] { return m_completed->count() > before; }, kWait));
+    QCOMPARE(settings.getInstitution1(), QStringLiteral("Germany_01"));
+    QCOMPARE(settings.getInstitution2(), QStringLiteral("1"));
+    QCOMPARE(centreIds(contact), QStringList{"Germany_01"});
+}
+
+void TestSessionFlows::logoutEndsTheRunSilently()
+{
+    // The server leaves the service-centre list unanswered: the run waits on it.
+    startWithServer(QStringLiteral("mute=12"));
+    SynchronizeService &sync = m_manager->synchronizeService();
+    MainViewController &main = m_manager->mainViewController();
+    LoginViewController &login = m_manager->loginViewController();
+    QSignalSpy timeouts(&sync, &SynchronizeService::syncTimeout);
+    m_nextUser = QStringLiteral("nurse@demo.ostrel.test");
+    SimStandIns::rememberUser(*m_peers->settings(), m_nextUser,
+                              QStringLiteral("%1||MEDIC_NURSE|Nele|Nachtweg|Demo Hospital|"
+                                             "2025-06-05 08:09:10|")
+                                  .arg(m_nextUser));
+    login.tryOfflineLogin();
+    QVERIFY(serveEventsUntil([&] { return sync.lastFile() == "FILE_SERVICECENTER"; }, kWait));
+    QCOMPARE(m_completed->count(), 0);
+
+    // A re-login prompt logs out to come back to the copy page afterwards.
+    main.setCurrentPage(MainViewController::PAGE_COPY);
+    main.setRestorePage(true);
+    login.logoutUser(false);
+    QVERIFY(!sync.isActive());
+    QCOMPARE(int(main.currentPage()), int(MainViewController::PAGE_LOGIN));
+
+    // Nothing that would end the run reaches the login page: no cancel, no time-out (the
+    // service's clock moved on by the test), and no ending the service might still report.
+    const auto clockOffset = std::make_shared<qint64>(0);
+    sync.setClock([clockOffset] { return QDateTime::currentDateTimeUtc().addSecs(*clockOffset); });
+    sync.setTickIntervals(1, 1);
+    *clockOffset = 3600;
+    sync.cancel();
+    emit sync.syncCompleted();
+    emit sync.syncResetComplete();
+    QCoreApplication::processEvents();
+    QCOMPARE(m_completed->count(), 1); // the one emitted here
+    QCOMPARE(timeouts.count(), 0);
+    QCOMPARE(int(main.currentPage()), int(MainViewController::PAGE_LOGIN));
+    QVERIFY(main.isRestorePage());
+    QVERIFY(!m_manager->loggingService().isLoggingToFile());
+
+    // The user's next login brings the page back after its own run, here ended by the
+    // time-out on the unanswered list.
+    login.tryOfflineLogin();
+    QVERIFY(serveEventsUntil([&] { return sync.lastFile() == "FILE_SERVICECENTER"; }, kWait));
+    *clockOffset += 3600;
+    QVERIFY(serveEventsUntil([&] { return m_completed->count() == 2; }, kWait));
+    QCOMPARE(timeouts.count(), 1);
+    QCOMPARE(int(main.currentPage()), int(MainViewController::PAGE_COPY));
+    QVERIFY(m_manager->loggingService().isLoggingToFile());
+}
+
+OSTREL_TEST_MAIN(TestSessionFlows)
+#include "tst_sessionflows.moc"

@@ -1,0 +1,94 @@
+import QtQuick 2.15
+import QtTest 1.15
+import "qrc:/Gui/Pages"
+
+// The contact form over the real contact controller and mail service: a new message handed
+// over while the outbox run started from the bubble is still sending waits behind it, and
+// the form shows the outcome of its own message, not the run's.
+Item {
+    id: root
+    width: 1000
+    height: 800
+
+    property var shown: []
+    QtObject {
+        id: dialogLoader
+        function showDialog(name, parameters) { root.shown.push(name) }
+        function closeDialog(accepted) { }
+    }
+
+    Component {
+        id: formComponent
+        ContactMailPage { anchors.fill: parent }
+    }
+
+    SignalSpy { id: ends; target: MailService; signalName: "isBusyChanged" }
+
+    TestCase {
+        name: "ContactMailForm"
+        when: windowShown
+
+        function findAll(item, name, found) {
+            if (item.objectName === name)
+                found.push(item)
+            for (var i = 0; i < item.children.length; ++i)
+                findAll(item.children[i], name, found)
+            return found
+        }
+        function named(item, name) { return findAll(item, name, [])[0] }
+
+        function typeInto(field, text) {
+            mouseClick(field)
+            for (var i = 0; i < text.length; ++i)
+                keyClick(text[i])
+        }
+
+        function click(item) {
+            mousePress(item, item.width / 2, item.height / 2)
+            mouseMove(item, item.width / 2 + 2, item.height / 2)
+            mouseMove(item, item.width / 2 + 4, item.height / 2 + 1)
+            mouseRelease(item, item.width / 2 + 4, item.height / 2 + 1)
+        }
+
+        function test_ownOutcomeOnly() {
+            verify(Fixture.prepare())
+            tryVerify(function() { return Fixture.serverConnected() }, 10000)
+            Fixture.storeOldMessage()
+            tryVerify(function() { return Fixture.outboxCount() === 1 && !MailService.isBusy }, 10000)
+            ends.clear()
+
+            var form = createTemporaryObject(formComponent, root)
+            var states = []
+            form.formStateChanged.connect(function() { states.push(form.formState) })
+            typeInto(named(form, "hospitalField"), "Klinik")
+            typeInto(named(form, "nameField"), "Nele")
+            typeInto(named(form, "phoneField"), "0123")
+            compare(form.formState, "outboxIdleCompleteServer")
+
+            // The server answers slowly, so the run is still sending when the form sends.
+            Fixture.setServerFaults("delay=800")
+            Fixture.startOutboxRun()
+            verify(MailService.isBusy)
+            click(named(form, "sendButton"))
+            compare(named(form, "sendButton").enabled, false)
+            compare(ends.count, 0)
+
+            // The run ends first; the form keeps waiting for its own message.
+            tryCompare(ends, "count", 1, 10000)
+            compare([ends.signalArguments[0][0], ends.signalArguments[0][1]], [true, false])
+            compare(form.formState, "outboxIdleCompleteServer")
+            compare(named(form, "statusLine").text, "")
+            compare(named(form, "sendButton").enabled, false)
+            verify(form.checkIfModified())
+
+            tryCompare(form, "formState", "outboxSentOK", 10000)
+            compare(ends.count, 2)
+            compare([ends.signalArguments[1][0], ends.signalArguments[1][1]], [false, false])
+            compare(states.indexOf("outboxSavedToOutbox"), -1)
+            compare(named(form, "statusLine").text, "Gesendet")
+            compare(named(form, "sendButtonText").text, "Erfolgreich")
+            compare(Fixture.outboxCount(), 0)
+            compare(root.shown, [])
+        }
+    }
+}
