@@ -12,7 +12,9 @@
 #include "core/UserSetTypeEnum.h"
 #include "userset/CopyViewController.h"
 #include "userset/ICopyRights.h"
+#include "userset/ProgramGroup.h"
 #include "userset/ProgramViewController.h"
+#include "userset/UserProgram.h"
 #include "userset/UserSet.h"
 #include "userset/UserSetStorage.h"
 
@@ -131,7 +133,9 @@ public:
     { }
 
     // count own templates, each with groups program groups.
-    Q_INVOKABLE void load(int count, int groups)
+    Q_INVOKABLE void load(int count, int groups) { loadWithPrograms(count, groups, 1); }
+    // The same, each group holding the programs P1 to P<programs>.
+    Q_INVOKABLE void loadWithPrograms(int count, int groups, int programs)
     {
         QDir(FileSystem::getUserFolderPath(kUser, QString())).removeRecursively();
         FileSystem::createUserFolders(kUser);
@@ -141,7 +145,16 @@ public:
         QString document = QString::fromUtf8(validDocument);
         const int start = document.indexOf(QStringLiteral("  <Programmgruppe"));
         const int end = document.indexOf(QStringLiteral("  <Setup"));
-        const QString group = document.mid(start, end - start);
+        QString group = document.mid(start, end - start);
+        const int programStart = group.indexOf(QStringLiteral("    <Programm "));
+        const QString closing = QStringLiteral("    </Programm>\n");
+        const int programEnd = group.indexOf(closing) + closing.size();
+        const QString program = group.mid(programStart, programEnd - programStart);
+        QString allPrograms;
+        for (int p = 0; p < programs; ++p)
+            allPrograms += QString(program).replace(QStringLiteral("Name=\"P1\""),
+                                                    QStringLiteral("Name=\"P%1\"").arg(p + 1));
+        group.replace(programStart, programEnd - programStart, allPrograms);
         QString allGroups;
         for (int g = 0; g < groups; ++g)
             allGroups += QString(group).replace(QStringLiteral("Name=\"G1\""),
@@ -161,6 +174,24 @@ public:
         std::sort(sets.begin(), sets.end(),
                   [](const UserSet *a, const UserSet *b) { return a->baseName() < b->baseName(); });
         return index < sets.size() ? sets.at(index)->id() : QString();
+    }
+    // The names of the groups of the set, or of one group's programs, in the set's order.
+    Q_INVOKABLE QStringList groupNames(const QString &userSetId) const
+    {
+        QStringList names;
+        if (const UserSet *set = m_storage->findById(userSetId))
+            for (const auto &group : set->programGroups())
+                names << group->name();
+        return names;
+    }
+    Q_INVOKABLE QStringList programNames(const QString &userSetId, int group) const
+    {
+        QStringList names;
+        const UserSet *set = m_storage->findById(userSetId);
+        if (set && group < int(set->programGroups().size()))
+            for (const auto &program : set->programGroups()[size_t(group)]->programs())
+                names << program->name();
+        return names;
     }
     Q_INVOKABLE bool templateExists(const QString &name) const
     {
