@@ -87,6 +87,10 @@ Item {
         function drawnPrograms(edit, group) {
             return drawnTexts(groupEntries(edit)[group], "editProgramEntry")
         }
+        // The place a program is dropped on: its zone, or else its name.
+        function programSpot(entry) {
+            return named(entry, "programDropArea") || named(entry, "editProgramEntry")
+        }
         function centerIn(item, dy) {
             return item.mapToItem(root, item.width / 2, item.height / 2 + (dy || 0))
         }
@@ -128,9 +132,14 @@ Item {
                 return Qt.point(centerIn(entries[0]).x, entries[entries.length - 1].mapToItem(root, 0, entries[entries.length - 1].height).y + 40)
             if (data.to === "add line")
                 return centerIn(named(edit, "addProgramGroup"))
-            // The upper or the lower half of a group; its zones stay while a group is dragged.
+            // The upper or the lower half of a group: its zones, which stay while a group is
+            // dragged, or else its name and its last program.
             var entry = entries[data.to]
-            return centerIn(named(entry, data.half === "upper" ? "groupBeforeDropArea" : "groupAfterDropArea"))
+            var zone = named(entry, data.half === "upper" ? "groupBeforeDropArea" : "groupAfterDropArea")
+            if (zone)
+                return centerIn(zone)
+            return data.half === "upper" ? centerIn(named(entry, "groupNameField"))
+                                         : centerIn(byY(visibleNamed(entry, "editProgramEntry")).pop())
         }
 
         function open(count, groups, programs) {
@@ -374,7 +383,7 @@ Item {
                     return centerIn(visibleNamed(groupEntries(edit)[0], "addProgram")[0])
                 if (data.to === "title")
                     return centerIn(named(edit, "groupNameField"), -40)
-                return centerIn(named(entries[data.to], "programDropArea"))
+                return centerIn(programSpot(entries[data.to]))
             }
             dragTo(handle, to)
             compare(Fixture.programNames(Fixture.localId(0), 0), data.expected)
@@ -396,7 +405,7 @@ Item {
             var target = groupEntries(edit)[1]
             var to = function() {
                 return data.to === "add line" ? centerIn(visibleNamed(target, "addProgram")[0])
-                                              : centerIn(named(byY(visibleNamed(target, "programEntry"))[data.to], "programDropArea"))
+                                              : centerIn(programSpot(byY(visibleNamed(target, "programEntry"))[data.to]))
             }
             dragTo(named(from, "programDragHandle"), to)
             var names = Fixture.programNames(Fixture.localId(0), 1)
@@ -438,7 +447,7 @@ Item {
             var edit = openEdit(1, 2, 3)
             var entries = byY(visibleNamed(groupEntries(edit)[0], "programEntry"))
             var over = dragTo(named(entries[2], "programDragHandle"),
-                              function() { return centerIn(named(entries[0], "programDropArea")) }, true)
+                              function() { return centerIn(programSpot(entries[0])) }, true)
             tryCompare(visibleNamed(edit, "programPlaceholder"), "length", 1)
             verify(CopyViewController.shouldProgramOrProgramGroupDropZoneBeDisplayed())
             var gap = visibleNamed(edit, "programPlaceholder")[0]
