@@ -68,14 +68,6 @@ QStringList programIds(const ProgramGroup &group)
     return ids;
 }
 
-QStringList elementIds(const StringListModel &model)
-{
-    QStringList ids;
-    for (int row = 0; row < model.rowCount(); ++row)
-        ids.append(model.elementAt(row)->id());
-    return ids;
-}
-
 // The characters XML 1.0 allows in a document.
 bool isXmlText(const QString &text)
 {
@@ -698,21 +690,7 @@ void CopyViewController::clearDetailModels()
 
 void CopyViewController::dropProgramModels()
 {
-    // QML may still hold a model for the frame being drawn.
-    for (StringListModel *model : m_programModels)
-        model->deleteLater();
     m_programModels.clear();
-}
-
-StringListModel *CopyViewController::newProgramModel(const UserSet &set,
-                                                     const QString &groupId) const
-{
-    auto *model = new StringListModel(nullptr, true);
-    if (const ProgramGroup *group = groupOf(set, groupId)) {
-        for (const auto &program : group->programs())
-            model->addElement(program->id(), program->name(), program->markedForDelete());
-    }
-    return model;
 }
 
 StringListModel *CopyViewController::getProgramsForPackage(const QString &userSetId,
@@ -720,23 +698,14 @@ StringListModel *CopyViewController::getProgramsForPackage(const QString &userSe
 {
     bool isNumber = false;
     if (packageId.toInt(&isNumber) == -1 && isNumber)
-        return m_programModels.empty() ? nullptr : m_programModels.front();
+        return m_programModels.first();
     const UserSet *set = findSet(userSetId);
-    StringListModel *model
-        = set ? newProgramModel(*set, packageId) : new StringListModel(nullptr, true);
-    const QStringList ids = elementIds(*model);
-    const bool known = set && groupOf(*set, packageId)
-        && std::any_of(m_programModels.cbegin(), m_programModels.cend(),
-                       [&ids](const StringListModel *kept) { return elementIds(*kept) == ids; });
-    if (!set || !groupOf(*set, packageId) || known) {
-        // Not kept: the caller owns it.
-        QQmlEngine::setObjectOwnership(model, QQmlEngine::JavaScriptOwnership);
-        return model;
-    }
-    model->setParent(this);
-    QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
-    m_programModels.push_back(model);
-    return model;
+    if (const ProgramGroup *group = set ? groupOf(*set, packageId) : nullptr)
+        return m_programModels.forGroup(*group);
+    // Nothing to keep: the caller owns it.
+    auto *empty = new StringListModel(nullptr, true);
+    QQmlEngine::setObjectOwnership(empty, QQmlEngine::JavaScriptOwnership);
+    return empty;
 }
 
 StringListModel *CopyViewController::getProgramGroupCatalogCatalog() const
@@ -784,9 +753,8 @@ void CopyViewController::createNewProgramGroup(const QString &userSetId,
     set->appendProgramGroup(std::move(group));
     set->setModified();
 
-    auto *programs = new StringListModel(this);
-    m_programModels.push_back(programs);
-    createNewProgram(userSetId, added->id(), QString(), int(m_programModels.size()) - 1);
+    m_programModels.append(added->id());
+    createNewProgram(userSetId, added->id(), QString(), m_programModels.count() - 1);
 
     m_programPackagesModel->addElement(added->id(), added->name(), false, added->pictogramImage());
     m_programPackagesModel->update(m_programPackagesModel->indexOf(added->id()));
@@ -848,8 +816,11 @@ void CopyViewController::createNewProgram(const QString &userSetId, const QStrin
     UserProgram *added = program.get();
     group->appendProgram(std::move(program));
     set->setModified();
-    if (index >= 0 && index < int(m_programModels.size()))
-        m_programModels[size_t(index)]->addElement(added->id(), added->name(), false);
+    // The group's own list, whatever row the page passed: a group copied in before others
+    // shifts the rows.
+    Q_UNUSED(index)
+    if (StringListModel *programs = m_programModels.find(programGroupId))
+        programs->addElement(added->id(), added->name(), false);
     added->addLevel(QString());
     const int row = m_programPackagesModel->indexOf(programGroupId);
     if (group->markedForDelete()) {
@@ -902,14 +873,8 @@ void CopyViewController::addProgramCopy(const QString &userSetId, const QString 
         Logger::error(origin("addProgramCopy") + kMaxProgramsText);
         return;
     }
-    // The group's program model, found by its programs before the copy joins.
-    const QStringList before = programIds(*group);
-    StringListModel *programs = nullptr;
-    for (StringListModel *model : m_programModels)
-        if (elementIds(*model) == before) {
-            programs = model;
-            break;
-        }
+    // Found by the group's id: two groups may hold equal lists (two empty ones, say).
+    StringListModel *programs = m_programModels.find(programGroupId);
 
     auto copy = std::make_unique<UserProgram>(group, *source);
     copy->setName(group->uniqueProgramName(nullptr, source->name(), false, false));
@@ -940,26 +905,13 @@ void CopyViewController::moveProgramGroup(const QString &userSetId, const QStrin
         if (row >= 0)
             m_programPackagesModel->update(row);
     } else if (groupIdBefore == LAST_ELEMENT) {
-        const int from = m_programPackagesModel->indexOf(groupIdMove);
         set->moveProgramGroupToEnd(groupIdMove);
         m_programPackagesModel->moveElementToEnd(groupIdMove);
-        if (from >= 0 && from < int(m_programModels.size())) {
-            StringListModel *moved = m_programModels[size_t(from)];
-            m_programModels.erase(m_programModels.begin() + from);
-            m_programModels.push_back(moved);
-        }
+        m_programModels.moveToEnd(groupIdMove);
     } else {
-        const int from = m_programPackagesModel->indexOf(groupIdMove);
-        const int to = m_programPackagesModel->indexOf(groupIdBefore);
         set->moveProgramGroup(groupIdMove, groupIdBefore);
         m_programPackagesModel->moveElement(groupIdMove, groupIdBefore);
-        const int count = int(m_programModels.size());
-        if (from >= 0 && to >= 0 && from < count && to < count) {
-            StringListModel *moved = m_programModels[size_t(from)];
-            m_programModels.erase(m_programModels.begin() + from);
-            const int target = from < to ? to - 1 : to;
-            m_programModels.insert(m_programModels.begin() + target, moved);
-        }
+        m_programModels.move(groupIdMove, groupIdBefore);
     }
     m_programPackagesModel->clear();
     fillProgramPackagesModel(m_programPackagesModel, *set, true);
@@ -972,19 +924,22 @@ void CopyViewController::swapPrograms(const QString &userSetId, const QString &p
 {
     if (!allowed(Right::Edit, "swapPrograms"))
         return;
-    if (programId1 == programId2 || groupIndex < 0 || groupIndex >= int(m_programModels.size()))
+    if (programId1 == programId2 || groupIndex < 0)
         return;
     UserSet *set = findSet(userSetId);
     ProgramGroup *group = set ? groupOf(*set, programGroupId) : nullptr;
     if (!group || !programOf(*group, programId1))
         return;
-    StringListModel *programs = m_programModels[size_t(groupIndex)];
+    // The group's own list, found by its id rather than by the page's row.
+    StringListModel *programs = m_programModels.find(programGroupId);
     if (programId2 == LAST_ELEMENT) {
         group->moveProgramToEnd(programId1);
-        programs->moveElementToEnd(programId1);
+        if (programs)
+            programs->moveElementToEnd(programId1);
     } else {
         group->moveProgram(programId1, programId2);
-        programs->moveElement(programId1, programId2);
+        if (programs)
+            programs->moveElement(programId1, programId2);
     }
     const int row = m_programPackagesModel->indexOf(programGroupId);
     if (row >= 0)
@@ -1043,12 +998,9 @@ void CopyViewController::markForDeleteProgram(const QString &userSetId, const QS
     if (!program)
         return;
     program->setMarkedForDelete(isMarkedForDelete);
-    for (StringListModel *model : m_programModels) {
+    if (StringListModel *model = m_programModels.holding(programId)) {
         const int row = model->indexOf(programId);
-        if (row >= 0) {
-            model->elementAt(row)->setMarkedForDelete(isMarkedForDelete, row);
-            break;
-        }
+        model->elementAt(row)->setMarkedForDelete(isMarkedForDelete, row);
     }
     const auto &groups = set->programGroups();
     if (groupIndex >= 0 && groupIndex < int(groups.size())) {

@@ -4,6 +4,7 @@
 #include "core/Processing.h"
 #include "core/SelectedViewEnum.h"
 #include "modules/IPendingUploads.h"
+#include "userset/ProgramModelList.h"
 #include "userset/UserSetInfo.h"
 
 #include <QList>
@@ -79,7 +80,7 @@ public:
     StringListModel *instrumentsModel() const { return m_instrumentsModel; }
     StringListModel *programPackagesModel() const { return m_programPackagesModel; }
     StringListModel *programPackagesModelEditPage() const { return m_programPackagesModelEditPage; }
-    int programModelCount() const { return int(m_programModels.size()); }
+    int programModelCount() const { return m_programModels.count(); }
     QString currentUserSetId() const { return m_currentSetId; }
     QString pendingRequestId() const { return m_pendingId; }
     QString lastReceivedServerSet() const { return m_lastReceivedServerSet; }
@@ -235,7 +236,6 @@ private:
     void fillHardwareModel(const UserSet &set);
     void clearDetailModels();
     void dropProgramModels();
-    StringListModel *newProgramModel(const UserSet &set, const QString &groupId) const;
     void requestFromServer(UserSet *set);
     void endRequest();
     void onRequestTimeout();
@@ -267,7 +267,7 @@ private:
     StringListModel *m_instrumentsModel;
     StringListModel *m_programPackagesModel;
     StringListModel *m_programPackagesModelEditPage;
-    std::vector<StringListModel *> m_programModels;
+    ProgramModelList m_programModels{this};
     QVariantMap m_restoreValues;
     QString m_currentSetId;
     QString m_lastReceivedServerSet;

@@ -51,6 +51,7 @@ Rectangle {
         id: left
         anchors { left: parent.left; top: header.bottom; bottom: parent.bottom }
         width: parent.width / 3
+        z: sourceGroups.dragging ? 1 : 0
         color: Style.pageStyle.backgroundColor
         UserSetList {
             id: list
@@ -67,10 +68,14 @@ Rectangle {
             objectName: "sourceGroups"
             anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 10 }
             height: parent.height / 3
-            clip: true
+            // A group dragged over to the right stays visible above the right part.
+            property bool dragging: false
+            clip: !dragging
+            interactive: !dragging
             model: ProgramPackagesModelEditPage
             delegate: Item {
                 id: sourceGroup
+                objectName: "sourceGroup"
                 width: sourceGroups.width
                 height: 34
                 property string dragGroupId: model.listIdRole
@@ -87,12 +92,25 @@ Rectangle {
                     id: sourceArea
                     anchors.fill: parent
                     drag.target: sourceGroup
+                    drag.smoothed: false
+                    onPressed: {
+                        sourceGroup.Drag.hotSpot = Qt.point(mouse.x, mouse.y)
+                        sourceGroups.dragging = true
+                    }
                     onReleased: {
                         var target = sourceGroup.Drag.target
-                        if (target && target.dropGroupId !== undefined)
-                            CopyViewController.addProgramGroupCopy(SharedObjects.selectedUserSetId, sourceGroup.dragGroupId, target.dropGroupId)
                         sourceGroup.x = 0
                         sourceGroup.y = index * 34
+                        sourceGroups.dragging = false
+                        packages.dragEnded()
+                        if (target && target.dropGroupId !== undefined)
+                            CopyViewController.addProgramGroupCopy(SharedObjects.selectedUserSetId, sourceGroup.dragGroupId, target.dropGroupId)
+                    }
+                    onCanceled: {
+                        sourceGroup.x = 0
+                        sourceGroup.y = index * 34
+                        sourceGroups.dragging = false
+                        packages.dragEnded()
                     }
                 }
             }
@@ -100,6 +118,8 @@ Rectangle {
     }
 
     EditProgramPackagePage {
+        id: packages
+        objectName: "programPackages"
         anchors { left: left.right; right: parent.right; top: header.bottom; bottom: parent.bottom; margins: 14 }
         openProgram: function(groupId, programId) {
             if (typeof editLoader !== "undefined" && editLoader.openProgram)

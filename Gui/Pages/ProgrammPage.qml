@@ -63,6 +63,17 @@ Rectangle {
         }
     }
 
+    // Behind the level list and the add line: a level dropped below the last one, or on the
+    // add line, goes to the end.
+    DropArea {
+        objectName: "levelEndDropArea"
+        anchors { left: parent.left; right: parent.right }
+        y: levels.y + Math.max(0, Math.min(levels.height, levels.contentHeight - levels.contentY))
+        height: page.height - y
+        keys: ["dragSubProgram"]
+        property string dropId: ProgramViewController.LAST_ELEMENT
+    }
+
     StandardList {
         id: levels
         objectName: "levelList"
@@ -77,6 +88,8 @@ Rectangle {
             showHeader: levels.count > 1
             nameWidth: page.nameWidth
             attributeWidth: page.attributeWidth
+            onDragStarted: levels.entryDragged = true
+            onDragEnded: levels.entryDragged = false
         }
     }
 
@@ -99,11 +112,6 @@ Rectangle {
                 text: qsTr("Neues Subprogramm hinzufügen") + TranslationService.updateString
                 onClicked: dialogLoader.showDialog("AddLevelDialog")
             }
-        }
-        DropArea {
-            anchors.fill: parent
-            keys: ["dragSubProgram"]
-            property string dropId: ProgramViewController.LAST_ELEMENT
         }
     }
 }

@@ -14,6 +14,7 @@
 #include "userset/ICopyRights.h"
 #include "userset/ProgramGroup.h"
 #include "userset/ProgramViewController.h"
+#include "userset/UserProgram.h"
 #include "userset/UserSet.h"
 #include "userset/UserSetStorage.h"
 
@@ -133,7 +134,9 @@ public:
     { }
 
     // count own templates, each with groups program groups.
-    Q_INVOKABLE void load(int count, int groups)
+    Q_INVOKABLE void load(int count, int groups) { loadWithPrograms(count, groups, 1); }
+    // The same, each group holding the programs P1 to P<programs>.
+    Q_INVOKABLE void loadWithPrograms(int count, int groups, int programs)
     {
         QDir(FileSystem::getUserFolderPath(kUser, QString())).removeRecursively();
         FileSystem::createUserFolders(kUser);
@@ -143,7 +146,16 @@ public:
         QString document = QString::fromUtf8(validDocument);
         const int start = document.indexOf(QStringLiteral("  <Programmgruppe"));
         const int end = document.indexOf(QStringLiteral("  <Setup"));
-        const QString group = document.mid(start, end - start);
+        QString group = document.mid(start, end - start);
+        const int programStart = group.indexOf(QStringLiteral("    <Programm "));
+        const QString closing = QStringLiteral("    </Programm>\n");
+        const int programEnd = group.indexOf(closing) + closing.size();
+        const QString program = group.mid(programStart, programEnd - programStart);
+        QString allPrograms;
+        for (int p = 0; p < programs; ++p)
+            allPrograms += QString(program).replace(QStringLiteral("Name=\"P1\""),
+                                                    QStringLiteral("Name=\"P%1\"").arg(p + 1));
+        group.replace(programStart, programEnd - programStart, allPrograms);
         QString allGroups;
         for (int g = 0; g < groups; ++g)
             allGroups += QString(group).replace(QStringLiteral("Name=\"G1\""),
@@ -174,6 +186,24 @@ public:
     {
         return FileSystem::getUserSetDirectory(kUser, UserSetTypeEnum::USER_TEMPLATE)
             + QLatin1Char('/') + name + QStringLiteral(".xml");
+    }
+    // The names of the groups of the set, or of one group's programs, in the set's order.
+    Q_INVOKABLE QStringList groupNames(const QString &userSetId) const
+    {
+        QStringList names;
+        if (const UserSet *set = m_storage->findById(userSetId))
+            for (const auto &group : set->programGroups())
+                names << group->name();
+        return names;
+    }
+    Q_INVOKABLE QStringList programNames(const QString &userSetId, int group) const
+    {
+        QStringList names;
+        const UserSet *set = m_storage->findById(userSetId);
+        if (set && group < int(set->programGroups().size()))
+            for (const auto &program : set->programGroups()[size_t(group)]->programs())
+                names << program->name();
+        return names;
     }
     Q_INVOKABLE bool templateExists(const QString &name) const
     {

@@ -49,6 +49,13 @@ public:
     {
         return m_program->levels()[size_t(level)]->name();
     }
+    Q_INVOKABLE QStringList levelNames() const
+    {
+        QStringList names;
+        for (const auto &level : m_program->levels())
+            names << level->name();
+        return names;
+    }
     Q_INVOKABLE void setCutMode(int level, int index, const QString &mode)
     {
         instrumentAt(*m_program, level, index)->setCutMode(mode, index);

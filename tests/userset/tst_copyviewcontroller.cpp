@@ -105,6 +105,7 @@ private slots:
     void programLimit();
     void programModelsAskedForWhileShownStay();
     void programCopyTakesTheNextFreeName();
+    void programListsAreFoundByGroup();
     void busyWarningAndTimeOut();
     void mismatchedAnswerIsOnlyStored();
     void matchingAnswerShowsTheSet();
@@ -289,6 +290,50 @@ void TestCopyViewController::programCopyTakesTheNextFreeName()
     QCOMPARE(g2->programs()[0]->name(), QStringLiteral("A3"));
     QCOMPARE(programs->elementAt(0)->text(), QStringLiteral("A3"));
     QVERIFY(set->isModified());
+}
+
+// Each group's list is found by the group's id: neither by the page's row, which a group copied
+// in front shifts, nor by equal contents, which two empty groups share.
+void TestCopyViewController::programListsAreFoundByGroup()
+{
+    TestFiles::put(pathIn(UserSetTypeEnum::USER_TEMPLATE, kTemplate), documentWith(2, 0));
+    TestFiles::put(pathIn(UserSetTypeEnum::USER_TEMPLATE, QStringLiteral("Other.xml")),
+                   documentWith(1, 1));
+    reload();
+    UserSet *set = nullptr;
+    UserProgram *source = nullptr;
+    for (UserSet *each : m_storage->localUserSets()) {
+        if (each->programGroups().size() == 2)
+            set = each;
+        else if (!each->programGroups().empty())
+            source = each->programGroups()[0]->programs()[0].get();
+    }
+    QVERIFY(set && source);
+    m_copy->processUserSetSelection(set->id());
+    const QString g1 = set->programGroups()[0]->id();
+    const QString g2 = set->programGroups()[1]->id();
+    StringListModel *first = m_copy->getProgramsForPackage(set->id(), g1);
+    StringListModel *second = m_copy->getProgramsForPackage(set->id(), g2);
+    QVERIFY(first != second);
+
+    // A copy into the second of two empty groups is listed there.
+    m_copy->addProgramCopy(set->id(), g2, source->id(), CopyViewController::LAST_ELEMENT);
+    QCOMPARE(first->rowCount(), 0);
+    QCOMPARE(second->rowCount(), 1);
+
+    // A group copied in front shifts the rows; a program added by the old row of the second
+    // group still lands in that group's list.
+    m_copy->addProgramGroupCopy(set->id(), g2, g1);
+    m_copy->createNewProgram(set->id(), g2, QStringLiteral("Neu"), 1);
+    QCOMPARE(set->programGroups()[2]->id(), g2);
+    QCOMPARE(second->rowCount(), 2);
+    QCOMPARE(second->elementAt(1)->text(), QStringLiteral("Neu"));
+    QCOMPARE(first->rowCount(), 0);
+
+    // Moving within the group changes the list the page holds.
+    m_copy->swapPrograms(set->id(), g2, second->elementAt(1)->id(), second->elementAt(0)->id(), 0);
+    QCOMPARE(second->elementAt(0)->text(), QStringLiteral("Neu"));
+    QCOMPARE(m_copy->getProgramsForPackage(set->id(), g2), second);
 }
 
 void TestCopyViewController::busyWarningAndTimeOut()
@@ -933,20 +978,23 @@ void TestCopyViewController::smallRules()
         = m_copy->getProgramsForPackage(valid->id(), valid->programGroups()[0]->id());
     QCOMPARE(m_copy->getProgramsForPackage(valid->id(), "-1"), first);
     QCOMPARE(m_copy->programModelCount(), 1);
-    // The same programs again are handed out, not kept.
+    // Asked again, the group's kept list is handed out: the one the edits change.
     StringListModel *again
         = m_copy->getProgramsForPackage(valid->id(), valid->programGroups()[0]->id());
-    QVERIFY(again != first);
+    QCOMPARE(again, first);
     QCOMPARE(m_copy->programModelCount(), 1);
     // Kept models stay with the controller; the ones handed out and not kept go to QML.
     QCOMPARE(QQmlEngine::objectOwnership(first), QQmlEngine::CppOwnership);
-    QCOMPARE(QQmlEngine::objectOwnership(again), QQmlEngine::JavaScriptOwnership);
+    StringListModel *unknown = m_copy->getProgramsForPackage(valid->id(), QStringLiteral("none"));
+    QCOMPARE(unknown->rowCount(), 0);
+    QCOMPARE(QQmlEngine::objectOwnership(unknown), QQmlEngine::JavaScriptOwnership);
+    QCOMPARE(m_copy->programModelCount(), 1);
     QCOMPARE(QQmlEngine::objectOwnership(m_copy->programPackagesModel()), QQmlEngine::CppOwnership);
     StringListModel *pictograms = m_copy->getPiktograms();
     QCOMPARE(QQmlEngine::objectOwnership(pictograms), QQmlEngine::JavaScriptOwnership);
     QCOMPARE(pictograms->rowCount(), 11);
     delete pictograms;
-    delete again;
+    delete unknown;
     // A kept model goes with the next set shown, later, so QML may finish its frame.
     QPointer<StringListModel> kept(first);
     m_copy->processUserSetSelection(zero->id());

@@ -17,6 +17,7 @@ Column {
     Repeater {
         model: subs.subModel
         SubInstrumentRowDelegate {
+            objectName: "tipRow"
             x: 40
             width: subs.width - 40
             roles: model

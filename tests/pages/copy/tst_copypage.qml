@@ -81,7 +81,96 @@ Item {
             return findAll(item, name, [])[0]
         }
 
-        function open(count, groups) {
+        // What a page draws, top to bottom: the texts of the visible items with that name.
+        function visibleNamed(item, name) {
+            return findAll(item, name, []).filter(function(each) {
+                for (var at = each; at; at = at.parent)
+                    if (!at.visible) return false
+                return true
+            })
+        }
+        function byY(items) {
+            return items.sort(function(a, b) { return a.mapToItem(root, 0, 0).y - b.mapToItem(root, 0, 0).y })
+        }
+        function drawnTexts(item, name) {
+            var items = byY(visibleNamed(item, name))
+            var texts = []
+            var lastY = -1
+            for (var i = 0; i < items.length; ++i) {
+                var y = items[i].mapToItem(root, 0, 0).y
+                // Two rows drawn at the same height: one was left where it was dragged.
+                if (Math.abs(y - lastY) < 1)
+                    return ["overlap at " + y]
+                lastY = y
+                texts.push(items[i].text)
+            }
+            return texts
+        }
+        function groupEntries(edit) {
+            return byY(visibleNamed(edit, "groupEntry"))
+        }
+        function drawnGroups(edit) {
+            return drawnTexts(edit, "groupNameField")
+        }
+        function drawnPrograms(edit, group) {
+            return drawnTexts(groupEntries(edit)[group], "editProgramEntry")
+        }
+        // The place a program is dropped on: its zone, or else its name.
+        function programSpot(entry) {
+            return named(entry, "programDropArea") || named(entry, "editProgramEntry")
+        }
+        function centerIn(item, dy) {
+            return item.mapToItem(root, item.width / 2, item.height / 2 + (dy || 0))
+        }
+        // A drag as the user does it: press, move in steps, and release unless told not to.
+        // The target may be a function: rows make room while the pointer passes, so the aim is
+        // taken again where the row is drawn now, as the eye would.
+        function dragTo(handle, target, keepPressed) {
+            var from = centerIn(handle)
+            mousePress(root, from.x, from.y)
+            var aim = typeof target === "function" ? target : function() { return target }
+            var to = aim()
+            moveTo(from, to)
+            for (var tries = 0; tries < 3; ++tries) {
+                var again = aim()
+                if (Math.abs(again.x - to.x) < 1 && Math.abs(again.y - to.y) < 1)
+                    break
+                moveTo(to, again)
+                to = again
+            }
+            if (!keepPressed) {
+                mouseRelease(root, to.x, to.y)
+                wait(0)
+            }
+            return to
+        }
+        function moveTo(from, to) {
+            var steps = 12
+            for (var i = 1; i <= steps; ++i) {
+                mouseMove(root, from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps)
+                wait(0)
+            }
+        }
+        function groupTarget(edit, data) {
+            return function() { return groupPoint(edit, data) }
+        }
+        function groupPoint(edit, data) {
+            var entries = groupEntries(edit)
+            if (data.to === "below")
+                return Qt.point(centerIn(entries[0]).x, entries[entries.length - 1].mapToItem(root, 0, entries[entries.length - 1].height).y + 40)
+            if (data.to === "add line")
+                return centerIn(named(edit, "addProgramGroup"))
+            // The upper or the lower half of a group: its zones, which stay while a group is
+            // dragged, or else its name and its last program.
+            var entry = entries[data.to]
+            var zone = named(entry, data.half === "upper" ? "groupBeforeDropArea" : "groupAfterDropArea")
+            if (zone)
+                return centerIn(zone)
+            return data.half === "upper" ? centerIn(named(entry, "groupNameField"))
+                                         : centerIn(byY(visibleNamed(entry, "editProgramEntry")).pop())
+        }
+
+        function open(count, groups, programs) {
             dialogLoader.source = ""
             dialogLoader.closed = []
             root.shown = []
@@ -90,7 +179,7 @@ Item {
             LoginViewController.isAllowedCopyDeviceFiletransfer = true
             LoginViewController.isAllowedCopyImportExport = true
             NetworkService.isQuilo3Connected = false
-            Fixture.load(count, groups)
+            Fixture.loadWithPrograms(count, groups, programs || 1)
             pageLoader.source = "qrc:/Gui/Pages/CopyPage.qml"
             tryVerify(function() { return pageLoader.status === Loader.Ready })
             CopyViewController.selectUserSetById(Fixture.localId(0))
@@ -177,11 +266,14 @@ Item {
             verify(!page.multiSelection)
         }
 
-        function openEdit(count, groups) {
-            var page = open(count, groups)
+        function openEdit(count, groups, programs) {
+            var page = open(count, groups, programs)
             mouseClick(named(page, "editButton"))
             tryVerify(function() { return page.editingOpen })
-            return findAll(page, "editPage", [])[0]
+            var edit = findAll(page, "editPage", [])[0]
+            // Rows are placed when the page is drawn.
+            waitForRendering(edit)
+            return edit
         }
 
         function test_editCancelWithoutChange() {
@@ -274,6 +366,182 @@ Item {
             CopyViewController.saveUserSet(Fixture.localId(0), "Demo")
             tryVerify(function() { return Fixture.templateExists("Demo") })
             verify(CopyViewController.userTemplateFileAlreadyExistsForCurrentUser("Demo"))
+        }
+
+        function test_addedProgramIsDrawn() {
+            var edit = openEdit(1, 2)
+            compare(drawnPrograms(edit, 1), ["P1"])
+            mouseClick(visibleNamed(groupEntries(edit)[1], "addProgram")[0])
+            compare(root.shown, ["EditAddProgramDialog"])
+            named(dialogLoader.item, "programNameField").text = "Neu"
+            mouseClick(named(dialogLoader.item, "rightButton"))
+            compare(Fixture.programNames(Fixture.localId(0), 1), ["P1", "Neu"])
+            tryVerify(function() { return drawnPrograms(edit, 1).join("|") === "P1|Neu" }, 3000,
+                      "drawn: " + drawnPrograms(edit, 1).join("|"))
+            compare(drawnPrograms(edit, 0), ["P1"])
+        }
+
+        function test_deleteMarkIsDrawn() {
+            var edit = openEdit(1, 2)
+            mouseClick(visibleNamed(groupEntries(edit)[0], "programDeleteMark")[0])
+            verify(CopyViewController.isUserSetModified(Fixture.localId(0)))
+            tryVerify(function() { return drawnPrograms(edit, 0)[0] === "P1 - Gelöscht" }, 3000,
+                      "drawn: " + drawnPrograms(edit, 0).join("|"))
+            compare(drawnPrograms(edit, 1), ["P1"])
+            mouseClick(visibleNamed(groupEntries(edit)[0], "programDeleteMark")[0])
+            tryVerify(function() { return drawnPrograms(edit, 0)[0] === "P1" })
+        }
+
+        // Groups A B C (G1 G2 G3): a group dropped on the upper half of a group goes in front of
+        // it, on the lower half behind it, below the list or on the add line to the end.
+        function test_groupDrag_data() {
+            return [
+                { tag: "C above A", from: 2, to: 0, half: "upper", expected: ["G3", "G1", "G2"] },
+                { tag: "B above A", from: 1, to: 0, half: "upper", expected: ["G2", "G1", "G3"] },
+                { tag: "A below C", from: 0, to: 2, half: "lower", expected: ["G2", "G3", "G1"] },
+                { tag: "C below A", from: 2, to: 0, half: "lower", expected: ["G1", "G3", "G2"] },
+                { tag: "A above C", from: 0, to: 2, half: "upper", expected: ["G2", "G1", "G3"] },
+                { tag: "A below the list", from: 0, to: "below", expected: ["G2", "G3", "G1"] },
+                { tag: "B on the add line", from: 1, to: "add line", expected: ["G1", "G3", "G2"] },
+                { tag: "B above itself", from: 1, to: 1, half: "upper", expected: ["G1", "G2", "G3"] },
+            ]
+        }
+        function test_groupDrag(data) {
+            var edit = openEdit(1, 3)
+            compare(drawnGroups(edit), ["G1", "G2", "G3"])
+            var handle = named(groupEntries(edit)[data.from], "groupDragHandle")
+            dragTo(handle, groupTarget(edit, data))
+            compare(Fixture.groupNames(Fixture.localId(0)), data.expected)
+            tryVerify(function() { return drawnGroups(edit).join("|") === data.expected.join("|") }, 3000,
+                      "drawn: " + drawnGroups(edit).join("|"))
+            compare(visibleNamed(edit, "groupPlaceholder").length, 0)
+        }
+
+        function test_groupFromTheLeftListIsCopiedIn() {
+            var edit = openEdit(2, 2)
+            verify(CopyViewController.processUserSetSelectionEditPage(Fixture.localId(1)))
+            var sources = named(pageLoader.item, "sourceGroups")
+            tryCompare(sources, "count", 2)
+            waitForRendering(sources)
+            dragTo(sources.itemAtIndex(0), groupTarget(edit, { to: 1, half: "upper" }))
+            var names = Fixture.groupNames(Fixture.localId(0))
+            compare(names.length, 3)
+            compare(names[0], "G1")
+            compare(names[2], "G2")
+            verify(names[1] !== "G1" && names[1].indexOf("G1") === 0, names[1])
+            tryVerify(function() { return drawnGroups(edit).join("|") === names.join("|") }, 3000,
+                      "drawn: " + drawnGroups(edit).join("|"))
+            // The copy's programs are listed, and a program added to the group after it lands there.
+            compare(drawnPrograms(edit, 1), ["P1"])
+            mouseClick(visibleNamed(groupEntries(edit)[2], "addProgram")[0])
+            named(dialogLoader.item, "programNameField").text = "Neu"
+            mouseClick(named(dialogLoader.item, "rightButton"))
+            compare(Fixture.programNames(Fixture.localId(0), 2), ["P1", "Neu"])
+            tryVerify(function() { return drawnPrograms(edit, 2).join("|") === "P1|Neu" }, 3000,
+                      "drawn: " + drawnPrograms(edit, 2).join("|"))
+            compare(drawnPrograms(edit, 1), ["P1"])
+        }
+
+        // Programs P1 P2 P3 of the first group: in front of the program dropped on, to the end on
+        // the add line, copied when dropped into the other group.
+        function test_programDrag_data() {
+            return [
+                { tag: "P3 onto P1", from: 2, to: 0, expected: ["P3", "P1", "P2"], other: ["P1", "P2", "P3"] },
+                { tag: "P2 onto P1", from: 1, to: 0, expected: ["P2", "P1", "P3"], other: ["P1", "P2", "P3"] },
+                { tag: "P1 onto P3", from: 0, to: 2, expected: ["P2", "P1", "P3"], other: ["P1", "P2", "P3"] },
+                { tag: "P1 onto the add line", from: 0, to: "add line", expected: ["P2", "P3", "P1"], other: ["P1", "P2", "P3"] },
+                { tag: "P2 elsewhere", from: 1, to: "title", expected: ["P1", "P2", "P3"], other: ["P1", "P2", "P3"] },
+            ]
+        }
+        function test_programDrag(data) {
+            var edit = openEdit(1, 2, 3)
+            compare(drawnPrograms(edit, 0), ["P1", "P2", "P3"])
+            var entries = byY(visibleNamed(groupEntries(edit)[0], "programEntry"))
+            var handle = named(entries[data.from], "programDragHandle")
+            var to = function() {
+                if (data.to === "add line")
+                    return centerIn(visibleNamed(groupEntries(edit)[0], "addProgram")[0])
+                if (data.to === "title")
+                    return centerIn(named(edit, "groupNameField"), -40)
+                return centerIn(programSpot(entries[data.to]))
+            }
+            dragTo(handle, to)
+            compare(Fixture.programNames(Fixture.localId(0), 0), data.expected)
+            tryVerify(function() { return drawnPrograms(edit, 0).join("|") === data.expected.join("|") }, 3000,
+                      "drawn: " + drawnPrograms(edit, 0).join("|"))
+            compare(drawnPrograms(edit, 1), data.other)
+            compare(visibleNamed(edit, "programPlaceholder").length, 0)
+        }
+
+        function test_programIntoAnotherGroupIsCopied_data() {
+            return [
+                { tag: "in front of P2", to: 1, at: 1 },
+                { tag: "to the end", to: "add line", at: 3 },
+            ]
+        }
+        function test_programIntoAnotherGroupIsCopied(data) {
+            var edit = openEdit(1, 2, 3)
+            var from = byY(visibleNamed(groupEntries(edit)[0], "programEntry"))[2]
+            var target = groupEntries(edit)[1]
+            var to = function() {
+                return data.to === "add line" ? centerIn(visibleNamed(target, "addProgram")[0])
+                                              : centerIn(programSpot(byY(visibleNamed(target, "programEntry"))[data.to]))
+            }
+            dragTo(named(from, "programDragHandle"), to)
+            var names = Fixture.programNames(Fixture.localId(0), 1)
+            compare(names.length, 4)
+            verify(names[data.at] !== "P3" && names[data.at].indexOf("P3") === 0, names.join("|"))
+            compare(Fixture.programNames(Fixture.localId(0), 0), ["P1", "P2", "P3"])
+            tryVerify(function() { return drawnPrograms(edit, 1).join("|") === names.join("|") }, 3000,
+                      "drawn: " + drawnPrograms(edit, 1).join("|") + " set: " + names.join("|"))
+            compare(drawnPrograms(edit, 0), ["P1", "P2", "P3"])
+        }
+
+        // The gap where the dragged group would go: shown on entering a zone, moved along as the
+        // pointer crosses from zone to zone (an entry comes before the exit of the zone left),
+        // removed when the pointer leaves the zones (two exits in a row).
+        function test_groupPlaceholder() {
+            var edit = openEdit(1, 3)
+            var handle = named(groupEntries(edit)[2], "groupDragHandle")
+            var over = dragTo(handle, groupTarget(edit, { to: 0, half: "upper" }), true)
+            tryCompare(visibleNamed(edit, "groupPlaceholder"), "length", 1)
+            var gap = visibleNamed(edit, "groupPlaceholder")[0]
+            var first = groupEntries(edit)[0]
+            verify(gap.mapToItem(root, 0, 0).y < named(first, "groupNameField").mapToItem(root, 0, 0).y)
+            verify(gap.mapToItem(root, 0, 0).y >= first.mapToItem(root, 0, 0).y)
+            verify(CopyViewController.shouldProgramOrProgramGroupDropZoneBeDisplayed())
+            var outside = centerIn(named(edit, "groupsTitle"))
+            moveTo(over, outside)
+            verify(!CopyViewController.shouldProgramOrProgramGroupDropZoneBeDisplayed())
+            compare(visibleNamed(edit, "groupPlaceholder").length, 0)
+            moveTo(outside, over)
+            compare(visibleNamed(edit, "groupPlaceholder").length, 1)
+            mouseRelease(root, over.x, over.y)
+            wait(0)
+            compare(visibleNamed(edit, "groupPlaceholder").length, 0)
+            compare(Fixture.groupNames(Fixture.localId(0)), ["G3", "G1", "G2"])
+            tryVerify(function() { return drawnGroups(edit).join("|") === "G3|G1|G2" })
+        }
+
+        function test_programPlaceholder() {
+            var edit = openEdit(1, 2, 3)
+            var entries = byY(visibleNamed(groupEntries(edit)[0], "programEntry"))
+            var over = dragTo(named(entries[2], "programDragHandle"),
+                              function() { return centerIn(programSpot(entries[0])) }, true)
+            tryCompare(visibleNamed(edit, "programPlaceholder"), "length", 1)
+            verify(CopyViewController.shouldProgramOrProgramGroupDropZoneBeDisplayed())
+            var gap = visibleNamed(edit, "programPlaceholder")[0]
+            verify(gap.mapToItem(root, 0, 0).y < named(entries[0], "editProgramEntry").mapToItem(root, 0, 0).y)
+            // The program zones report their exits too: out of every zone, the gap goes.
+            var outside = centerIn(named(edit, "groupsTitle"))
+            moveTo(over, outside)
+            verify(!CopyViewController.shouldProgramOrProgramGroupDropZoneBeDisplayed())
+            compare(visibleNamed(edit, "programPlaceholder").length, 0)
+            moveTo(outside, over)
+            compare(visibleNamed(edit, "programPlaceholder").length, 1)
+            mouseRelease(root, over.x, over.y)
+            tryCompare(visibleNamed(edit, "programPlaceholder"), "length", 0)
+            compare(Fixture.programNames(Fixture.localId(0), 0), ["P3", "P1", "P2"])
         }
     }
 }

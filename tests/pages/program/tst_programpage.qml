@@ -55,6 +55,58 @@ Item {
             })
         }
 
+        // What the page draws, top to bottom: the texts of the visible items with that name.
+        function drawnTexts(item, name) {
+            var items = visibleNamed(item, name)
+            items.sort(function(a, b) { return a.mapToItem(root, 0, 0).y - b.mapToItem(root, 0, 0).y })
+            var texts = []
+            var lastY = -1
+            for (var i = 0; i < items.length; ++i) {
+                var y = items[i].mapToItem(root, 0, 0).y
+                // Two rows drawn at the same height: one was left where it was dragged.
+                if (Math.abs(y - lastY) < 1)
+                    return ["overlap at " + y]
+                lastY = y
+                texts.push(items[i].text)
+            }
+            return texts
+        }
+        function levelTexts(page) {
+            return drawnTexts(page, "levelNameField")
+        }
+        function instrumentTexts(page) {
+            return drawnTexts(page, "instrumentName").filter(function(text) { return text.indexOf(" name") > 0 })
+        }
+        function centerIn(item, dy) {
+            return item.mapToItem(root, item.width / 2, item.height / 2 + (dy || 0))
+        }
+        // A drag as the user does it: press on the handle, move in steps, release.
+        function dragTo(handle, to) {
+            var from = centerIn(handle)
+            mousePress(root, from.x, from.y)
+            var steps = 12
+            for (var i = 1; i <= steps; ++i) {
+                mouseMove(root, from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps)
+                wait(0)
+            }
+            mouseRelease(root, to.x, to.y)
+            wait(0)
+        }
+        // Clicks the row of that id where the dialog draws it.
+        function choose(list, id) {
+            waitForRendering(list)
+            for (var row = 0; row < list.count; ++row) {
+                if (list.model.data(list.model.index(row, 0), 257) === id) {
+                    list.forceLayout()
+                    list.positionViewAtIndex(row, ListView.Contain)
+                    tryVerify(function() { return list.itemAtIndex(row) !== null }, 3000, "row " + row + " drawn")
+                    mouseClick(list.itemAtIndex(row))
+                    return
+                }
+            }
+            fail(id + " not in the list")
+        }
+
         function open(levels, types) {
             dialogLoader.source = ""
             dialogLoader.closed = []
@@ -183,6 +235,111 @@ Item {
             model.setData(model.index(0, 0), 9.5, 263)
             mouseClick(findAll(dialogLoader.item, "rightButton", [])[0])
             compare(Fixture.coagEffect(0, 0, "COAG_B"), "80")
+        }
+
+        function test_addedInstrumentsAreDrawnAtOnce() {
+            var page = open(1, ["Monopolar_Handgriff"])
+            compare(instrumentTexts(page), ["Monopolar_Handgriff name"])
+            mouseClick(visibleNamed(page, "addInstrument")[0])
+            choose(findAll(dialogLoader.item, "bipoList", [])[0], "Bipolar_Pinzette")
+            tryCompare(visibleNamed(page, "instrumentEntry"), "length", 2)
+            mouseClick(visibleNamed(page, "addInstrument")[0])
+            choose(findAll(dialogLoader.item, "bipoList", [])[0], "Bipolar_Pinzette")
+            tryVerify(function() { return drawnTexts(page, "instrumentName").length === 3 }, 3000,
+                      "drawn: " + drawnTexts(page, "instrumentName").join("|"))
+            compare(drawnTexts(page, "instrumentName")[0], "Monopolar_Handgriff name")
+        }
+
+        function test_addedTipIsDrawnAtOnce() {
+            var page = open(1, ["Monopolar_Handgriff"])
+            // A tip from the outer column brings its parent, holding that one tip.
+            mouseClick(visibleNamed(page, "addInstrument")[0])
+            var mono = findAll(dialogLoader.item, "monoList", [])[0]
+            choose(mono, "Multi_Griff")
+            tryVerify(function() { return visibleNamed(dialogLoader.item, "subList0").length === 1 })
+            choose(visibleNamed(dialogLoader.item, "subList0")[0], "ID_Multi_Spatel")
+            tryCompare(visibleNamed(page, "instrumentEntry"), "length", 2)
+            tryCompare(visibleNamed(page, "tipRow"), "length", 1)
+            var footer = visibleNamed(page, "addSubInstrument")[0]
+            verify(footer.enabled)
+            mouseClick(footer)
+            compare(root.shown[root.shown.length - 1], "AddSubInstrumentDialog")
+            var tips = findAll(dialogLoader.item, "tipList", [])[0]
+            compare(tips.count, 1)
+            choose(tips, "ID_Multi_Argon")
+            tryCompare(visibleNamed(page, "tipRow"), "length", 2)
+            tryVerify(function() { return !visibleNamed(page, "addSubInstrument")[0].enabled })
+        }
+
+        // Levels A B C (L0 L1 L2): the dragged level moves in front of the level it is dropped
+        // on, to the end on the add line or below the list, and nowhere when dropped elsewhere.
+        function test_levelDrag_data() {
+            return [
+                { tag: "C onto A", from: 2, to: "level 0", expected: ["L2", "L0", "L1"] },
+                { tag: "B onto A", from: 1, to: "level 0", expected: ["L1", "L0", "L2"] },
+                { tag: "A onto C", from: 0, to: "level 2", expected: ["L1", "L0", "L2"] },
+                { tag: "A onto the add line", from: 0, to: "add line", expected: ["L1", "L2", "L0"] },
+                { tag: "A below the list", from: 0, to: "below", expected: ["L1", "L2", "L0"] },
+                { tag: "B elsewhere", from: 1, to: "program line", expected: ["L0", "L1", "L2"] },
+            ]
+        }
+        function test_levelDrag(data) {
+            var page = open(3, ["Monopolar_Handgriff"])
+            compare(levelTexts(page), ["L0", "L1", "L2"])
+            var headers = visibleNamed(page, "levelHeader")
+            headers.sort(function(a, b) { return a.mapToItem(root, 0, 0).y - b.mapToItem(root, 0, 0).y })
+            var handle = findAll(headers[data.from], "levelDragHandle", [])[0]
+            var to
+            if (data.to === "add line") {
+                to = centerIn(findAll(page, "addLevel", [])[0])
+            } else if (data.to === "below") {
+                var list = findAll(page, "levelList", [])[0]
+                var last = list.mapToItem(root, 0, list.contentHeight)
+                verify(last.y + 30 < list.mapToItem(root, 0, list.height).y, "room below the levels")
+                to = Qt.point(list.mapToItem(root, list.width / 2, 0).x, last.y + 20)
+            } else if (data.to === "program line") {
+                to = centerIn(findAll(page, "programName", [])[0])
+            } else {
+                to = centerIn(headers[Number(data.to.split(" ")[1])])
+            }
+            dragTo(handle, to)
+            compare(Fixture.levelNames(), data.expected)
+            tryVerify(function() { return levelTexts(page).join("|") === data.expected.join("|") }, 3000,
+                      "drawn: " + levelTexts(page).join("|"))
+        }
+
+        // Instruments I1 I2 I3 of one level, the same rules.
+        function test_instrumentDrag_data() {
+            return [
+                { tag: "I3 onto I1", from: 2, to: 0, expected: [2, 0, 1] },
+                { tag: "I2 onto I1", from: 1, to: 0, expected: [1, 0, 2] },
+                { tag: "I1 onto I3", from: 0, to: 2, expected: [1, 0, 2] },
+                { tag: "I1 onto the add line", from: 0, to: "add line", expected: [1, 2, 0] },
+                { tag: "I3 onto the add line", from: 2, to: "add line", expected: [0, 1, 2] },
+                { tag: "I2 elsewhere", from: 1, to: "program line", expected: [0, 1, 2] },
+            ]
+        }
+        function test_instrumentDrag(data) {
+            var types = ["Monopolar_Handgriff", "Bipolar_Pinzette", "Monopolar_Fussschalter"]
+            var page = open(1, types)
+            var names = types.map(function(type) { return type + " name" })
+            compare(instrumentTexts(page), names)
+            var entries = visibleNamed(page, "instrumentEntry")
+            entries.sort(function(a, b) { return a.mapToItem(root, 0, 0).y - b.mapToItem(root, 0, 0).y })
+            var handle = findAll(entries[data.from], "instrumentDragHandle", [])[0]
+            var to
+            if (data.to === "add line")
+                to = centerIn(visibleNamed(page, "addInstrument")[0])
+            else if (data.to === "program line")
+                to = centerIn(findAll(page, "programName", [])[0])
+            else
+                to = centerIn(findAll(entries[data.to], "instrumentName", [])[0])
+            dragTo(handle, to)
+            var expected = data.expected.map(function(i) { return names[i] })
+            for (var i = 0; i < 3; ++i)
+                compare(Fixture.instrumentName(0, i), expected[i])
+            tryVerify(function() { return instrumentTexts(page).join("|") === expected.join("|") }, 3000,
+                      "drawn: " + instrumentTexts(page).join("|"))
         }
     }
 }
