@@ -5,6 +5,7 @@
 #include "app/Manager.h"
 #include "app/VersionInfo.h"
 #include "communication/CommunicationController.h"
+#include "communication/FileTransfer.h"
 #include "core/FileSystem.h"
 #include "core/LoggingService.h"
 #include "core/ProtectedNameService.h"
@@ -27,6 +28,7 @@
 
 namespace {
 const QString kUser = QStringLiteral("pages@demo.ostrel.test");
+const QString kServerTemplate = QStringLiteral("QUILO3_Standard_Vorlage_250501_090000_V1.xml");
 }
 
 // The logged-in user's rights and server session, as the pages and the controller read them.
@@ -131,7 +133,39 @@ public:
     { }
 
     // count own templates, each with groups program groups.
-    Q_INVOKABLE void load(int count, int groups)
+    Q_INVOKABLE void load(int count, int groups) { loadSets(count, groups, false); }
+    // The same with one template on the server, whose file the server sends when asked.
+    Q_INVOKABLE void loadWithServerTemplate(int count, int groups)
+    {
+        loadSets(count, groups, true);
+    }
+    Q_INVOKABLE QString serverTemplateId() const
+    {
+        const QList<UserSet *> sets
+            = m_storage->userSetsOfType(UserSetTypeEnum::KELVRO_SERVER_GENERAL_TEMPLATE);
+        return sets.isEmpty() ? QString() : sets.first()->id();
+    }
+    // The server's answer to the request for its template.
+    Q_INVOKABLE void answerServerTemplate()
+    {
+        m_copy->kelvroServerUserSetReceived(
+            FileTransfer(0, false, 1, QString(), kServerTemplate, 2, m_document.toUtf8(), 0));
+    }
+    Q_INVOKABLE QString localId(int index) const
+    {
+        QList<UserSet *> sets = m_storage->localUserSets();
+        std::sort(sets.begin(), sets.end(),
+                  [](const UserSet *a, const UserSet *b) { return a->baseName() < b->baseName(); });
+        return index < sets.size() ? sets.at(index)->id() : QString();
+    }
+    Q_INVOKABLE bool templateExists(const QString &name) const
+    {
+        return QFile::exists(FileSystem::getUserSetDirectory(kUser, UserSetTypeEnum::USER_TEMPLATE)
+                             + QLatin1Char('/') + name + QStringLiteral(".xml"));
+    }
+
+private:
+    void loadSets(int count, int groups, bool withServerTemplate)
     {
         QDir(FileSystem::getUserFolderPath(kUser, QString())).removeRecursively();
         FileSystem::createUserFolders(kUser);
@@ -152,25 +186,17 @@ public:
             if (file.open(QIODevice::WriteOnly))
                 file.write(document.toUtf8());
         }
+        m_document = document;
+        QVector<UserSetInfo> serverTemplates;
+        if (withServerTemplate)
+            serverTemplates << UserSetInfo(kServerTemplate, QString());
         m_copy->setUser(kUser);
-        m_copy->reloadUserSets(kUser, {}, {});
-    }
-    Q_INVOKABLE QString localId(int index) const
-    {
-        QList<UserSet *> sets = m_storage->localUserSets();
-        std::sort(sets.begin(), sets.end(),
-                  [](const UserSet *a, const UserSet *b) { return a->baseName() < b->baseName(); });
-        return index < sets.size() ? sets.at(index)->id() : QString();
-    }
-    Q_INVOKABLE bool templateExists(const QString &name) const
-    {
-        return QFile::exists(FileSystem::getUserSetDirectory(kUser, UserSetTypeEnum::USER_TEMPLATE)
-                             + QLatin1Char('/') + name + QStringLiteral(".xml"));
+        m_copy->reloadUserSets(kUser, {}, serverTemplates);
     }
 
-private:
     CopyViewController *m_copy;
     UserSetStorage *m_storage;
+    QString m_document;
 };
 
 class Setup : public QObject
