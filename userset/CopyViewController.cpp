@@ -290,7 +290,8 @@ void CopyViewController::setServerViewSelected(bool selected)
     m_serverViewSelected = selected;
     m_listModel->setSelectedView(selected ? SelectedViewEnum::Sel_ServerView
                                           : SelectedViewEnum::Sel_LocalView);
-    emit selectedViewChanged();
+    // Told once the list shows the view, so that the page reads that view's selection.
+    whenIdle([this] { emit selectedViewChanged(); });
 }
 
 // Session
@@ -1052,6 +1053,12 @@ void CopyViewController::restoreUserSet(const QString &userSetId)
 
 void CopyViewController::editStart()
 {
+    // Editing takes the set highlighted in the local view: from the server view that set
+    // is not the one the user sees.
+    if (m_serverViewSelected) {
+        Logger::warn(origin("editStart") + QStringLiteral(": refused in the server view"));
+        return;
+    }
     whenIdle([this] {
         m_listModel->createSnapshot();
         m_listModel->setSelectedView(SelectedViewEnum::Sel_EditView, false);
@@ -1264,7 +1271,7 @@ void CopyViewController::onKelvroServerDisconnected()
     if (m_serverViewSelected) {
         m_serverViewSelected = false;
         m_listModel->setSelectedView(SelectedViewEnum::Sel_LocalView);
-        emit selectedViewChanged();
+        whenIdle([this] { emit selectedViewChanged(); });
     }
 }
 

@@ -206,6 +206,10 @@ void ProgramViewController::processProgramSelection(const QString &userSetId,
     m_userSetId = userSetId;
     m_programGroupId = programGroupId;
     m_userProgramId = userProgramId;
+    // A program opened anew starts from what its set holds: coagE choices of an edit that
+    // was cancelled must not push out an instrument that holds coagE now.
+    m_coagEIds.clear();
+    m_coagELevelId.clear();
     const QList<Instrument *> instruments = Instrument::allInstruments();
     for (Instrument *instrument : instruments)
         instrument->setExpanded(true);

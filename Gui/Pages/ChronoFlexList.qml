@@ -253,9 +253,10 @@ Item {
                 text: detailString
             }
             Rectangle {
+                objectName: "rowSeparator"
                 anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
                 height: 1
-                color: "#555555"
+                color: "lightgrey"
             }
         }
     }

@@ -22,6 +22,9 @@ Rectangle {
     property string shownUserSetId: ""
     property string previousUserSetId: ""
     property bool showSet: false
+    // The view whose selection the right part shows: a switch between the local and the
+    // server view shows that view's own selection, or the hint when it has none.
+    property bool shownForServerView: false
     property bool busy: false
     property bool filtering: false
     property string foundText: ""
@@ -52,6 +55,8 @@ Rectangle {
             dialogLoader.showDialog("Quilo3ConnectionDialog")
     }
     function transfer() {
+        if (!showSet)
+            return
         if (serverView)
             CopyViewController.kelvroServerDownloadUserSet(shownUserSetId)
         else if (!NetworkService.isQuilo3Connected)
@@ -80,6 +85,7 @@ Rectangle {
     function showSelection() {
         if (multiSelection)
             return
+        shownForServerView = serverView
         var id = CopyViewController.openSelectedUserSet()
         if (id === undefined || id === null || id === "") {
             shownUserSetId = ""
@@ -94,10 +100,14 @@ Rectangle {
         showSet = serverView ? CopyViewController.serverUserSetSelected : CopyViewController.localUserSetSelected
     }
     function openEditPage() {
+        if (!showSet || serverView)
+            return
         CopyViewController.editStart()
         editLoader.source = "EditPage.qml"
     }
     function openProgramPage(userSetId, groupId, programId) {
+        if (serverView)
+            return
         CopyViewController.editStart()
         ProgramViewController.processProgramSelection(userSetId, groupId, programId)
         programLoader.source = "ProgrammPage.qml"
@@ -113,7 +123,11 @@ Rectangle {
     Connections {
         target: CopyViewController
         function onSelectionChanged() { page.showSelection() }
-        function onSelectedViewChanged() { searchField.text = AllUserSets.filter }
+        function onSelectedViewChanged() {
+            searchField.text = AllUserSets.filter
+            if (page.serverView !== page.shownForServerView)
+                page.showSelection()
+        }
         function onDeviceBusyChanged(isBusy) {
             // Showing a fetched server set reports "not busy" once more: only the end of a
             // busy state shows the set again, or the two would call each other without end.
@@ -297,6 +311,7 @@ Rectangle {
             visible: page.showSet && !page.multiSelection && !page.busy
             StandardText {
                 id: setName
+                objectName: "shownSetName"
                 anchors { left: parent.left; top: parent.top }
                 textBold: true
                 font.pixelSize: Style.textStyle.sizeLarge

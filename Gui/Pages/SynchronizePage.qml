@@ -1,15 +1,52 @@
 import QtQuick 2.15
+import QtQuick.Window 2.15
 import Style 1.0
 import "../CustomComponents"
 
 // Shown instead of the menu bar while a synchronisation run is active: its steps, the one
 // running marked with a spinner, the progress of the counted ones, what the run is doing
 // and, while it may be cancelled, the cancel button.
+// It lies over the current page, which stays loaded: every click, wheel turn and key ends
+// here, so nothing reaches that page while the run goes on. The dialog loader above keeps
+// its own input.
 Rectangle {
     id: page
     property var service: mainWindow.synchronizeService
     readonly property int position: service ? service.position : -1
+    readonly property var dialogs: typeof dialogLoader !== "undefined" ? dialogLoader : null
     color: Style.pageStyle.pageBackgroundColor
+
+    function lies(item, ancestor) {
+        for (var at = item; at; at = at.parent) {
+            if (at === ancestor)
+                return true
+        }
+        return false
+    }
+    // Takes the keys unless a dialog above has them.
+    function takeKeys() {
+        var current = Window.activeFocusItem
+        if (current && (lies(current, page) || (dialogs && dialogs.item && lies(current, dialogs.item))))
+            return
+        page.forceActiveFocus()
+    }
+    Component.onCompleted: takeKeys()
+    Connections {
+        target: page.Window.window
+        // A closed dialog leaves the keys to nobody, and the page below must not get them.
+        function onActiveFocusItemChanged() { Qt.callLater(page.takeKeys) }
+    }
+    Keys.onPressed: event.accepted = true
+    Keys.onReleased: event.accepted = true
+    Keys.onShortcutOverride: event.accepted = true
+
+    MouseArea {
+        objectName: "inputCatcher"
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
+        hoverEnabled: true
+        onWheel: wheel.accepted = true
+    }
 
     // One step: a spinner while it runs and, for the counted steps, a bar that is hidden while
     // both of its numbers are 0.

@@ -111,6 +111,31 @@ TestCase {
         compare(service.writes, writes)
     }
 
+    ListModel {
+        id: twoEvents
+        ListElement { date: "2024-03-07"; eventType: "ERR_MSG"; time: "10:15:42.123"; detailString: "Module:SCM Error:7" }
+        ListElement { date: "2024-03-07"; eventType: "ERR_MSG"; time: "10:15:43.000"; detailString: "Module:MCM Error:8" }
+    }
+    function collect(item, name, found) {
+        if (item.objectName === name)
+            found.push(item)
+        for (var i = 0; i < item.children.length; ++i)
+            collect(item.children[i], name, found)
+        return found
+    }
+
+    // Each event row stands over a thin light-grey line across the row.
+    function test_rowSeparatorIsThinLightGrey() {
+        var service = createTemporaryObject(serviceComponent, testCase,
+                                            { flexDataEventFilter: "ERR_MSG", flexData: twoEvents })
+        var list = createTemporaryObject(listComponent, testCase, { service: service, width: 800, height: 500 })
+        tryVerify(function() { return collect(list, "rowSeparator", []).length === 2 })
+        var separator = collect(list, "rowSeparator", [])[0]
+        compare(separator.height, 1)
+        verify(Qt.colorEqual(separator.color, "lightgrey"), "drawn in " + separator.color)
+        compare(separator.width, separator.parent.width)
+    }
+
     function test_buttons_data() {
         return [
             { tag: "none", button: "noneButton", filter: "UNDEFINED" },

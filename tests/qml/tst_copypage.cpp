@@ -5,6 +5,7 @@
 #include "app/Manager.h"
 #include "app/VersionInfo.h"
 #include "communication/CommunicationController.h"
+#include "communication/FileTransfer.h"
 #include "core/FileSystem.h"
 #include "core/LoggingService.h"
 #include "core/ProtectedNameService.h"
@@ -30,6 +31,7 @@
 
 namespace {
 const QString kUser = QStringLiteral("pages@demo.ostrel.test");
+const QString kServerTemplate = QStringLiteral("QUILO3_Standard_Vorlage_250501_090000_V1.xml");
 }
 
 // The logged-in user's rights and server session, as the pages and the controller read them.
@@ -134,40 +136,28 @@ public:
     { }
 
     // count own templates, each with groups program groups.
-    Q_INVOKABLE void load(int count, int groups) { loadWithPrograms(count, groups, 1); }
+    Q_INVOKABLE void load(int count, int groups) { loadSets(count, groups, 1, false); }
     // The same, each group holding the programs P1 to P<programs>.
     Q_INVOKABLE void loadWithPrograms(int count, int groups, int programs)
     {
-        QDir(FileSystem::getUserFolderPath(kUser, QString())).removeRecursively();
-        FileSystem::createUserFolders(kUser);
-        const QString folder
-            = FileSystem::getUserSetDirectory(kUser, UserSetTypeEnum::USER_TEMPLATE);
-        QDir().mkpath(folder);
-        QString document = QString::fromUtf8(validDocument);
-        const int start = document.indexOf(QStringLiteral("  <Programmgruppe"));
-        const int end = document.indexOf(QStringLiteral("  <Setup"));
-        QString group = document.mid(start, end - start);
-        const int programStart = group.indexOf(QStringLiteral("    <Programm "));
-        const QString closing = QStringLiteral("    </Programm>\n");
-        const int programEnd = group.indexOf(closing) + closing.size();
-        const QString program = group.mid(programStart, programEnd - programStart);
-        QString allPrograms;
-        for (int p = 0; p < programs; ++p)
-            allPrograms += QString(program).replace(QStringLiteral("Name=\"P1\""),
-                                                    QStringLiteral("Name=\"P%1\"").arg(p + 1));
-        group.replace(programStart, programEnd - programStart, allPrograms);
-        QString allGroups;
-        for (int g = 0; g < groups; ++g)
-            allGroups += QString(group).replace(QStringLiteral("Name=\"G1\""),
-                                                QStringLiteral("Name=\"G%1\"").arg(g + 1));
-        document.replace(start, end - start, allGroups);
-        for (int i = 0; i < count; ++i) {
-            QFile file(folder + QStringLiteral("/Mine%1.xml").arg(i + 1));
-            if (file.open(QIODevice::WriteOnly))
-                file.write(document.toUtf8());
-        }
-        m_copy->setUser(kUser);
-        m_copy->reloadUserSets(kUser, {}, {});
+        loadSets(count, groups, programs, false);
+    }
+    // The same with one template on the server, whose file the server sends when asked.
+    Q_INVOKABLE void loadWithServerTemplate(int count, int groups)
+    {
+        loadSets(count, groups, 1, true);
+    }
+    Q_INVOKABLE QString serverTemplateId() const
+    {
+        const QList<UserSet *> sets
+            = m_storage->userSetsOfType(UserSetTypeEnum::KELVRO_SERVER_GENERAL_TEMPLATE);
+        return sets.isEmpty() ? QString() : sets.first()->id();
+    }
+    // The server's answer to the request for its template.
+    Q_INVOKABLE void answerServerTemplate()
+    {
+        m_copy->kelvroServerUserSetReceived(
+            FileTransfer(0, false, 1, QString(), kServerTemplate, 2, m_document.toUtf8(), 0));
     }
     Q_INVOKABLE QString localId(int index) const
     {
@@ -217,8 +207,47 @@ public:
     }
 
 private:
+    void loadSets(int count, int groups, int programs, bool withServerTemplate)
+    {
+        QDir(FileSystem::getUserFolderPath(kUser, QString())).removeRecursively();
+        FileSystem::createUserFolders(kUser);
+        const QString folder
+            = FileSystem::getUserSetDirectory(kUser, UserSetTypeEnum::USER_TEMPLATE);
+        QDir().mkpath(folder);
+        QString document = QString::fromUtf8(validDocument);
+        const int start = document.indexOf(QStringLiteral("  <Programmgruppe"));
+        const int end = document.indexOf(QStringLiteral("  <Setup"));
+        QString group = document.mid(start, end - start);
+        const int programStart = group.indexOf(QStringLiteral("    <Programm "));
+        const QString closing = QStringLiteral("    </Programm>\n");
+        const int programEnd = group.indexOf(closing) + closing.size();
+        const QString program = group.mid(programStart, programEnd - programStart);
+        QString allPrograms;
+        for (int p = 0; p < programs; ++p)
+            allPrograms += QString(program).replace(QStringLiteral("Name=\"P1\""),
+                                                    QStringLiteral("Name=\"P%1\"").arg(p + 1));
+        group.replace(programStart, programEnd - programStart, allPrograms);
+        QString allGroups;
+        for (int g = 0; g < groups; ++g)
+            allGroups += QString(group).replace(QStringLiteral("Name=\"G1\""),
+                                                QStringLiteral("Name=\"G%1\"").arg(g + 1));
+        document.replace(start, end - start, allGroups);
+        for (int i = 0; i < count; ++i) {
+            QFile file(folder + QStringLiteral("/Mine%1.xml").arg(i + 1));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(document.toUtf8());
+        }
+        m_document = document;
+        QVector<UserSetInfo> serverTemplates;
+        if (withServerTemplate)
+            serverTemplates << UserSetInfo(kServerTemplate, QString());
+        m_copy->setUser(kUser);
+        m_copy->reloadUserSets(kUser, {}, serverTemplates);
+    }
+
     CopyViewController *m_copy;
     UserSetStorage *m_storage;
+    QString m_document;
 };
 
 class Setup : public QObject

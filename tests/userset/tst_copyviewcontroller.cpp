@@ -113,6 +113,7 @@ private slots:
     void unreadableAnswerIsRequestedOnceMore();
     void neverReadServerSetIsNotTakenOver();
     void takeOverOfAFetchedTemplate();
+    void viewSwitchActsOnTheViewsOwnSelection();
     void sameSecondGeneratorSetReplacesTheSelectedRow();
     void savingAModifiedSetEmptiesItsDeviceValues_data();
     void savingAModifiedSetEmptiesItsDeviceValues();
@@ -494,6 +495,41 @@ void TestCopyViewController::takeOverOfAFetchedTemplate()
     m_copy->kelvroServerDownloadUserSet(templ->id());
     QCOMPARE(m_copy->listModel()->rowCount(), rows + 1);
     QCOMPARE(m_storage->userSetsOfType(UserSetTypeEnum::GENERAL_TEMPLATE).size(), 1);
+}
+
+void TestCopyViewController::viewSwitchActsOnTheViewsOwnSelection()
+{
+    reload({}, {UserSetInfo(kServerTemplate, QString())});
+    UserSet *local = onlySetOfType(UserSetTypeEnum::USER_TEMPLATE);
+    UserSet *templ = onlySetOfType(UserSetTypeEnum::KELVRO_SERVER_GENERAL_TEMPLATE);
+    m_copy->selectUserSetById(local->id());
+    AllUserSetsListModel *list = m_copy->listModel();
+
+    // When told of a switch, the list already shows the new view and its selection.
+    QStringList opened;
+    connect(m_copy.get(), &CopyViewController::selectedViewChanged, this, [&] {
+        opened << QStringLiteral("%1:%2")
+                      .arg(list->currentView())
+                      .arg(m_copy->openSelectedUserSet().toString());
+    });
+    m_copy->setServerViewSelected(true);
+    QCOMPARE(opened, QStringList{QStringLiteral("0:")});
+
+    // Editing takes the local view's set: from the server view it is refused.
+    TestLog::clear();
+    m_copy->editStart();
+    QCOMPARE(m_copy->peekViewStack(), SelectedViewEnum::Sel_LocalView);
+    QCOMPARE(list->currentView(), int(SelectedViewEnum::Sel_ServerView));
+    QCOMPARE(entriesWith("CopyViewController::editStart").size(), 1);
+    QVERIFY(entriesWith("CopyViewController::editStart").first().startsWith("WARN"));
+
+    m_copy->selectUserSetById(templ->id());
+    m_copy->setServerViewSelected(false);
+    QCOMPARE(opened, (QStringList{QStringLiteral("0:"), QStringLiteral("1:") + local->id()}));
+    m_copy->editStart();
+    QCOMPARE(m_copy->peekViewStack(), SelectedViewEnum::Sel_EditView);
+    QCOMPARE(list->getSelectedUserSet(SelectedViewEnum::Sel_LocalView), local);
+    m_copy->exitEditMode(true);
 }
 
 void TestCopyViewController::sameSecondGeneratorSetReplacesTheSelectedRow()

@@ -107,6 +107,32 @@ private slots:
         QCOMPARE(f.at(0, 0)->coag().selectedMode, CoagE);
     }
 
+    void coagEChoicesOfACancelledEditAreForgotten()
+    {
+        // C holds coagE; A and B take it and the edit is cancelled, which writes the set
+        // back from its snapshot, as leaving the program page without saving does.
+        Fixture f(1,
+                  {"Monopolar_Handgriff", "Monopolar_Handgriff", "Monopolar_Handgriff",
+                   "Monopolar_Handgriff"});
+        f.controller.setCurrentCoagMode(f.id(0, 2), CoagE, 2);
+        const QString modeOfA = f.at(0, 0)->coag().selectedMode;
+        QVERIFY(modeOfA != CoagE);
+        const std::unique_ptr<UserSet> snapshot = f.set.clone();
+        f.controller.setCurrentCoagMode(f.id(0, 0), CoagE, 0);
+        f.controller.setCurrentCoagMode(f.id(0, 1), CoagE, 1);
+        QCOMPARE(f.at(0, 2)->coag().selectedMode, CoagOff);
+        f.set.copyFromClone(*snapshot);
+        QCOMPARE(f.at(0, 0)->coag().selectedMode, modeOfA);
+        QCOMPARE(f.at(0, 2)->coag().selectedMode, CoagE);
+
+        // Opened again, D takes coagE beside C: two of them, as the rule allows.
+        f.controller.processProgramSelection(f.set.id(), f.group->id(), f.program->id());
+        f.controller.setCurrentCoagMode(f.id(0, 3), CoagE, 3);
+        QCOMPARE(f.at(0, 2)->coag().selectedMode, CoagE);
+        QCOMPARE(f.at(0, 3)->coag().selectedMode, CoagE);
+        QCOMPARE(f.controller.coagEInstrumentIds(), (QStringList{f.id(0, 2), f.id(0, 3)}));
+    }
+
     void coagEOfSubInstrumentsCountsTheParent()
     {
         Fixture f(1, {"Multi_Griff", "Monopolar_Handgriff", "Monopolar_Handgriff"});

@@ -11,6 +11,8 @@ StandardList {
     model: AllUserSetsFilter
     currentIndex: AllUserSets.selectedIndex
     delegate: Item {
+        objectName: "userSetRow"
+        readonly property string userSetId: model.userSetIdRole
         width: list.width - 14
         height: model.isVisibleRole ? Style.listItem.height : 0
         visible: model.isVisibleRole

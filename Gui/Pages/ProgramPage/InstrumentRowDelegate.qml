@@ -15,6 +15,11 @@ Item {
     property real attributeWidth: 600
     readonly property string instrumentId: roles.instrumentIdRole
     readonly property bool unknown: roles.instrumentCutModeTextRole === "no sync" || roles.instrumentCoagModeTextRole === "no sync"
+    // An unknown instrument whose type the catalogue holds (one whose mode the type lacks,
+    // after a type change) can be mended: its type and name, and the mode that shows
+    // "no sync", stay open; every other cell stays closed.
+    readonly property bool mendable: unknown && (ProgramViewController.isMonopolar(roles.instrumentTypeRole)
+                                                 || ProgramViewController.isBipolar(roles.instrumentTypeRole))
     readonly property bool parentInstrument: !isSub && ProgramViewController.isParentInstrument(instrumentId)
     readonly property string imageFolder: "qrc:/Resources/Images/CopyModul/"
     height: Style.listItem.height + 16
@@ -58,8 +63,9 @@ Item {
                 }
             }
             MouseArea {
+                objectName: "nameCell"
                 anchors.fill: parent
-                enabled: !cells.isSub && !cells.unknown
+                enabled: !cells.isSub && (!cells.unknown || cells.mendable)
                 onClicked: {
                     ProtectedNameService.name = ProgramViewController.getInstrumentName(cells.instrumentId)
                     dialogLoader.showDialog("EditInstrumentDialog", [cells.instrumentId, ProgramViewController.getInstrumentName(cells.instrumentId),
@@ -82,11 +88,14 @@ Item {
                     objectName: modelData.side.toLowerCase() + "ModeCell"
                     width: Columns.width(cells.attributeWidth, index * 2)
                     height: parent.height
+                    rightPadding: Columns.gap
                     verticalAlignment: Text.AlignVCenter
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
                     textBold: false
                     font.pixelSize: Style.textStyle.sizeSmall
                     text: cells.parentInstrument ? "" : parent.modeText
-                    enabled: !cells.parentInstrument && !cells.unknown
+                    enabled: !cells.parentInstrument && (!cells.unknown || (cells.mendable && parent.modeText === "no sync"))
                     onClicked: {
                         var list = modelData.side === "Cut" ? ProgramViewController.getCutModes(cells.instrumentId)
                                                             : ProgramViewController.getCoagModes(cells.instrumentId)
@@ -98,6 +107,7 @@ Item {
                     readonly property bool off: cells.effectOff(parent.modeKey, modelData.off, parent.modeText)
                     width: Columns.width(cells.attributeWidth, index * 2 + 1)
                     height: parent.height
+                    rightPadding: Columns.gap
                     verticalAlignment: Text.AlignVCenter
                     textBold: false
                     font.pixelSize: Style.textStyle.sizeSmall

@@ -11,12 +11,16 @@ Item {
     height: 26
     Row {
         anchors.fill: parent
-        Item { width: root.nameWidth + 40; height: 1 }
+        // The instrument rows start behind a 30-pixel drag handle.
+        Item { width: root.nameWidth + 30; height: 1 }
         Repeater {
             model: ["Cut Mode", "Effekt", "Coag Mode", "Effekt", "Aktivierung", "KADDO", "KADDO 3", "DUSSO"]
             StandardText {
+                objectName: "columnTitle"
                 width: Columns.width(root.attributeWidth, index)
                 height: root.height
+                rightPadding: Columns.gap
+                elide: Text.ElideRight
                 verticalAlignment: Text.AlignVCenter
                 font.pixelSize: Style.textStyle.sizeSmall
                 color: Style.textStyle.lightTextColor

@@ -23,7 +23,9 @@ Column {
             roles: model
             row: index
             levelName: subs.levelName
-            nameWidth: subs.nameWidth - 40
+            // Indented by 40 where the parent's row starts 30 in, behind its drag handle:
+            // the tip's columns stand under the parent's.
+            nameWidth: subs.nameWidth - 10
             attributeWidth: subs.attributeWidth
         }
     }

@@ -19,6 +19,36 @@ Item {
         anchors.fill: parent
     }
 
+    // A synchronisation run over the page, as the main window lays it.
+    QtObject {
+        id: runFake
+        property int status: 0
+        property int position: 2
+        property bool canCancel: true
+        property int userSetUploadTotalCount: 0
+        property int cUserSetUpload: 0
+        property int appLogUploadTotalCount: 0
+        property int cAppLogUpload: 0
+        property int firmwareTotalCount: 0
+        property int cFirmware: 0
+        property int userSetTemplatesTotalCount: 0
+        property int cUserSetTemplates: 0
+        property int userSetDownloadTotalCount: 0
+        property int cUserSetDownload: 0
+        property int cancels: 0
+        function cancel() { cancels += 1 }
+    }
+    QtObject {
+        id: mainWindow
+        property var synchronizeService: runFake
+    }
+    Loader {
+        id: synchronizeLoader
+        anchors.fill: parent
+        active: false
+        source: "qrc:/Gui/Pages/SynchronizePage.qml"
+    }
+
     // The main window's dialog loader, as far as the pages and their dialogs use it.
     Loader {
         id: dialogLoader
@@ -170,7 +200,7 @@ Item {
                                          : centerIn(byY(visibleNamed(entry, "editProgramEntry")).pop())
         }
 
-        function open(count, groups, programs) {
+        function open(count, groups, programs, withServerTemplate) {
             dialogLoader.source = ""
             dialogLoader.closed = []
             root.shown = []
@@ -178,8 +208,14 @@ Item {
             LoginViewController.isAllowedCopyEdit = true
             LoginViewController.isAllowedCopyDeviceFiletransfer = true
             LoginViewController.isAllowedCopyImportExport = true
+            LoginViewController.isKelvroM2MConnected = false
             NetworkService.isQuilo3Connected = false
-            Fixture.loadWithPrograms(count, groups, programs || 1)
+            NetworkService.isKelvroServerConnected = false
+            CopyViewController.setServerViewSelected(false)
+            if (withServerTemplate)
+                Fixture.loadWithServerTemplate(count, groups)
+            else
+                Fixture.loadWithPrograms(count, groups, programs || 1)
             pageLoader.source = "qrc:/Gui/Pages/CopyPage.qml"
             tryVerify(function() { return pageLoader.status === Loader.Ready })
             CopyViewController.selectUserSetById(Fixture.localId(0))
@@ -189,8 +225,126 @@ Item {
 
         function cleanup() {
             root.switchDialogs = false
+            synchronizeLoader.active = false
             pageLoader.source = ""
             dialogLoader.source = ""
+        }
+
+        function test_synchronizationTakesEveryClickAndKey() {
+            var page = open(2, 1)
+            NetworkService.isQuilo3Connected = true
+            NetworkService.isKelvroServerConnected = true
+            var search = named(page, "searchField")
+            search.forceActiveFocus()
+            var shownBefore = page.shownUserSetId
+            tryVerify(function() { return rowOf(page, Fixture.localId(1)) !== null })
+            synchronizeLoader.active = true
+            tryCompare(synchronizeLoader, "status", Loader.Ready)
+            var run = synchronizeLoader.item
+
+            // Clicks on what the page below shows reach nothing there.
+            var targets = ["quilo3Entry", "serverEntry", "multiSelectionEntry", "importEntry",
+                           "editButton", "transferButton", "searchCancel"]
+            for (var i = 0; i < targets.length; ++i) {
+                verify(named(page, targets[i]), targets[i])
+                mouseClick(named(page, targets[i]))
+            }
+            mouseClick(rowOf(page, Fixture.localId(1)))
+            compare(root.shown, [])
+            verify(!page.multiSelection)
+            verify(!page.editingOpen)
+            verify(!CopyViewController.serverViewSelected)
+            compare(page.shownUserSetId, shownBefore)
+
+            // Keys, the focus chain's too, reach nothing there.
+            tryVerify(function() { return run.activeFocus })
+            keyClick(Qt.Key_M)
+            keyClick(Qt.Key_Tab)
+            keyClick(Qt.Key_Return)
+            compare(page.searchText, "")
+            verify(!search.activeFocus)
+
+            // The run's own button and a dialog above keep working, keys included.
+            mouseClick(findAll(run, "cancelButton", [])[0])
+            compare(runFake.cancels, 1)
+            dialogLoader.showDialog("SaveUserSetDialog", [true, 3])
+            var field = named(dialogLoader.item, "userSetNameField")
+            field.forceActiveFocus()
+            field.text = ""
+            keyClick(Qt.Key_D)
+            compare(field.text, "d")
+            mouseClick(named(dialogLoader.item, "leftButton"))
+            compare(dialogLoader.closed, ["SaveUserSetDialog false"])
+
+            // With the dialog gone the keys stay with the run.
+            tryVerify(function() { return run.activeFocus })
+            keyClick(Qt.Key_M)
+            compare(page.searchText, "")
+        }
+
+        // The list row of a set, as drawn in the current view.
+        function rowOf(page, userSetId) {
+            var rows = findAll(named(page, "userSetList"), "userSetRow", [])
+            for (var i = 0; i < rows.length; ++i) {
+                if (rows[i].userSetId === userSetId && rows[i].visible)
+                    return rows[i]
+            }
+            return null
+        }
+        function shownName(page) {
+            return named(page, "userSetDetails").visible ? named(page, "shownSetName").text : ""
+        }
+
+        function test_viewSwitchShowsTheViewsOwnSet() {
+            var page = open(1, 1, 1, true)
+            var local = Fixture.localId(0)
+            var localName = CopyViewController.getUserSetDisplayName(local)
+            compare(shownName(page), localName)
+            NetworkService.isKelvroServerConnected = true
+            LoginViewController.isKelvroM2MConnected = true
+
+            // The server view has no selection yet: the hint, not the local set.
+            mouseClick(named(page, "serverEntry"))
+            tryCompare(page, "serverView", true)
+            compare(shownName(page), "")
+            verify(named(page, "selectHint").visible)
+            compare(named(page, "selectHint").text,
+                    "Wählen Sie links ein Anwenderset aus, das Sie ansehen oder herunterladen möchten.")
+
+            // The template is fetched and shown with its download button.
+            var server = Fixture.serverTemplateId()
+            tryVerify(function() { return rowOf(page, server) !== null })
+            mouseClick(rowOf(page, server))
+            tryCompare(page, "busy", true)
+            Fixture.answerServerTemplate()
+            tryCompare(page, "busy", false)
+            tryCompare(named(page, "userSetDetails"), "visible", true)
+            compare(shownName(page), CopyViewController.getUserSetDisplayName(server))
+            compare(named(page, "transferButton").text, "HERUNTERLADEN")
+            compare(SharedObjects.selectedUserSetId, server)
+
+            // Back in the local view the highlighted local set is shown and acted on.
+            mouseClick(named(page, "localEntry"))
+            tryCompare(page, "serverView", false)
+            compare(shownName(page), localName)
+            compare(page.shownUserSetId, local)
+            compare(SharedObjects.selectedUserSetId, local)
+            compare(named(page, "transferButton").text, "AUF QUILO 3 HOCHLADEN")
+            verify(named(page, "editButton").visible)
+            NetworkService.isQuilo3Connected = true
+            mouseClick(named(page, "transferButton"))
+            compare(root.shown, ["Quilo3UserSetUploadDialog"])
+            compare(dialogLoader.item.userSetId, local)
+            dialogLoader.closeDialog(false)
+
+            // A program click opens the local set's program.
+            var programs = findAll(named(page, "userSetDetails"), "programEntry", [])
+            verify(programs.length > 0)
+            mouseClick(programs[0])
+            tryVerify(function() { return page.editingOpen })
+            compare(ProgramViewController.getUserSetId(), local)
+            page.closeProgramPage()
+            CopyViewController.exitEditMode(true)
         }
 
         function test_rights_data() {

@@ -209,6 +209,77 @@ Item {
             tryCompare(dialogLoader, "dialog", "AliasQuestionDialog")
         }
 
+        // A handle in coag D retyped to an electrode whose type lacks that mode shows
+        // "no sync"; its type, name and that mode stay open to mend it, nothing else does.
+        function test_retypedRowCanBeMended() {
+            var page = open(1, ["Monopolar_Handgriff"])
+            var id = Fixture.instrumentId(0, 0)
+            ProgramViewController.setCurrentCoagMode(id, "COAG_D", 0)
+            ProgramViewController.setInstrumentType(id, "Monopolar_Fussschalter", true)
+            var coagMode = visibleNamed(page, "coagModeCell")[0]
+            tryCompare(coagMode, "text", "no sync")
+
+            // Every other cell opens and toggles nothing.
+            var closed = ["cutModeCell", "cutEffectCell", "coagEffectCell", "activationCell", "kaddoCell", "dussoCell"]
+            for (var i = 0; i < closed.length; ++i)
+                mouseClick(visibleNamed(page, closed[i])[0])
+            compare(root.shown, [])
+            verify(!ProgramViewController.getModeModel())
+
+            mouseClick(visibleNamed(page, "nameCell")[0])
+            compare(root.shown, ["EditInstrumentDialog"])
+            compare(dialogLoader.item.instrumentId, id)
+            dialogLoader.closeDialog(false)
+
+            mouseClick(coagMode)
+            compare(root.shown, ["EditInstrumentDialog", "ModeDialog"])
+            var modes = findAll(dialogLoader.item, "modeList", [])[0]
+            var row = -1
+            for (var r = 0; r < modes.count; ++r) {
+                if (modes.model.data(modes.model.index(r, 0), 257) === "COAG_C")
+                    row = r
+            }
+            verify(row >= 0)
+            // The list makes its rows once it is laid out.
+            tryVerify(function() { return modes.itemAtIndex(row) !== null })
+            mouseClick(modes.itemAtIndex(row))
+            compare(dialogLoader.closed, ["EditInstrumentDialog false", "ModeDialog true"])
+            tryCompare(coagMode, "text", "coagC")
+            // Mended, the row is an ordinary one again.
+            mouseClick(visibleNamed(page, "cutModeCell")[0])
+            compare(root.shown[2], "ModeDialog")
+        }
+
+        function left(item) { return item.mapToItem(pageLoader.item, 0, 0).x }
+
+        // Titles, instrument rows and tip rows share their columns.
+        function test_columnsLineUp() {
+            var page = open(1, ["Multi_Griff", "Bipolar_Pinzette"])
+            var titles = visibleNamed(page, "columnTitle")
+            compare(titles.length, 8)
+            var cells = ["cutModeCell", "cutEffectCell", "coagModeCell", "coagEffectCell",
+                         "activationCell", "kaddoCell", "kaddo3Cell", "dussoCell"]
+            for (var c = 0; c < cells.length; ++c) {
+                var column = visibleNamed(page, cells[c])
+                // The parent, its two tips and the forceps.
+                compare(column.length, 4, cells[c])
+                for (var r = 0; r < column.length; ++r)
+                    compare(left(column[r]), left(titles[c]), cells[c] + " of row " + r)
+            }
+        }
+
+        // A mode text that fills its column still ends well before the effect beside it.
+        function test_modeTextKeepsAGapToItsEffect() {
+            var page = open(1, ["Bipolar_Pinzette"])
+            ProgramViewController.setCurrentCoagMode(Fixture.instrumentId(0, 0), "COAG_C_BIPOLAR", 0)
+            var mode = visibleNamed(page, "coagModeCell")[0]
+            var effect = visibleNamed(page, "coagEffectCell")[0]
+            tryCompare(mode, "text", "coagC bipolar")
+            verify(effect.text !== "")
+            verify(left(mode) + mode.leftPadding + mode.contentWidth + 6 <= left(effect) + effect.leftPadding,
+                   "mode ends at " + (left(mode) + mode.contentWidth) + ", effect starts at " + left(effect))
+        }
+
         function test_valuePickerCancel() {
             var page = open(1, ["Monopolar_Handgriff"])
             ProgramViewController.setCurrentCoagMode(Fixture.instrumentId(0, 0), "COAG_C", 0)
