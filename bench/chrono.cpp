@@ -12,11 +12,13 @@
 // parse shows what the machine's load alone costs. The timing runs raise the parse's limits
 // for their file.
 //
-// "chrono peak <kind>" instead parses, once and with the shipped limits, the largest file
-// those limits accept, and prints the process's peak resident memory (run one kind per
-// process). Kinds: "synthetic" (the stand-in's chronicle), "short" (records of two empty
-// fields, the most events per byte), "fields" (records of one-character fields, the longest
-// detail text per byte), "universal" (ISO-stamped records of one-character fields).
+// "chrono peak <kind>" instead parses, with the shipped limits, the largest file those limits
+// accept, then again beside the list shown (as a filter change does), and prints the
+// process's peak resident memory (run one kind per process). Kinds: "synthetic" (the stand-in's
+// chronicle), "short" (records of two empty fields, the most events per byte), "fields" (records of
+// one-character fields, the longest detail text per byte), "universal" (ISO-stamped records of
+// one-character fields), "oneline" (a single line of one-character fields over the byte limit of a
+// record, skipped), "longlines" (records of one-character fields as long as a record may be).
 // Usage: chrono [runs] [megabytes] | chrono peak <kind>
 
 #include "BenchFigures.h"
@@ -144,12 +146,23 @@ QByteArray largestAccepted(const QString &kind)
         }
         return content;
     }
-    // Equal lines: as many as both limits allow, each as long as the byte limit allows.
-    const qint64 lineBytes = std::max<qint64>(2, bytes / lines);
+    if (kind == QLatin1String("oneline")) {
+        // One record of one-character fields as long as the byte limit allows.
+        QByteArray content("header\nA");
+        content.reserve(int(bytes));
+        while (content.size() + 2 <= bytes)
+            content += ";a";
+        return content;
+    }
+    // Equal lines: as many as both limits allow, each as long as the byte limit allows
+    // ("longlines": each as long as a record may be).
+    const bool longLines = kind == QLatin1String("longlines");
+    const qint64 lineBytes
+        = longLines ? ChronoFileService::MaxFlexLineBytes : std::max<qint64>(2, bytes / lines);
     QByteArray line;
     if (kind == QLatin1String("short")) {
         line = ";";
-    } else if (kind == QLatin1String("fields")) {
+    } else if (kind == QLatin1String("fields") || longLines) {
         line = "A;";
         while (line.size() + 2 < lineBytes)
             line += "a;";
@@ -193,6 +206,9 @@ int peak(const QString &kind)
         loop.quit();
     });
     service.setSelectedFlexFile(path);
+    loop.exec();
+    // Again, as a filter change does: the new list is made while the model holds the old.
+    service.reloadFlexFile(path);
     loop.exec();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

@@ -414,7 +414,7 @@ QList<ChronoEventBase *> ChronoFileService::parseFlexFile(const QString &path)
             setTaskStatus(ParseStatus::TooLarge);
             content.clear();
         }
-        result = parseContent(content);
+        result = parseContent(content, path);
     } catch (...) {
         // Nothing may leave a pool task: the GUI thread would rethrow it and end the program.
         failed = true;
@@ -437,7 +437,8 @@ QList<ChronoEventBase *> ChronoFileService::parseFlexFile(const QString &path)
 
 // The parse of the file's bytes; the lines are found from the end, without an index, so the
 // memory is the content and the listed events. Frees its events if an allocation fails.
-QList<ChronoEventBase *> ChronoFileService::parseContent(const QByteArray &content)
+QList<ChronoEventBase *> ChronoFileService::parseContent(const QByteArray &content,
+                                                         const QString &path)
 {
     Filters filters;
     {
@@ -473,6 +474,7 @@ QList<ChronoEventBase *> ChronoFileService::parseContent(const QByteArray &conte
     QHash<QString, int> keyTypes;
     const bool everyKeyPasses = filters.event.isEmpty();
     int shownProgress = 0;
+    qint64 longLines = 0;
     QString lastDate;
     for (qint64 n = lines - 1; n >= 1; --n) {
         const qint64 done = lines - n;
@@ -484,8 +486,13 @@ QList<ChronoEventBase *> ChronoFileService::parseContent(const QByteArray &conte
 
         // Line n >= 1 follows a line feed; the one before it ends the line before.
         const int lineStart = content.lastIndexOf('\n', lineEnd - 1) + 1;
-        splitFields(content.constData() + lineStart, content.constData() + lineEnd, fields);
+        const int thisLineEnd = lineEnd;
         lineEnd = lineStart - 1;
+        if (thisLineEnd - lineStart > MaxFlexLineBytes) {
+            ++longLines;
+            continue;
+        }
+        splitFields(content.constData() + lineStart, content.constData() + thisLineEnd, fields);
         if (fields.size() < 2)
             continue;
         QString key = fields.at(0);
@@ -542,6 +549,13 @@ QList<ChronoEventBase *> ChronoFileService::parseContent(const QByteArray &conte
         result.append(event);
         event = nullptr;
     }
+
+    if (longLines > 0)
+        Logger::warn(QStringLiteral("ChronoFileService::parseFlexFile")
+                     + QStringLiteral(": skipped %1 lines over %2 bytes in <%3>")
+                           .arg(longLines)
+                           .arg(MaxFlexLineBytes)
+                           .arg(path));
 
     QVector<QPair<int, QString>> pairs;
     pairs.reserve(errorCounts.size());

@@ -43,9 +43,13 @@ class ChronoFileService : public QObject
 public:
     // The parse holds the file and one event per line, each many times the size of a short
     // line: a file over either bound is refused before any event is made, which keeps the
-    // largest accepted file's parse well below 2 GB of memory.
-    static constexpr qint64 DefaultMaxFlexFileBytes = 64 * 1024 * 1024;
-    static constexpr qint64 DefaultMaxFlexFileLines = 1000 * 1000;
+    // largest accepted file well below 2 GB of memory, also while a new parse of it runs
+    // beside the list shown.
+    static constexpr qint64 DefaultMaxFlexFileBytes = 32 * 1024 * 1024;
+    static constexpr qint64 DefaultMaxFlexFileLines = 500 * 1000;
+    // A record is some tens of bytes; a longer line is no record and is skipped, so that no
+    // line's fields alone outgrow the bound.
+    static constexpr int MaxFlexLineBytes = 64 * 1024;
 
     explicit ChronoFileService(QObject *parent = nullptr);
     // Waits for a running parse: its task reads and signals this object.
@@ -116,7 +120,7 @@ private:
     void setFilter(QString Filters::*filter, const QString &text);
     void startFlexParsing();
     void setProgress(int progress);
-    QList<ChronoEventBase *> parseContent(const QByteArray &content);
+    QList<ChronoEventBase *> parseContent(const QByteArray &content, const QString &path);
     void setTaskStatus(ParseStatus status);
     void showStatus(ParseStatus status);
     static ChronoEventBase *createEvent(int type, QStringList &fields);

@@ -405,6 +405,29 @@ private slots:
         QCOMPARE(status.count(), 2);
     }
 
+    // A line too long to be a record is skipped like a malformed one; the parse goes on.
+    void overlongLineIsSkipped()
+    {
+        ChronoFileService service;
+        QByteArray longLine("UI_NOTE;");
+        longLine += kStamp;
+        while (longLine.size() <= ChronoFileService::MaxFlexLineBytes)
+            longLine += ";a";
+        const QByteArray atBound = longLine.left(ChronoFileService::MaxFlexLineBytes);
+        TestLog::clear();
+        const QString path = write("header\n" + line("P_ON", "") + longLine + '\n' + atBound + '\n'
+                                   + line("P_OFF", ""));
+        service.setSelectedFlexFile(path);
+        QVERIFY(settle(service));
+        QCOMPARE(keys(service), QStringList({"P_OFF", "UI_NOTE", "P_ON"}));
+        QVERIFY(!service.flexFileTooLarge());
+        QVERIFY(TestLog::contains(
+            QStringLiteral("WARN  ChronoFileService::parseFlexFile: skipped 1 lines over %1 "
+                           "bytes in <%2>")
+                .arg(ChronoFileService::MaxFlexLineBytes)
+                .arg(path)));
+    }
+
     void defaultLimits()
     {
         ChronoFileService service;
