@@ -1,6 +1,8 @@
 #include "session/MailService.h"
 
 #include "communication/KelvroServer.h"
+#include "core/FileSystem.h"
+#include "core/Logger.h"
 #include "core/Settings.h"
 #include "session/Outbox.h"
 
@@ -75,6 +77,15 @@ int MailService::writeContactMessage(bool outboxOnly, const QString &serialNumbe
         emit isBusyChanged(true, true);
         reportOperation(message.operation, true, true);
         return message.operation;
+    }
+    // The serial number comes from the generator and makes up the file name, which the outbox
+    // stores in front of a ";".
+    if (!FileSystem::isBareFileName(message.fileName)
+        || message.fileName.contains(QLatin1Char(';'))) {
+        Logger::error(QStringLiteral("MailService::writeContactMessage")
+                      + QStringLiteral(": refused serial number <%1>").arg(serialNumber));
+        emit isBusyChanged(true, true);
+        return;
     }
     if (m_sendState != Idle || m_outbox->isBusy() || !m_pending.isEmpty()) {
         m_pending.append(message);
