@@ -85,7 +85,8 @@ int MailService::writeContactMessage(bool outboxOnly, const QString &serialNumbe
         Logger::error(QStringLiteral("MailService::writeContactMessage")
                       + QStringLiteral(": refused serial number <%1>").arg(serialNumber));
         emit isBusyChanged(true, true);
-        return;
+        reportOperation(message.operation, true, true);
+        return message.operation;
     }
     if (m_sendState != Idle || m_outbox->isBusy() || !m_pending.isEmpty()) {
         m_pending.append(message);
