@@ -277,7 +277,7 @@ void Manager::onUserHasLoggedIn(const UserCredentials &credentials)
 
 void Manager::onMigrationFinished(bool wasSkipped)
 {
-    if (!FileSystem::isBareFileName(m_userFolder)) {
+    if (!FileSystem::isBareUserFolderName(m_userFolder)) {
         Logger::error(QStringLiteral("Manager::onMigrationFinished")
                       + QStringLiteral(": no usable user folder"));
         return;

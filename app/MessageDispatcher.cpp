@@ -292,8 +292,9 @@ void MessageDispatcher::quilo3FileTransfer(const FileTransfer &record)
 
 void MessageDispatcher::queueListedFiles(const FileTransfer &record)
 {
-    const QStringList lines
-        = QString::fromUtf8(record.Data).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    // With its byte count, so that a NUL reaches the name check instead of ending the list.
+    const QStringList lines = QString::fromUtf8(record.Data.constData(), record.Data.size())
+                                  .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     for (const QString &line : lines) {
         const QString name = fileNamePart(line);
         if (acceptName(kGeneratorFileOrigin, name))

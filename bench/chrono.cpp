@@ -9,8 +9,15 @@
 // start of each parse until the previous list has been freed. Once, before any timed run, the
 // resident memory with the model holding the list, less the memory before the parse, is
 // divided by the listed events. The timer's longest gap over an idle event loop as long as the
-// parse shows what the machine's load alone costs.
-// Usage: chrono [runs] [megabytes]
+// parse shows what the machine's load alone costs. The timing runs raise the parse's limits
+// for their file.
+//
+// "chrono peak <kind>" instead parses, once and with the shipped limits, the largest file
+// those limits accept, and prints the process's peak resident memory (run one kind per
+// process). Kinds: "synthetic" (the stand-in's chronicle), "short" (records of two empty
+// fields, the most events per byte), "fields" (records of one-character fields, the longest
+// detail text per byte), "universal" (ISO-stamped records of one-character fields).
+// Usage: chrono [runs] [megabytes] | chrono peak <kind>
 
 #include "BenchFigures.h"
 #include "GapMeter.h"
@@ -23,12 +30,14 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -117,12 +126,92 @@ double idleGap(GapMeter &meter, double ms)
     return meter.end();
 }
 
+// The largest file the shipped limits accept, of the given kind; empty for an unknown kind.
+QByteArray largestAccepted(const QString &kind)
+{
+    const qint64 bytes = ChronoFileService::DefaultMaxFlexFileBytes;
+    const qint64 lines = ChronoFileService::DefaultMaxFlexFileLines;
+    if (kind == QLatin1String("synthetic")) {
+        QByteArray content = SyntheticChronicle::generate(bytes);
+        // Cut to whole lines within both limits.
+        content.truncate(int(std::min<qint64>(content.size(), bytes)));
+        content.truncate(content.lastIndexOf('\n') + 1);
+        int newlines = content.count('\n');
+        while (newlines + 1 > lines) {
+            content.chop(1);
+            content.truncate(content.lastIndexOf('\n') + 1);
+            --newlines;
+        }
+        return content;
+    }
+    // Equal lines: as many as both limits allow, each as long as the byte limit allows.
+    const qint64 lineBytes = std::max<qint64>(2, bytes / lines);
+    QByteArray line;
+    if (kind == QLatin1String("short")) {
+        line = ";";
+    } else if (kind == QLatin1String("fields")) {
+        line = "A;";
+        while (line.size() + 2 < lineBytes)
+            line += "a;";
+        line += "a";
+    } else if (kind == QLatin1String("universal")) {
+        line = "ERR_MSG;2024-03-07T10:15:42";
+        while (line.size() + 2 < lineBytes)
+            line += ";a";
+    } else {
+        return {};
+    }
+    line += '\n';
+    const qint64 count = std::min<qint64>(lines - 1, bytes / line.size());
+    QByteArray content;
+    content.reserve(int(count * line.size()));
+    for (qint64 i = 0; i < count; ++i)
+        content += line;
+    return content;
+}
+
+// Parses the largest accepted file of a kind with the shipped limits; prints the peak.
+int peak(const QString &kind)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("peak.flex"));
+    {
+        const QByteArray content = largestAccepted(kind);
+        QFile file(path);
+        if (content.isEmpty() || !file.open(QIODevice::WriteOnly)
+            || file.write(content) != content.size()) {
+            std::fprintf(stderr, "cannot write the %s file\n", qPrintable(kind));
+            return 1;
+        }
+    }
+    const qint64 bytes = QFileInfo(path).size();
+    ChronoFileService service;
+    QEventLoop loop;
+    int events = -1;
+    QObject::connect(service.flexData(), &QAbstractItemModel::modelReset, [&] {
+        events = service.flexData()->rowCount();
+        loop.quit();
+    });
+    service.setSelectedFlexFile(path);
+    loop.exec();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("chronicle peak, %s: %lld bytes (limits %lld bytes, %lld lines), %d events "
+                "listed%s, peak resident %.0f MB\n",
+                qPrintable(kind), bytes, ChronoFileService::DefaultMaxFlexFileBytes,
+                ChronoFileService::DefaultMaxFlexFileLines, events,
+                service.flexFileTooLarge() ? " (REFUSED)" : "", usage.ru_maxrss / 1024.0);
+    return service.flexFileTooLarge() || service.flexParseFailed() ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.value(1) == QLatin1String("peak"))
+        return peak(arguments.value(2));
     const int runs = std::max(1, arguments.value(1, QStringLiteral("5")).toInt());
     const double megabytes = std::max(1.0, arguments.value(2, QStringLiteral("100")).toDouble());
 
@@ -144,6 +233,8 @@ int main(int argc, char *argv[])
                 runs, qPrintable(loadAverage()));
 
     ChronoFileService service;
+    service.setMaxFlexFileBytes(std::max(bytes, ChronoFileService::DefaultMaxFlexFileBytes));
+    service.setMaxFlexFileLines(std::max(lines + 1, ChronoFileService::DefaultMaxFlexFileLines));
     GapMeter meter(GapMeter::Start::AtBegin);
 
     // Memory, once, before any timed run.

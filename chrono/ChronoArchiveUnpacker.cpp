@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <algorithm>
+
 namespace {
 
 const QLatin1String kOrigin("ChronoViewController::unzipInPlace");
@@ -112,6 +114,11 @@ bool ChronoArchiveUnpacker::unpackLevel(const QString &archivePath, int level)
                 continue;
             }
 
+            zip_stat_t stat;
+            zip_stat_init(&stat);
+            if (zip_stat_index(reader.archive, index, 0, &stat) != 0
+                || !(stat.valid & ZIP_STAT_SIZE))
+                continue;
             EntryReader entry;
             entry.file = zip_fopen_index(reader.archive, index, 0);
             if (!entry.file)
@@ -122,14 +129,34 @@ bool ChronoArchiveUnpacker::unpackLevel(const QString &archivePath, int level)
                 continue;
             char buffer[64 * 1024];
             bool complete = true;
+            // The declared size bounds the reading: an entry that inflates past it, or ends
+            // short of it, lies about itself, and so does its archive.
+            zip_uint64_t remaining = stat.size;
             for (;;) {
-                const zip_int64_t read = zip_fread(entry.file, buffer, sizeof buffer);
+                const zip_uint64_t wanted
+                    = remaining ? std::min<zip_uint64_t>(remaining, sizeof buffer) : 1;
+                const zip_int64_t read = zip_fread(entry.file, buffer, wanted);
                 if (read < 0) {
                     complete = false;
                     break;
                 }
-                if (read == 0)
-                    break;
+                if (read == 0) {
+                    if (remaining == 0)
+                        break;
+                    output.cancelWriting();
+                    return refuse(archivePath,
+                                  QStringLiteral("entry <%1> shorter than its declared %2 bytes")
+                                      .arg(name)
+                                      .arg(stat.size));
+                }
+                if (remaining == 0) {
+                    output.cancelWriting();
+                    return refuse(archivePath,
+                                  QStringLiteral("entry <%1> longer than its declared %2 bytes")
+                                      .arg(name)
+                                      .arg(stat.size));
+                }
+                remaining -= zip_uint64_t(read);
                 m_inflated += read;
                 if (m_inflated > m_limits.maxInflatedBytes) {
                     output.cancelWriting();

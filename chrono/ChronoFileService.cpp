@@ -34,6 +34,7 @@
 #include "chrono/ChronoUniversalEvent.h"
 #include "chrono/ChronoUpgradeEvent.h"
 #include "chrono/QuiloModes.h"
+#include "core/Logger.h"
 
 #include <QFile>
 #include <QHash>
@@ -46,6 +47,7 @@
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -108,6 +110,11 @@ bool needsSimplifying(const QString &field)
         previousBlank = true;
     }
     return false;
+}
+
+qint64 lineCount(const QByteArray &content)
+{
+    return qint64(std::count(content.cbegin(), content.cend(), '\n')) + 1;
 }
 
 bool hasLowerCase(const QString &key)
@@ -205,6 +212,8 @@ void ChronoFileService::setSelectedFlexFile(const QString &path)
     m_selectedFlexFile = path;
     ++m_generation;
     emit selectedFlexFileChanged(path);
+    if (path.isEmpty())
+        showStatus(ParseStatus::Parsed);
     startFlexParsing();
 }
 
@@ -246,7 +255,19 @@ void ChronoFileService::startFlexParsing()
     m_parsedGeneration = m_generation;
     m_resultTaken = false;
     const QString path = m_selectedFlexFile;
-    m_future = QtConcurrent::run([this, path] { return parseFlexFile(path); });
+    m_future = QtConcurrent::run([this, path] {
+        // What the parse itself cannot catch (its first signals) must not reach the GUI
+        // thread either: the future would rethrow it there.
+        try {
+            return parseFlexFile(path);
+        } catch (...) {
+            setTaskStatus(ParseStatus::Failed);
+            try {
+                setProgress(100);
+            } catch (...) { }
+            return QList<ChronoEventBase *>();
+        }
+    });
     m_watcher.setFuture(m_future);
 }
 
@@ -263,7 +284,27 @@ void ChronoFileService::handleBackroundParsingFinished()
             startFlexParsing();
         return;
     }
+    ParseStatus status;
+    {
+        QMutexLocker locker(&m_lock);
+        status = m_taskStatus;
+    }
+    showStatus(status);
     m_flexData->setEvents(events);
+}
+
+void ChronoFileService::setTaskStatus(ParseStatus status)
+{
+    QMutexLocker locker(&m_lock);
+    m_taskStatus = status;
+}
+
+void ChronoFileService::showStatus(ParseStatus status)
+{
+    if (m_shownStatus == status)
+        return;
+    m_shownStatus = status;
+    emit flexParseStatusChanged();
 }
 
 void ChronoFileService::setProgress(int progress)
@@ -345,30 +386,81 @@ ChronoEventBase *ChronoFileService::createEvent(int type, QStringList &fields)
 
 QList<ChronoEventBase *> ChronoFileService::parseFlexFile(const QString &path)
 {
+    const QLatin1String origin("ChronoFileService::parseFlexFile");
     setProgress(0);
-    Filters filters;
-    {
-        QMutexLocker locker(&m_lock);
-        filters = m_filters;
-    }
+    setTaskStatus(ParseStatus::Parsed);
     const ThreadPriorityRaise priority;
-
     QList<ChronoEventBase *> result;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         setProgress(100);
         return result;
     }
-    const QByteArray content = file.readAll();
-    file.close();
+    const qint64 limit = m_maxFlexFileBytes.load();
+    const qint64 lineLimit = m_maxFlexFileLines.load();
+    bool failed = false;
+    try {
+        // Read one byte past the limit: a file that grows while it is read is caught too.
+        const bool tooLarge = file.size() > limit;
+        QByteArray content = tooLarge ? QByteArray() : file.read(limit + 1);
+        file.close();
+        QString refusal;
+        if (tooLarge || content.size() > limit)
+            refusal = QStringLiteral("over %1 bytes").arg(limit);
+        else if (lineCount(content) > lineLimit)
+            refusal = QStringLiteral("over %1 lines").arg(lineLimit);
+        if (!refusal.isEmpty()) {
+            Logger::error(origin + QStringLiteral(": refused <%1>: %2").arg(path, refusal));
+            setTaskStatus(ParseStatus::TooLarge);
+            content.clear();
+        }
+        result = parseContent(content);
+    } catch (...) {
+        // Nothing may leave a pool task: the GUI thread would rethrow it and end the program.
+        failed = true;
+    }
+    if (failed) {
+        setTaskStatus(ParseStatus::Failed);
+        try {
+            Logger::error(origin
+                          + QStringLiteral(": parse failed (out of memory): <%1>").arg(path));
+            {
+                QMutexLocker locker(&m_lock);
+                m_errorList.clear();
+            }
+            emit errorListChanged(QStringList());
+        } catch (...) { }
+    }
+    setProgress(100);
+    return result;
+}
 
-    // Line starts; the lines themselves are read in place.
-    QVector<int> starts{0};
-    for (int i = content.indexOf('\n'); i >= 0; i = content.indexOf('\n', i + 1))
-        starts.append(i + 1);
-    const int lineCount = starts.size();
-    const auto lineEnd
-        = [&](int n) { return n + 1 < lineCount ? starts.at(n + 1) - 1 : content.size(); };
+// The parse of the file's bytes; the lines are found from the end, without an index, so the
+// memory is the content and the listed events. Frees its events if an allocation fails.
+QList<ChronoEventBase *> ChronoFileService::parseContent(const QByteArray &content)
+{
+    Filters filters;
+    {
+        QMutexLocker locker(&m_lock);
+        filters = m_filters;
+    }
+    QList<ChronoEventBase *> result;
+    struct Owner
+    {
+        QList<ChronoEventBase *> &events;
+        ChronoEventBase *pending = nullptr;
+        bool kept = false;
+        ~Owner()
+        {
+            if (!kept) {
+                delete pending;
+                qDeleteAll(events);
+            }
+        }
+    } owner{result};
+
+    const qint64 lines = lineCount(content);
+    int lineEnd = content.size();
 
     const QRegularExpression eventFilter(filters.event);
     // The filter is a search in the key; a file has few distinct keys.
@@ -382,23 +474,25 @@ QList<ChronoEventBase *> ChronoFileService::parseFlexFile(const QString &path)
     const bool everyKeyPasses = filters.event.isEmpty();
     int shownProgress = 0;
     QString lastDate;
-    for (int n = lineCount - 1; n >= 1; --n) {
-        const qint64 done = lineCount - n;
-        const int percent = int((done * 100 + lineCount - 1) / lineCount);
+    for (qint64 n = lines - 1; n >= 1; --n) {
+        const qint64 done = lines - n;
+        const int percent = int((done * 100 + lines - 1) / lines);
         if (percent != shownProgress) {
             shownProgress = percent;
             setProgress(percent);
         }
 
-        const char *begin = content.constData() + starts.at(n);
-        splitFields(begin, content.constData() + lineEnd(n), fields);
+        // Line n >= 1 follows a line feed; the one before it ends the line before.
+        const int lineStart = content.lastIndexOf('\n', lineEnd - 1) + 1;
+        splitFields(content.constData() + lineStart, content.constData() + lineEnd, fields);
+        lineEnd = lineStart - 1;
         if (fields.size() < 2)
             continue;
         QString key = fields.at(0);
         if (key != upgradeKey && hasLowerCase(key))
             key = key.toUpper();
 
-        ChronoEventBase *event = nullptr;
+        ChronoEventBase *&event = owner.pending;
         const QString &stamp = fields.at(1);
         if (stamp.size() > 10 && stamp.at(10) == QLatin1Char('T')) {
             event = new ChronoUniversalEvent(fields);
@@ -415,6 +509,7 @@ QList<ChronoEventBase *> ChronoFileService::parseFlexFile(const QString &path)
         }
         if (!event->valid()) {
             delete event;
+            event = nullptr;
             event = new ChronoUndefinedEvent(fields);
         } else if (event->type() == ChronoEventTypes::ERR_MSG) {
             ++errorCounts[event->detailString()];
@@ -429,19 +524,23 @@ QList<ChronoEventBase *> ChronoFileService::parseFlexFile(const QString &path)
                     key, eventFilter.isValid() && eventFilter.match(key).hasMatch());
             if (!known.value()) {
                 delete event;
+                event = nullptr;
                 continue;
             }
         }
         if (!filters.description.isEmpty()
             && !event->detailString().contains(filters.description, Qt::CaseInsensitive)) {
             delete event;
+            event = nullptr;
             continue;
         }
         if (!filters.date.isEmpty() && !event->date().contains(filters.date, Qt::CaseInsensitive)) {
             delete event;
+            event = nullptr;
             continue;
         }
         result.append(event);
+        event = nullptr;
     }
 
     QVector<QPair<int, QString>> pairs;
@@ -460,8 +559,7 @@ QList<ChronoEventBase *> ChronoFileService::parseFlexFile(const QString &path)
         m_errorList = errors;
     }
     emit errorListChanged(errors);
-
-    setProgress(100);
+    owner.kept = true;
     return result;
 }
 

@@ -12,6 +12,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <atomic>
+
 class ChronoEventListModel;
 class ChronoFixData;
 
@@ -35,8 +37,16 @@ class ChronoFileService : public QObject
                    selectedFixFileChanged)
     Q_PROPERTY(QStringList errorList READ errorList NOTIFY errorListChanged)
     Q_PROPERTY(int progress READ progress NOTIFY progressChanged)
+    Q_PROPERTY(bool flexFileTooLarge READ flexFileTooLarge NOTIFY flexParseStatusChanged)
+    Q_PROPERTY(bool flexParseFailed READ flexParseFailed NOTIFY flexParseStatusChanged)
 
 public:
+    // The parse holds the file and one event per line, each many times the size of a short
+    // line: a file over either bound is refused before any event is made, which keeps the
+    // largest accepted file's parse well below 2 GB of memory.
+    static constexpr qint64 DefaultMaxFlexFileBytes = 64 * 1024 * 1024;
+    static constexpr qint64 DefaultMaxFlexFileLines = 1000 * 1000;
+
     explicit ChronoFileService(QObject *parent = nullptr);
     // Waits for a running parse: its task reads and signals this object.
     ~ChronoFileService() override;
@@ -50,12 +60,21 @@ public:
     QString selectedFixFile() const { return m_selectedFixFile; }
     QStringList errorList() const;
     int progress() const;
+    // The outcome of the last parse shown: the file was over the limit, or the parse failed
+    // (out of memory); both leave the event list empty.
+    bool flexFileTooLarge() const { return m_shownStatus == ParseStatus::TooLarge; }
+    bool flexParseFailed() const { return m_shownStatus == ParseStatus::Failed; }
+    qint64 maxFlexFileBytes() const { return m_maxFlexFileBytes.load(); }
+    void setMaxFlexFileBytes(qint64 bytes) { m_maxFlexFileBytes.store(bytes); }
+    qint64 maxFlexFileLines() const { return m_maxFlexFileLines.load(); }
+    void setMaxFlexFileLines(qint64 lines) { m_maxFlexFileLines.store(lines); }
 
     void clearSelection();
     // Selects the event file; the same path parses it again, as its content may be new.
     void reloadFlexFile(const QString &path);
     void parseFixFile(const QString &path);
-    // The parse task; runs on the caller's thread. The caller owns the events.
+    // The parse task; runs on the caller's thread. The caller owns the events. Throws nothing:
+    // a file over the limit or a failed allocation gives an empty list and an ERROR line.
     QList<ChronoEventBase *> parseFlexFile(const QString &path);
     static int quiloModeFromKey(const QString &key);
 
@@ -72,6 +91,7 @@ signals:
     void selectedFlexFileChanged(QString);
     void selectedFixFileChanged(QString);
     void errorListChanged(QStringList);
+    void flexParseStatusChanged();
 
 private slots:
     void handleBackroundParsingFinished();
@@ -84,6 +104,8 @@ public slots:
     void setSelectedFixFile(const QString &path);
 
 private:
+    enum class ParseStatus { Parsed, TooLarge, Failed };
+
     struct Filters
     {
         QString event;
@@ -94,6 +116,9 @@ private:
     void setFilter(QString Filters::*filter, const QString &text);
     void startFlexParsing();
     void setProgress(int progress);
+    QList<ChronoEventBase *> parseContent(const QByteArray &content);
+    void setTaskStatus(ParseStatus status);
+    void showStatus(ParseStatus status);
     static ChronoEventBase *createEvent(int type, QStringList &fields);
 
     ChronoEventListModel *m_flexData;
@@ -106,6 +131,10 @@ private:
     Filters m_filters;
     int m_progress = 100;
     QStringList m_errorList;
+    ParseStatus m_taskStatus = ParseStatus::Parsed; // written by the task, under the lock
+    ParseStatus m_shownStatus = ParseStatus::Parsed; // GUI thread
+    std::atomic<qint64> m_maxFlexFileBytes{DefaultMaxFlexFileBytes};
+    std::atomic<qint64> m_maxFlexFileLines{DefaultMaxFlexFileLines};
     QString m_selectedFlexFile;
     QString m_selectedFixFile;
     // Counts changes of the file and the filters; a parse that began under an older count is

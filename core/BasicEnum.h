@@ -19,11 +19,13 @@ public:
         return QString::fromLatin1(QMetaEnum::fromType<Enum>().valueToKey(value));
     }
 
-    // -1 when the key is unknown.
+    // -1 when the key is unknown. The whole text must equal a key: keyToValue would stop at a
+    // NUL and take a "Class::" scope in front.
     template<typename Enum> static int valueOf(const QString &key)
     {
-        bool ok = false;
-        const int value = QMetaEnum::fromType<Enum>().keyToValue(key.toLatin1().constData(), &ok);
-        return ok ? value : -1;
+        return valueOf(QMetaEnum::fromType<Enum>(), key);
     }
+
+private:
+    static int valueOf(const QMetaEnum &enumeration, const QString &key);
 };

@@ -193,6 +193,17 @@ QString FileSystem::filePathIn(const QString &folder, const QString &name)
 
 bool FileSystem::isBareFileName(const QString &name)
 {
+    if (!isBareUserFolderName(name))
+        return false;
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || QStringView(u"<>:\"|?*").contains(c))
+            return false;
+    }
+    return true;
+}
+
+bool FileSystem::isBareUserFolderName(const QString &name)
+{
     if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
         return false;
     for (const QChar c : name) {

@@ -28,7 +28,13 @@ public:
     static QString getTempFolderPath();
 
     // Names
+    // A name from a peer, an archive or a list that stands for one file in a folder on every
+    // platform the product runs on: no separators, no leading dot, none of the characters
+    // Windows forbids in names (drive and stream ":", wildcards, control characters).
     static bool isBareFileName(const QString &name);
+    // A user's folder name as it stands on disk: no separators, no leading dot. Older folder
+    // names keep characters the stricter check refuses, and must still open.
+    static bool isBareUserFolderName(const QString &name);
     // The file of that name in the folder, with or without its trailing "/"; "" when the
     // folder is "" (a refused user folder), so nothing lands in the working folder or at "/".
     static QString filePathIn(const QString &folder, const QString &name);

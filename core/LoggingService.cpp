@@ -101,7 +101,7 @@ void LoggingService::formPath()
         = QStringLiteral("ostrel_%1_%2_%3.%4")
               .arg(m_folderName, m_roleKey, m_clock().toString(QStringLiteral("yyMMdd_hhmmss")),
                    QStringLiteral("xml"));
-    if (!FileSystem::isBareFileName(name))
+    if (!FileSystem::isBareUserFolderName(name))
         return;
     const QString folder
         = FileSystem::getUserFolderPath(m_folderName, QStringLiteral("ostrel_logFiles"));

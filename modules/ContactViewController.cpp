@@ -12,12 +12,12 @@
 #include "modules/XmlServiceCenterSerializer.h"
 #include "session/MailService.h"
 
+#include <QBuffer>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
 #include <QQmlContext>
-#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -305,12 +305,12 @@ void ContactViewController::onServiceCenterFileReceived(const FileTransfer &reco
     if (path.isEmpty() || QFileInfo::exists(path))
         return;
 
-    QTemporaryDir checkFolder;
-    const QString checkFile = checkFolder.filePath(QStringLiteral("check.xml"));
+    // Checked in memory: no copy of the list is left behind whenever the program ends.
+    QBuffer received;
+    received.setData(record.Data);
     QList<ServiceCenter *> checked;
-    const bool readable = checkFolder.isValid()
-        && FileSystem::saveByteArrayToFile(checkFile, record.Data)
-        && XmlServiceCenterSerializer::parseServiceCenters(checkFile, checked);
+    const bool readable = received.open(QIODevice::ReadOnly | QIODevice::Text)
+        && XmlServiceCenterSerializer::parseServiceCenters(received, checked);
     qDeleteAll(checked);
     if (!readable) {
         Logger::error(origin

@@ -54,8 +54,10 @@ void markLocal(QVector<UserSetInfo> *records, const QString &folder)
 QVector<UserSetInfo> SynchronizePlanning::readList(const QByteArray &data)
 {
     QVector<UserSetInfo> records;
-    const QStringList lines = QString::fromUtf8(data).split(
-        QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts);
+    // With its byte count, so that a NUL reaches the name check instead of ending the list.
+    const QStringList lines
+        = QString::fromUtf8(data.constData(), data.size())
+              .split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts);
     for (const QString &line : lines) {
         const int colon = line.lastIndexOf(QLatin1Char(':'));
         const QString name = colon < 0 ? line : line.left(colon);

@@ -46,6 +46,12 @@ bool XmlServiceCenterSerializer::parseServiceCenters(const QString &file,
                       + QStringLiteral(": Cannot open file %1 for reading").arg(file));
         return false;
     }
+    return parseServiceCenters(input, centres);
+}
+
+bool XmlServiceCenterSerializer::parseServiceCenters(QIODevice &input,
+                                                     QList<ServiceCenter *> &centres)
+{
     QXmlStreamReader xml(&input);
     int read = 0;
     while (!xml.atEnd()) {

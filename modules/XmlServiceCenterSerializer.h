@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+class QIODevice;
 class QXmlStreamReader;
 class SCTranslation;
 class ServiceCenter;
@@ -18,6 +19,8 @@ public:
     // failure); true when at least one was read and nothing failed. A document type
     // declaration ends the reading with false.
     static bool parseServiceCenters(const QString &file, QList<ServiceCenter *> &centres);
+    // The same over an open device, for bytes that are checked before they become a file.
+    static bool parseServiceCenters(QIODevice &input, QList<ServiceCenter *> &centres);
 
 private:
     static bool parseServiceCenter(QXmlStreamReader &xml, ServiceCenter &centre);

@@ -42,7 +42,8 @@ OpenIdConnect::Configuration configurationFrom(const Settings *settings)
 // A folder name that can stand for a user's folder below the users folder.
 bool isUsableFolderName(const QString &folderName)
 {
-    return FileSystem::isBareFileName(folderName) && FileSystem::isValidUserFolderName(folderName);
+    return FileSystem::isBareUserFolderName(folderName)
+        && FileSystem::isValidUserFolderName(folderName);
 }
 
 } // namespace
@@ -741,7 +742,7 @@ void LoginViewController::doUserDataMigration(const QString &sourceAccount)
     }
     const QString target = m_credentials.folderName;
     const QStringList existing = FileSystem::getUserFolderNames();
-    const bool sourceOk = FileSystem::isBareFileName(sourceAccount)
+    const bool sourceOk = FileSystem::isBareUserFolderName(sourceAccount)
         && existing.contains(sourceAccount)
         && sourceAccount.compare(target, Qt::CaseInsensitive) != 0;
     const bool targetOk = m_loggedIn && isUsableFolderName(target)

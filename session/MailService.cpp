@@ -1,6 +1,8 @@
 #include "session/MailService.h"
 
 #include "communication/KelvroServer.h"
+#include "core/FileSystem.h"
+#include "core/Logger.h"
 #include "core/Settings.h"
 #include "session/Outbox.h"
 
@@ -71,6 +73,15 @@ void MailService::writeContactMessage(bool outboxOnly, const QString &serialNumb
                                     description, {attachment1, attachment2, attachment3});
     if (!message.composed) {
         // Without a valid sender or receiver there is nothing worth storing or sending.
+        emit isBusyChanged(true, true);
+        return;
+    }
+    // The serial number comes from the generator and makes up the file name, which the outbox
+    // stores in front of a ";".
+    if (!FileSystem::isBareFileName(message.fileName)
+        || message.fileName.contains(QLatin1Char(';'))) {
+        Logger::error(QStringLiteral("MailService::writeContactMessage")
+                      + QStringLiteral(": refused serial number <%1>").arg(serialNumber));
         emit isBusyChanged(true, true);
         return;
     }

@@ -166,22 +166,46 @@ void Outbox::readTask(const QString &path, const QByteArray &id)
     emit decryptionDone(ok, name, message);
 }
 
+bool Outbox::isMessageFileName(const QString &name)
+{
+    constexpr int digits = 64;
+    if (name.size() != kPrefix.size() + digits + kSuffix.size() || !name.startsWith(kPrefix)
+        || !name.endsWith(kSuffix))
+        return false;
+    for (int i = kPrefix.size(); i < kPrefix.size() + digits; ++i) {
+        const QChar c = name.at(i);
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+              || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))))
+            return false;
+    }
+    return true;
+}
+
+QStringList Outbox::messageFileNames(QDir::SortFlags sort) const
+{
+    QStringList names;
+    const QString folder = folderPath();
+    if (folder.isEmpty())
+        return names;
+    const QDir dir(folder);
+    if (!dir.exists())
+        return names;
+    const QStringList files
+        = dir.entryList(QStringList{QLatin1Char('*') + kSuffix}, QDir::Files, sort);
+    for (const QString &name : files) {
+        if (isMessageFileName(name))
+            names.append(name);
+    }
+    return names;
+}
+
 QList<QByteArray> Outbox::messageIds() const
 {
     QList<QByteArray> ids;
-    const QString folder = folderPath();
-    if (folder.isEmpty())
-        return ids;
-    const QDir dir(folder);
-    if (!dir.exists())
-        return ids;
-    const QFileInfoList files = dir.entryInfoList(QStringList{QLatin1Char('*') + kSuffix},
-                                                  QDir::Files, QDir::Time | QDir::Reversed);
-    for (const QFileInfo &info : files) {
-        const QString name = info.fileName();
+    const QStringList names = messageFileNames(QDir::Time | QDir::Reversed);
+    for (const QString &name : names)
         ids.append(QByteArray::fromHex(
             name.mid(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size()).toLatin1()));
-    }
     return ids;
 }
 
@@ -220,11 +244,5 @@ bool Outbox::remove(const QByteArray &id)
 
 int Outbox::outboxCount() const
 {
-    const QString folder = folderPath();
-    if (folder.isEmpty())
-        return 0;
-    const QDir dir(folder);
-    if (!dir.exists())
-        return 0;
-    return dir.entryList(QStringList{QLatin1Char('*') + kSuffix}, QDir::Files).size();
+    return messageFileNames(QDir::NoSort).size();
 }

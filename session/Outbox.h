@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
 #include <QFuture>
 #include <QList>
 #include <QObject>
@@ -36,7 +37,8 @@ public:
     bool decrypt(const QByteArray &id);
 
     bool nextMessageId(QByteArray &id) const;
-    // Every stored message's id, oldest first.
+    // Every stored message's id, oldest first. Files whose names are no message file name
+    // are left alone and not counted.
     QList<QByteArray> messageIds() const;
     QString messageFilePath(const QByteArray &id) const;
     bool remove(const QByteArray &id);
@@ -61,6 +63,9 @@ signals:
 private:
     QString folderPath() const;
     static QString fileNameFor(const QByteArray &id);
+    // "msg_", 64 lower-case hexadecimal digits, ".est": the names this outbox writes.
+    static bool isMessageFileName(const QString &name);
+    QStringList messageFileNames(QDir::SortFlags sort) const;
     bool begin();
     void storeTask(const QString &folder, const QByteArray &plain);
     void readTask(const QString &path, const QByteArray &id);

@@ -246,6 +246,21 @@ Rectangle {
             }
         }
 
+        // A refused or failed parse leaves the list empty: say why.
+        StandardText {
+            objectName: "flexProblem"
+            anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 24 }
+            visible: !page.fixSelected && page.service !== null && page.service.selectedFlexFile !== ""
+                     && (page.service.flexFileTooLarge || page.service.flexParseFailed)
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            color: "lightgrey"
+            text: (page.service !== null && page.service.flexFileTooLarge
+                   ? qsTr("Die Ereignisdatei ist zu groß und wird nicht angezeigt.")
+                   : qsTr("Die Ereignisdatei konnte nicht gelesen werden: zu wenig Speicher."))
+                  + TranslationService.updateString
+        }
+
         StandardList {
             objectName: "fixList"
             anchors { fill: parent; margins: 12 }

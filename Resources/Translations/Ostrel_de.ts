@@ -241,6 +241,14 @@
 <context>
     <name>ChronoPage</name>
     <message>
+        <source>Die Ereignisdatei ist zu groß und wird nicht angezeigt.</source>
+        <translation>Die Ereignisdatei ist zu groß und wird nicht angezeigt.</translation>
+    </message>
+    <message>
+        <source>Die Ereignisdatei konnte nicht gelesen werden: zu wenig Speicher.</source>
+        <translation>Die Ereignisdatei konnte nicht gelesen werden: zu wenig Speicher.</translation>
+    </message>
+    <message>
         <source>Abbruch</source>
         <translation>Abbruch</translation>
     </message>

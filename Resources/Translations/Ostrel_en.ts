@@ -241,6 +241,14 @@
 <context>
     <name>ChronoPage</name>
     <message>
+        <source>Die Ereignisdatei ist zu groß und wird nicht angezeigt.</source>
+        <translation>The event file is too large and is not shown.</translation>
+    </message>
+    <message>
+        <source>Die Ereignisdatei konnte nicht gelesen werden: zu wenig Speicher.</source>
+        <translation>The event file could not be read: not enough memory.</translation>
+    </message>
+    <message>
         <source>Abbruch</source>
         <translation>Canceled</translation>
     </message>

@@ -341,6 +341,16 @@ void TestMessageDispatcher::generatorRecords_data()
                        "unusable name <.hidden>",
                        "ERROR Manager::processQuilo3FileTransfer: Dropped a file with the "
                        "unusable name <>"};
+    // The list is read with its byte count: a NUL does not end it but fails its line.
+    const char nulList[] = "a\0b.xml\r\nC:drive.flex\r\nok.xml";
+    QTest::newRow("list with a NUL and a drive name")
+        << file(Protocol::LIST_DEVICEFILES, "l", false, 0,
+                QByteArray(nulList, int(sizeof nulList) - 1))
+        << QStringList{"new"} << QStringList{"queueFileDownload(ok.xml)"}
+        << QStringList{"ERROR Manager::processQuilo3FileTransfer: Dropped a file with the "
+                       "unusable name <a?b.xml>",
+                       "ERROR Manager::processQuilo3FileTransfer: Dropped a file with the "
+                       "unusable name <C:drive.flex>"};
 
     QTest::newRow("totals for the contact page")
         << file(Protocol::FILE_CHRONOFIX, "a.fix")

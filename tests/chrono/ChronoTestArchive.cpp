@@ -43,3 +43,19 @@ QByteArray testArchiveBytes(const QList<ChronoTestEntry> &entries)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+QByteArray withDeclaredSize(QByteArray archive, quint32 size)
+{
+    const auto patch = [&](const QByteArray &signature, int offset) {
+        const int at = archive.indexOf(signature);
+        if (at < 0 || at + offset + 4 > archive.size())
+            return false;
+        for (int i = 0; i < 4; ++i)
+            archive[at + offset + i] = char((size >> (8 * i)) & 0xFF);
+        return true;
+    };
+    // The uncompressed size in the local header and in the central directory.
+    if (!patch(QByteArray("PK\x03\x04", 4), 22) || !patch(QByteArray("PK\x01\x02", 4), 24))
+        return {};
+    return archive;
+}

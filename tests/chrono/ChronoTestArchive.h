@@ -18,3 +18,5 @@ Q_DECLARE_METATYPE(ChronoTestEntry)
 
 bool writeTestArchive(const QString &path, const QList<ChronoTestEntry> &entries);
 QByteArray testArchiveBytes(const QList<ChronoTestEntry> &entries);
+// The archive with its first entry's uncompressed size replaced in both of its headers.
+QByteArray withDeclaredSize(QByteArray archive, quint32 size);

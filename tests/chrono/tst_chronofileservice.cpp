@@ -1,12 +1,47 @@
 #include "ChronoEventWatch.h"
+#include "TestLog.h"
 #include "TestMain.h"
 
 #include "chrono/ChronoEventListModel.h"
+#include "chrono/ChronoEventTypes.h"
 #include "chrono/ChronoFileService.h"
 #include "chrono/ChronoFixData.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <thread>
+
+namespace {
+
+// Armed, the n-th allocation by operator new off the main thread fails, once.
+std::atomic<int> g_failingAllocation{-1};
+std::thread::id g_mainThread;
+
+} // namespace
+
+void *operator new(std::size_t size)
+{
+    if (g_failingAllocation.load() >= 0 && std::this_thread::get_id() != g_mainThread
+        && g_failingAllocation.fetch_sub(1) == 0)
+        throw std::bad_alloc();
+    if (void *memory = std::malloc(size ? size : 1))
+        return memory;
+    throw std::bad_alloc();
+}
+
+void operator delete(void *memory) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void *memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
 
 namespace {
 
@@ -63,6 +98,11 @@ private:
         return result;
     }
 
+    static QByteArray fileOverTheLimit()
+    {
+        return "header\n" + line("ERR_MSG", "1;2") + line("P_ON", "");
+    }
+
     // A chronicle of many lines, so that a parse runs long enough to be overtaken.
     QString bigFile(int lines)
     {
@@ -75,6 +115,12 @@ private:
     }
 
 private slots:
+    void initTestCase()
+    {
+        g_mainThread = std::this_thread::get_id();
+        TestLog::initialize();
+    }
+
     void oneLineGivesAnEmptyListAndProgress()
     {
         ChronoFileService service;
@@ -314,6 +360,103 @@ private slots:
         QCOMPARE(after, QThread::LowPriority);
     }
 
+    // A file over either bound is refused whole; at the bound it is parsed. The line count is
+    // that of the pieces between line feeds, as the parse counts them (here 4).
+    void fileOverTheLimitIsRefused_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<qint64>("lines");
+        QTest::addColumn<QString>("refusal");
+        const qint64 size = fileOverTheLimit().size();
+        QTest::newRow("bytes") << size - 1 << qint64(4)
+                               << QStringLiteral("over %1 bytes").arg(size - 1);
+        QTest::newRow("lines") << size << qint64(3) << QStringLiteral("over 3 lines");
+    }
+
+    void fileOverTheLimitIsRefused()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(qint64, lines);
+        QFETCH(QString, refusal);
+        ChronoFileService service;
+        service.setMaxFlexFileBytes(bytes);
+        service.setMaxFlexFileLines(lines);
+        QSignalSpy status(&service, &ChronoFileService::flexParseStatusChanged);
+        TestLog::clear();
+        const QString path = write(fileOverTheLimit());
+        service.setSelectedFlexFile(path);
+        QVERIFY(settle(service));
+        QCOMPARE(keys(service), QStringList());
+        QCOMPARE(service.errorList(), QStringList());
+        QVERIFY(service.flexFileTooLarge());
+        QVERIFY(!service.flexParseFailed());
+        QCOMPARE(status.count(), 1);
+        QVERIFY2(TestLog::contains(
+                     QStringLiteral("ERROR ChronoFileService::parseFlexFile: refused <%1>: %2")
+                         .arg(path, refusal)),
+                 qPrintable(TestLog::entries().join('\n')));
+
+        service.setMaxFlexFileBytes(fileOverTheLimit().size());
+        service.setMaxFlexFileLines(4);
+        service.reloadFlexFile(path);
+        QVERIFY(settle(service));
+        QCOMPARE(keys(service), QStringList({"P_ON", "ERR_MSG"}));
+        QVERIFY(!service.flexFileTooLarge());
+        QCOMPARE(status.count(), 2);
+    }
+
+    void defaultLimits()
+    {
+        ChronoFileService service;
+        QCOMPARE(service.maxFlexFileBytes(), ChronoFileService::DefaultMaxFlexFileBytes);
+        QCOMPARE(service.maxFlexFileLines(), ChronoFileService::DefaultMaxFlexFileLines);
+    }
+
+    // A failed allocation in the pool task ends the parse with an empty list and an ERROR
+    // line; nothing reaches the GUI thread, and the next parse works.
+    void failedAllocationStaysInThePoolTask()
+    {
+        ChronoFileService service;
+        const QString path = bigFile(2000);
+        TestLog::clear();
+        g_failingAllocation.store(500);
+        service.setSelectedFlexFile(path);
+        const bool settled = settle(service);
+        g_failingAllocation.store(-1);
+        QVERIFY(settled);
+        QCOMPARE(service.flexData()->rowCount(), 0);
+        QVERIFY(service.flexParseFailed());
+        QCOMPARE(service.progress(), 100);
+        QVERIFY(TestLog::contains(QStringLiteral(
+            "ERROR ChronoFileService::parseFlexFile: parse failed (out of memory)")));
+
+        service.reloadFlexFile(path);
+        QVERIFY(settle(service));
+        QCOMPARE(service.flexData()->rowCount(), 4000);
+        QVERIFY(!service.flexParseFailed());
+    }
+
+    // Keys are whole texts: no cut at a NUL, no "Class::" scope in front.
+    void keysAreLookedUpExactly()
+    {
+        ChronoFileService service;
+        QByteArray content("header\n");
+        content += QByteArray("ERR_MSG\0X;", 10) + kStamp + ";12;34\n";
+        content += "ChronoEventTypes::ERR_MSG;2024-03-07T10:15:42;a\n";
+        content += line("ERR_MSG", "1;2");
+        service.setSelectedFlexFile(write(content));
+        QVERIFY(settle(service));
+        QCOMPARE(service.errorList(), QStringList({"1\tFunction:1 Function:2"}));
+        // The universal record names no type; the cut key is undefined.
+        QCOMPARE(keys(service), QStringList({"ERR_MSG", "", "UNDEFINED"}));
+        QCOMPARE(BasicEnum::valueOf<ChronoEventTypes::ChronoEventType>(
+                     QStringLiteral("ChronoEventTypes::ERR_MSG")),
+                 -1);
+        QCOMPARE(BasicEnum::valueOf<ChronoEventTypes::ChronoEventType>(QStringLiteral("ERR_MSG")),
+                 6);
+        QCOMPARE(ChronoFileService::quiloModeFromKey(QStringLiteral("QuiloModes::argonE")), -1);
+    }
+
     void modelRoles()
     {
         ChronoFileService service;
@@ -345,6 +488,9 @@ private slots:
             << QByteArray("SPI;x\n") << QStringList{"Datum: ", "System-Typ: ", "S/N: 0"};
         QTest::newRow("lower case ignored")
             << QByteArray("spi;240307_101542;1;D\n\n") << QStringList{};
+        QTest::newRow("key cut at a NUL")
+            << QByteArray("SYS_VER\0;1.5\nSPI\0X;x\n", 21) << QStringList{};
+        QTest::newRow("scoped key") << QByteArray("ChronoFixTypes::SYS_VER;1.5\n") << QStringList{};
         QTest::newRow("every kind")
             << QByteArray("SYS_VER;1.5.0\r\nHFMC_TOT;cutC bipolar;17\nHFMT_TOT;coagB;1234\n"
                           "HFME_TOT;nomode;5\nSON_TOT;7\nHFT_TOT;8\nHFE_TOT;9\nAPCT_TOT;10\n"

@@ -90,6 +90,51 @@ private slots:
         QTRY_COMPARE(count->property("text").toString(), QStringLiteral("Einträge: 0"));
         QVERIFY2(QmlProblems::list().isEmpty(), qPrintable(QmlProblems::list().join('\n')));
     }
+
+    // An event file over the parse's limit is filed but not parsed; the event view says why.
+    void showsWhyAnEventFileIsNotListed()
+    {
+        QDir(FileSystem::getUsersFolderPath()).removeRecursively();
+        FileSystem::createUserFolders(kUser);
+        ChronoViewController controller(nullptr, nullptr);
+        controller.setUserDirectory(kUser);
+        controller.fileService()->setMaxFlexFileBytes(40);
+
+        QQmlEngine engine;
+        QQmlPropertyMap translation;
+        translation.insert(QStringLiteral("updateString"), QString());
+        engine.rootContext()->setContextProperty(QStringLiteral("TranslationService"),
+                                                 &translation);
+        engine.rootContext()->setContextProperty(QStringLiteral("ChronoViewController"),
+                                                 &controller);
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Gui/Pages/ChronoPage.qml")));
+        std::unique_ptr<QObject> page(component.create());
+        QVERIFY2(page, qPrintable(component.errorString()));
+        auto *item = qobject_cast<QQuickItem *>(page.get());
+        item->setSize(QSizeF(1000, 700));
+        auto *problem = item->findChild<QQuickItem *>(QStringLiteral("flexProblem"));
+        QVERIFY(problem);
+
+        QTemporaryDir outside;
+        const QString flex = outside.filePath("QUILO3_100234_1.flex");
+        QVERIFY(FileSystem::saveByteArrayToFile(
+            flex, "header\nERR_MSG;240307_101542123;1;2\nP_ON;240308_101542123\n"));
+        QVERIFY(controller.importChronoFile(flex));
+        QObject *entry = controller.folderModel()->entryAt(0);
+        QVERIFY(entry);
+        QVERIFY(QMetaObject::invokeMethod(item, "selectEntry",
+                                          Q_ARG(QVariant, QVariant::fromValue(entry))));
+        QTRY_VERIFY(problem->isVisible());
+        QCOMPARE(problem->property("text").toString(),
+                 QStringLiteral("Die Ereignisdatei ist zu groß und wird nicht angezeigt."));
+        QCOMPARE(controller.fileService()->flexData()->rowCount(), 0);
+
+        // Within the limit the list comes back and the text goes.
+        controller.fileService()->setMaxFlexFileBytes(1000);
+        controller.fileService()->reloadFlexFile(controller.fileService()->selectedFlexFile());
+        QTRY_VERIFY(!problem->isVisible());
+        QVERIFY2(QmlProblems::list().isEmpty(), qPrintable(QmlProblems::list().join('\n')));
+    }
 };
 
 OSTREL_TEST_MAIN(TestChronoPageView)

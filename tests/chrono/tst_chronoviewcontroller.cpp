@@ -203,7 +203,8 @@ private slots:
         QTest::addColumn<QString>("logged");
 
         const ChronoTestEntry good{"QUILO3_100234_1.flex", eventFile("P_ON")};
-        for (const char *name : {"../x.flex", "/etc/x", "C:\\x", "a\\b", "a/b", ".x", ""}) {
+        for (const char *name : {"../x.flex", "/etc/x", "C:\\x", "a\\b", "a/b", ".x", "",
+                                 "C:QUILO3_666666_drive.flex"}) {
             QTest::newRow(name)
                 << QList<ChronoTestEntry>{{name, "bad"}, good}
                 << QStringList{"QUILO3 100234/QUILO3_100234_1.flex"}
@@ -274,6 +275,42 @@ private slots:
         // Whatever was filed is the owner's alone.
         for (const QString &file : expected)
             QCOMPARE(QFile::permissions(root() + '/' + file) & 0x0077, QFileDevice::Permissions());
+    }
+
+    // An entry is read up to its declared size; one that inflates past it or ends short of it
+    // refuses the archive, whatever the caps allow.
+    void entriesThatLieAboutTheirSize_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<quint32>("declared");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("inflates past") << QByteArray(200 * 1024, 'x') << quint32(1024)
+                                       << "entry <QUILO3_100234_1.flex> longer than its declared "
+                                          "1024 bytes";
+        QTest::newRow("declares nothing") << QByteArray(5000, 'x') << quint32(0)
+                                          << "entry <QUILO3_100234_1.flex> longer than its "
+                                             "declared 0 bytes";
+        QTest::newRow("ends short") << QByteArray(900, 'x') << quint32(1024)
+                                    << "entry <QUILO3_100234_1.flex> shorter than its declared "
+                                       "1024 bytes";
+    }
+
+    void entriesThatLieAboutTheirSize()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(quint32, declared);
+        QFETCH(QString, logged);
+        const QByteArray archive = withDeclaredSize(
+            testArchiveBytes({{"QUILO3_100234_1.flex", eventFile("P_ON") + content}}), declared);
+        QVERIFY(!archive.isEmpty());
+        const QString path = outside("QUILO3_100234.flex.zip", archive);
+        QVERIFY(m_controller->importChronoFile(path));
+        QCOMPARE(filed(), QStringList());
+        QCOMPARE(QDir(importFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
+        QVERIFY2(TestLog::contains("ERROR ChronoViewController::unzipInPlace: archive refused, "
+                                   + logged),
+                 qPrintable(TestLog::entries().join('\n')));
     }
 
     void unusableGeneratorFolderName()

@@ -15,6 +15,8 @@ private slots:
     void fileName();
     void bareFileName_data();
     void bareFileName();
+    void bareUserFolderName_data();
+    void bareUserFolderName();
     void filePathIn_data();
     void filePathIn();
     void refusedUserFolderNames_data();
@@ -91,6 +93,34 @@ void TestFileSystem::bareFileName_data()
     QTest::newRow("backslash") << "..\\x.xml" << false;
     QTest::newRow("nul") << QString("a") + QChar(0) + QString("b") << false;
     QTest::newRow("inner dots fine") << "a..b.xml" << true;
+    // Names a Windows file system refuses or reads as something else.
+    QTest::newRow("drive") << "C:QUILO3_666666_drive.flex" << false;
+    QTest::newRow("stream") << "a.flex:hidden" << false;
+    for (const char *c : {"<", ">", "\"", "|", "?", "*", "\t", "\x1f", "\n"})
+        QTest::newRow(qPrintable(QStringLiteral("character %1").arg(int(*c))))
+            << QStringLiteral("a%1b.xml").arg(QLatin1String(c)) << false;
+}
+
+void TestFileSystem::bareUserFolderName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("bare");
+    QTest::newRow("encoded") << "max#2fmuster" << true;
+    // Older folders keep "|" and ":"; their users must still get in.
+    QTest::newRow("bar") << "a|b" << true;
+    QTest::newRow("colon") << "c:x" << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("leading dot") << ".." << false;
+    QTest::newRow("slash") << "a/b" << false;
+    QTest::newRow("backslash") << "a\\b" << false;
+    QTest::newRow("nul") << QString("a") + QChar(0) + QString("b") << false;
+}
+
+void TestFileSystem::bareUserFolderName()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, bare);
+    QCOMPARE(FileSystem::isBareUserFolderName(name), bare);
 }
 
 void TestFileSystem::bareFileName()

@@ -270,6 +270,8 @@ void TestContactViewController::receivedListStoredOnlyWhenReadable_data()
                                   << false;
     QTest::newRow("same name as existing")
         << kTemplate << oneCentreList("Z", "z@x.org", "en") << false;
+    QTest::newRow("drive in name")
+        << "C:zz_990101.xml" << oneCentreList("Z", "z@x.org", "en") << false;
 }
 
 void TestContactViewController::receivedListStoredOnlyWhenReadable()
@@ -279,8 +281,26 @@ void TestContactViewController::receivedListStoredOnlyWhenReadable()
     QFETCH(bool, stored);
     reload();
     const QByteArray before = FileSystem::getFileContents(contactFolder() + kTemplate);
+    // The received bytes are checked without a copy in the system's temporary folder, which
+    // a kill during the store would leave behind: none exists while the list is stored.
+    QTemporaryDir systemTemp;
+    const QByteArray previousTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(systemTemp.path()));
+    QStringList leftDuringStore;
+    const auto watch
+        = connect(m_contact.get(), &ContactViewController::serviceCenterDataChanged, this, [&] {
+              leftDuringStore
+                  += QDir(systemTemp.path())
+                         .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+          });
     m_contact->onServiceCenterFileReceived(file(Protocol::FILE_SERVICECENTER, name, data), kUser,
                                            true);
+    disconnect(watch);
+    if (previousTemp.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", previousTemp);
+    QCOMPARE(leftDuringStore, QStringList());
     QCOMPARE(QFileInfo::exists(contactFolder() + name), stored || name == kTemplate);
     QCOMPARE(FileSystem::getFileContents(contactFolder() + kTemplate), before);
     QVERIFY(!QFileInfo::exists(

@@ -227,8 +227,11 @@ private slots:
                                << "a.esb,b.esb" << 0;
         QTest::newRow("empty lines and lone line ends")
             << QByteArray("\r\n\r\na.xml:1\nb.xml:2\r\rc.xml:3") << "a.xml,b.xml,c.xml" << 0;
-        QTest::newRow("split at the last colon")
-            << QByteArray("a:b.xml:20250101120000") << "a:b.xml" << 0;
+        // Split at the last colon: the name keeps its colon, which the name check refuses.
+        QTest::newRow("colon in the name") << QByteArray("a:b.xml:20250101120000") << "" << 1;
+        // A NUL reaches the name check instead of ending the list.
+        const char nul[] = "evil\0x.xml:1\r\nok.xml:1\r\nlast.xml:2";
+        QTest::newRow("NUL") << QByteArray(nul, int(sizeof nul) - 1) << "ok.xml,last.xml" << 1;
         QTest::newRow("no colon") << QByteArray("whole name.xml") << "whole name.xml" << 0;
         QTest::newRow("empty") << QByteArray() << "" << 0;
         QTest::newRow("hostile names")

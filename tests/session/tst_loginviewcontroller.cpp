@@ -96,6 +96,7 @@ private slots:
     void offlineLogin();
     void logout_data();
     void logout();
+    void takeover_data();
     void takeover();
     void failedTakeoverRemovesOnlyItsOwnFolder();
     void takeoverRefusals_data();
@@ -629,16 +630,25 @@ void TestLoginViewController::logout()
 
 // ---- Takeover of another user's folder ------------------------------------------------------
 
+void TestLoginViewController::takeover_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::newRow("plain") << "old.account@demo.test";
+    // Older folder names keep characters that names from peers may not hold.
+    QTest::newRow("older folder name") << "old|account:x";
+}
+
 void TestLoginViewController::takeover()
 {
-    const QString old = FileSystem::getUsersFolderPath() + "old.account@demo.test";
+    QFETCH(QString, source);
+    const QString old = FileSystem::getUsersFolderPath() + source;
     QVERIFY(QDir().mkpath(old + "/ostrel_logFiles"));
     QVERIFY(FileSystem::saveByteArrayToFile(old + "/ostrel_logFiles/a.xml", "data"));
     m_peers.serverConnected = false;
     loginOffline("Max/Muster", "ADMIN");
     QSignalSpy finished(m_controller.get(), &LoginViewController::userDataMigrationFinished);
 
-    m_controller->doUserDataMigration("old.account@demo.test");
+    m_controller->doUserDataMigration(source);
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 5000);
     QCOMPARE(finished.first().first().toBool(), false);
     const QString copied = FileSystem::getUsersFolderPath() + "max#2fmuster/ostrel_logFiles/a.xml";

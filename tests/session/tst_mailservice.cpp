@@ -46,6 +46,9 @@ private slots:
     void nonAcknowledgementDoesNotStopTheTimer();
     void lateAcknowledgementOfEarlierMessage();
     void failedCompositionStoresNothing();
+    void strayFilesAreLeftAlone();
+    void refusedSerialNumber_data();
+    void refusedSerialNumber();
     void mailtoLinks_data();
     void mailtoLinks();
 
@@ -339,6 +342,64 @@ void TestMailService::failedCompositionStoresNothing()
     QCOMPARE(m_ends->at(0), (QVariantList{true, true}));
     QVERIFY(!m_mail->isBusy());
     QTest::qWait(50);
+    QCOMPARE(m_outbox->outboxCount(), 0);
+    QVERIFY(m_puts.isEmpty());
+}
+
+void TestMailService::strayFilesAreLeftAlone()
+{
+    for (const char *serial : {"1", "2"}) {
+        write(true, QLatin1String(serial));
+        QVERIFY(waitForEnds(m_ends->count() + 1));
+    }
+    ageMessages();
+    // Older than the messages, so the oldest by time: names that are no message id.
+    const QDir dir(FileSystem::getUserFolderPath(kUser, QStringLiteral("outbox")));
+    const QStringList strays{"msg_.est", "notes.est", "msg_zz.est",
+                             "msg_" + QString(64, 'A') + ".est"};
+    for (const QString &name : strays) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("x");
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addDays(-1),
+                                 QFileDevice::FileModificationTime));
+    }
+    QCOMPARE(m_outbox->outboxCount(), 2);
+    QCOMPARE(m_outbox->messageIds().size(), 2);
+
+    m_ends->clear();
+    m_mail->sendOutbox();
+    QVERIFY(waitForEnds(1));
+    QCOMPARE(m_ends->at(0), (QVariantList{true, false}));
+    QCOMPARE(m_puts.size(), 2);
+    QVERIFY(m_puts.at(0).startsWith(QStringLiteral("QUILO3_1_")));
+    QCOMPARE(m_outbox->outboxCount(), 0);
+    for (const QString &name : strays)
+        QVERIFY2(QFileInfo::exists(dir.filePath(name)), qPrintable(name));
+}
+
+void TestMailService::refusedSerialNumber_data()
+{
+    QTest::addColumn<QString>("serial");
+    QTest::newRow("separator of the stored item") << "100;234";
+    QTest::newRow("slash") << "1/2";
+    QTest::newRow("backslash") << "1\\2";
+    QTest::newRow("colon") << "C:1";
+    QTest::newRow("nul") << QString("1") + QChar(0) + "2";
+}
+
+// The generator's serial number makes up the message's file name: one that would not be a
+// bare name, or would split the stored item, ends the composition with an error.
+void TestMailService::refusedSerialNumber()
+{
+    QFETCH(QString, serial);
+    TestLog::clear();
+    write(false, serial);
+    QVERIFY(waitForEnds(1));
+    QCOMPARE(m_ends->at(0), (QVariantList{true, true}));
+    QVERIFY(!m_mail->isBusy());
+    QVERIFY(TestLog::contains(
+        QStringLiteral("ERROR MailService::writeContactMessage: refused serial number")));
     QCOMPARE(m_outbox->outboxCount(), 0);
     QVERIFY(m_puts.isEmpty());
 }
