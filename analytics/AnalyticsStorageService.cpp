@@ -5,7 +5,6 @@
 
 #include <QDomDocument>
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -95,19 +94,12 @@ bool AnalyticsStorageService::writeCurrentStateToXmlFile() const
         }
         root.appendChild(events);
     }
-    QSaveFile file(m_file);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Replaced whole and owner-only; a failed write leaves the last complete store.
+    if (!FileSystem::saveByteArrayToFile(m_file, document.toByteArray(1))) {
         Logger::warn(QStringLiteral("AnalyticsStorageService::writeCurrentStateToXmlFile")
-                     + QStringLiteral(" : Unable to open the xml-file ") + file.errorString());
+                     + QStringLiteral(" : Unable to write the xml-file ") + m_file);
         return false;
     }
-    file.write(document.toByteArray(1));
-    if (!file.commit()) {
-        Logger::warn(QStringLiteral("AnalyticsStorageService::writeCurrentStateToXmlFile")
-                     + QStringLiteral(" : Unable to open the xml-file ") + file.errorString());
-        return false;
-    }
-    FileSystem::setOwnerOnly(m_file);
     return true;
 }
 

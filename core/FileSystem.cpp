@@ -2,11 +2,11 @@
 
 #include "core/Logger.h"
 #include "core/ResourceHelper.h"
+#include "core/SafeFile.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -47,20 +47,29 @@ constexpr QFileDevice::Permissions kOwnerFolder
 
 bool writeWhole(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    QString reason;
+    switch (SafeFile::write(path, bytes, SafeFile::Access::OwnerOnly, &reason)) {
+    case SafeFile::Outcome::Written:
+        return true;
+    case SafeFile::Outcome::NotOpened:
         Logger::error(QStringLiteral("FileSystem::saveByteArrayToFile")
                       + QStringLiteral(": file.open() failed: fullPathname=%1").arg(path));
         return false;
+    case SafeFile::Outcome::NotWritten:
+        break;
     }
-    file.write(bytes);
-    if (!file.commit()) {
-        Logger::error(QStringLiteral("FileSystem::saveByteArrayToFile")
-                      + QStringLiteral(": write failed: fullPathname=%1").arg(path));
-        return false;
-    }
-    FileSystem::setOwnerOnly(path);
-    return true;
+    Logger::error(QStringLiteral("FileSystem::saveByteArrayToFile")
+                  + QStringLiteral(": write failed: fullPathname=%1 (%2)").arg(path, reason));
+    return false;
+}
+
+bool openForReading(const QString &path, QFile &file)
+{
+    if (SafeFile::openRegular(path, file))
+        return true;
+    Logger::error(QStringLiteral("FileSystem::getFileContents")
+                  + QStringLiteral(": file.open() failed: fullPathname=%1").arg(path));
+    return false;
 }
 
 } // namespace
@@ -255,14 +264,17 @@ bool FileSystem::copyFile(const QString &source, const QString &target)
                      + QStringLiteral(": Failed: sourceFile does not exist."));
         return false;
     }
-    QFile file(source);
-    if (!file.open(QIODevice::ReadOnly)) {
-        // The target is kept: replacing it with nothing would lose it for no gain.
-        Logger::error(QStringLiteral("FileSystem::getFileContents")
-                      + QStringLiteral(": file.open() failed: fullPathname=%1").arg(source));
+    QFile file;
+    // The target is kept: replacing it with nothing would lose it for no gain.
+    if (!openForReading(source, file))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        Logger::error(QStringLiteral("FileSystem::copyFile")
+                      + QStringLiteral(": read failed: fullPathname=%1").arg(source));
         return false;
     }
-    return writeWhole(target, file.readAll());
+    return writeWhole(target, bytes);
 }
 
 bool FileSystem::moveFile(const QString &source, const QString &target)
@@ -285,12 +297,9 @@ bool FileSystem::moveFile(const QString &source, const QString &target)
 
 QByteArray FileSystem::getFileContents(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Logger::error(QStringLiteral("FileSystem::getFileContents")
-                      + QStringLiteral(": file.open() failed: fullPathname=%1").arg(path));
+    QFile file;
+    if (!openForReading(path, file))
         return QByteArray();
-    }
     return file.readAll();
 }
 

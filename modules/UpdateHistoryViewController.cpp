@@ -9,7 +9,6 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QQmlContext>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <algorithm>
@@ -169,23 +168,21 @@ void UpdateHistoryViewController::saveUpdateHistory()
 {
     const QString path
         = m_userFolder.isEmpty() ? QString() : FileSystem::getUpdateLogPath(m_userFolder);
-    // Written aside and renamed over the old file, so a failed save leaves it whole.
-    QSaveFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+    if (path.isEmpty()) {
         Logger::error(QStringLiteral("UpdateHistoryViewController::saveUpdateHistory")
                       + QStringLiteral("Could not open UpdateLog file for writing: %1").arg(path));
         return;
     }
     QDomDocument document;
     XmlUpdateLogSerializer().writeUpdateRequests(document, m_entries, m_userFolder);
-    QTextStream stream(&file);
+    QByteArray bytes;
+    QTextStream stream(&bytes, QIODevice::WriteOnly);
     stream.setCodec("UTF-8");
     document.save(stream, 4);
     stream.flush();
-    // The save file still renames a short file over the old one after a failed write.
-    if (stream.status() != QTextStream::Ok || file.error() != QFileDevice::NoError)
-        file.cancelWriting();
-    if (!file.commit()) {
+    // The shared save writes it aside, owner-only, and renames it over the old file only
+    // when every byte was written.
+    if (!FileSystem::saveByteArrayToFile(path, bytes)) {
         Logger::error(QStringLiteral("UpdateHistoryViewController::saveUpdateHistory")
                       + QStringLiteral("Could not write UpdateLog file: %1").arg(path));
     }

@@ -1132,28 +1132,45 @@ void CopyViewController::exitCopyModule()
 
 void CopyViewController::saveUserSet(const QString &userSetId, const QString &filenameNoExt)
 {
-    if (!allowed(Right::Edit, "saveUserSet"))
+    if (!allowed(Right::Edit, "saveUserSet")) {
+        emit saveUserSetFinished(false);
         return;
+    }
     if (!isValidSaveAsName(filenameNoExt)) {
         Logger::warn(origin("saveUserSet")
                      + QStringLiteral(": refused name <%1>").arg(filenameNoExt));
+        emit saveUserSetFinished(false);
         return;
     }
     whenIdle([this, userSetId, filenameNoExt] {
         UserSet *set = findSet(userSetId);
-        if (!set)
+        if (!set) {
+            emit saveUserSetFinished(false);
             return;
+        }
+        const QString name = set->deviceName();
+        const QString serialNumber = set->serialNumber();
+        const QString softwareVersion = set->softwareVersion();
+        const QString nextInspection = set->nextSafetyInspection();
         if (set->isModified())
             set->setDevice(QString(), set->deviceType(), QString(), QString(), QString());
         const bool downloaded = set->downloaded();
         UserSet *saved
             = m_storage->saveAsUserTemplate(set, filenameNoExt + QStringLiteral(".xml"), true);
         set->setDownloaded(downloaded);
-        if (saved && saved != set) {
+        if (!saved) {
+            // Nothing was written: the set, its device values and the snapshot stay, so
+            // leaving still offers to save and the user can try again.
+            set->setDevice(name, set->deviceType(), serialNumber, softwareVersion, nextInspection);
+            emit saveUserSetFinished(false);
+            return;
+        }
+        if (saved != set) {
             m_listModel->addUserSet(saved, 4);
             m_listModel->selectUserSet(saved);
         }
         m_listModel->dropSnapshot();
+        emit saveUserSetFinished(true);
     });
 }
 

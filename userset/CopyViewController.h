@@ -203,6 +203,8 @@ signals:
     void selectedViewChanged();
     void languageChanged();
     void exportFinished(ExportStatusEnum::ExportStatus status);
+    // The outcome of saveUserSet, which may run only once the list is idle.
+    void saveUserSetFinished(bool saved);
     void restoreValues(QVariantMap values);
 
 public slots:

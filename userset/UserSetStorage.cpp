@@ -5,6 +5,7 @@
 #include "communication/Quilo3Server.h"
 #include "core/FileSystem.h"
 #include "core/Logger.h"
+#include "core/SafeFile.h"
 #include "core/TranslationService.h"
 #include "core/UserSetTypeEnum.h"
 #include "userset/Instrument.h"
@@ -17,7 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFutureWatcher>
-#include <QSaveFile>
+#include <QSet>
 #include <QtConcurrent>
 
 namespace {
@@ -33,20 +34,22 @@ void logError(const char *function, const QString &text)
 // default mode rather than the owner-only mode of our own files.
 bool writeExportFile(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    QString reason;
+    switch (SafeFile::write(path, bytes, SafeFile::Access::FolderDefault, &reason)) {
+    case SafeFile::Outcome::Written:
+        return true;
+    case SafeFile::Outcome::NotOpened:
         logError(
             "writeToFile",
             QStringLiteral(": Could not open UserSet file for writing! completePath=%1").arg(path));
         return false;
+    case SafeFile::Outcome::NotWritten:
+        break;
     }
-    file.write(bytes);
-    if (!file.commit()) {
-        logError("writeToFile",
-                 QStringLiteral(": Could not write UserSet file! completePath=%1").arg(path));
-        return false;
-    }
-    return true;
+    logError(
+        "writeToFile",
+        QStringLiteral(": Could not write UserSet file! completePath=%1 (%2)").arg(path, reason));
+    return false;
 }
 
 void dropUnknownInstruments(UserSet &set)
@@ -277,23 +280,32 @@ UserSet *UserSetStorage::saveAsUserTemplate(UserSet *set, const QString &fileNam
         logError("saveAsUserTemplate", QStringLiteral(": refused file name <%1>").arg(fileName));
         return nullptr;
     }
+    // The saved form is prepared on a detached copy: a failed write leaves the set, its
+    // marks and its modified flag as they were, so the user can try again.
+    const std::unique_ptr<UserSet> prepared = set->clone();
     if (dropUnknown)
-        dropUnknownInstruments(*set);
-    set->deleteMarkedElements();
-    set->clearModified();
+        dropUnknownInstruments(*prepared);
+    prepared->deleteMarkedElements();
+    prepared->clearModified();
 
     if (set->type() == UserSetTypeEnum::USER_TEMPLATE && set->fileName() == fileName) {
-        if (!writeUserSet(set)) {
+        if (!FileSystem::isBareFileName(set->fileName())
+            || !writeToFile(*prepared, filePath(*set), *newSerializer())) {
             logError("saveAsUserTemplate", QStringLiteral(": Failed to save %1").arg(fileName));
             return nullptr;
         }
+        if (dropUnknown)
+            dropUnknownInstruments(*set);
+        set->deleteMarkedElements();
+        set->clearModified();
+        set->updateLoadState();
         return set;
     }
 
     // The new content is written before any loaded set changes, so a failed write leaves
     // the template and the given set as they were.
     auto copy = std::make_unique<UserSet>(UserSetTypeEnum::USER_TEMPLATE);
-    copy->reinitialize(*set, UserSetTypeEnum::USER_TEMPLATE);
+    copy->reinitialize(*prepared, UserSetTypeEnum::USER_TEMPLATE);
     copy->setFileName(fileName, false);
     if (!writeUserSet(copy.get())) {
         logError("saveAsUserTemplate", QStringLiteral(": Failed to save %1").arg(fileName));
@@ -480,9 +492,20 @@ void UserSetStorage::exportSelectedUserSets(const QString &folder)
 {
     auto run = std::make_shared<ExportRun>();
     const auto serializer = newSerializer();
+    QSet<QString> names;
     for (UserSet *set : qAsConst(m_userSets)) {
         if (!set->selected())
             continue;
+        // Two marked sets of one file name would overwrite each other: the first is kept.
+        if (names.contains(set->fileName())) {
+            run->status = ExportStatusEnum::Failed;
+            logError("exportSelectedUserSets",
+                     QStringLiteral(": Another marked UserSet has the same file name, not "
+                                    "exported! completePath=%1")
+                         .arg(QDir(folder).filePath(set->fileName())));
+            continue;
+        }
+        names.insert(set->fileName());
         ++run->started;
         // The bytes are made here; the pool task only writes them, so no pool thread reads
         // a set the GUI thread may change or free.

@@ -3,6 +3,7 @@
 #include "core/FileSystem.h"
 #include "core/Logger.h"
 #include "core/RegisteredSign.h"
+#include "core/SafeFile.h"
 #include "core/StringListModel.h"
 #include "userset/Instrument.h"
 #include "userset/InstrumentActivation.h"
@@ -140,9 +141,10 @@ bool XmlUserSetSerializer::readFromFile(const QString &path, UserSet *set, Rewri
         Logger::error(QStringLiteral("File %1 does not exist").arg(info.absoluteFilePath()));
         return false;
     }
-    QFile file(path);
-    // Read-only: reading never needs, or risks, write access.
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    // Read-only: reading never needs, or risks, write access. Only a regular file is read: a
+    // FIFO or device in the user's folder would block or never end.
+    if (!SafeFile::openRegular(path, file)) {
         Logger::error(
             QStringLiteral("Cannot open file %1 for reading").arg(info.absoluteFilePath()));
         return false;

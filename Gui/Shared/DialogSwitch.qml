@@ -86,9 +86,32 @@ QtObject {
         pageCall("closeProgramPage")
     }
 
+    // The save question's parameters while its save runs; the save may finish only once the
+    // user-set list is idle, so what follows it waits for the outcome.
+    property bool savePending: false
+    property var saveParameters
+
+    property Connections copySaveConnection: Connections {
+        target: root.copyViewController
+        ignoreUnknownSignals: true
+        function onSaveUserSetFinished(saved) {
+            if (!root.savePending)
+                return
+            root.savePending = false
+            // A failed save goes nowhere: the edits stay, the page says why.
+            if (saved)
+                root.continueAfterSave(root.saveParameters)
+        }
+    }
+
     function saveUserSetUnder(name, p) {
-        copyViewController.exitEditMode(false)
+        savePending = true
+        saveParameters = p
         copyViewController.saveUserSet(sharedObjects.selectedUserSetId, name)
+    }
+
+    function continueAfterSave(p) {
+        copyViewController.exitEditMode(false)
         var target = param(p, 1)
         if (target === pageLogin) {
             loginViewController.logoutUser()

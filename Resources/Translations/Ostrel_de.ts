@@ -651,6 +651,10 @@
         <source>AUF QUILO 3 HOCHLADEN</source>
         <translation>AUF QUILO 3 HOCHLADEN</translation>
     </message>
+    <message>
+        <source>Das Anwenderset konnte nicht gespeichert werden. Ihre Änderungen sind erhalten geblieben.</source>
+        <translation>Das Anwenderset konnte nicht gespeichert werden. Ihre Änderungen sind erhalten geblieben.</translation>
+    </message>
 </context>
 <context>
     <name>CopyViewController</name>

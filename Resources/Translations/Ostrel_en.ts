@@ -651,6 +651,10 @@
         <source>AUF QUILO 3 HOCHLADEN</source>
         <translation>Upload to QUILO 3</translation>
     </message>
+    <message>
+        <source>Das Anwenderset konnte nicht gespeichert werden. Ihre Änderungen sind erhalten geblieben.</source>
+        <translation>The user set could not be saved. Your changes have been kept.</translation>
+    </message>
 </context>
 <context>
     <name>CopyViewController</name>

@@ -1,7 +1,9 @@
 #include "HttpResponder.h"
+#include "SmallDisk.h"
 #include "TestMain.h"
 #include "TrickleHttpServer.h"
 #include "analytics/AnalyticsService.h"
+#include "analytics/AnalyticsStorageService.h"
 #include "analytics/CustomEvent.h"
 #include "analytics/CustomVisit.h"
 
@@ -9,6 +11,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUrlQuery>
+
+OSTREL_PRIVATE_MOUNTS;
 
 namespace {
 
@@ -253,6 +257,31 @@ private slots:
         QCOMPARE(storage.visits().size(), 1);
         QCOMPARE(storage.visits().at(0)->path(), QStringLiteral("Copy"));
         QCOMPARE(storage.events().size(), 2);
+    }
+
+    // A store that no longer fits reports failure and keeps the last complete one.
+    void fullDiskKeepsTheLastStore()
+    {
+        const QString folder = m_dir->filePath(QStringLiteral("small"));
+        SmallDisk disk(folder, 256);
+        if (!disk.isMounted())
+            QSKIP(qPrintable(QStringLiteral("no small disk to fill: ") + disk.reason()));
+        const QString file = folder + QStringLiteral("/UnsentAnalytics.xml");
+        AnalyticsStorageService storage(nullptr, file);
+        storage.appendVisit(std::make_shared<CustomVisit>("Login", "", "", 10));
+        QVERIFY(storage.writeCurrentStateToXmlFile());
+        QFile stored(file);
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        const QByteArray before = stored.readAll();
+        stored.close();
+        QVERIFY(before.contains("Login"));
+        QVERIFY(disk.fill());
+
+        storage.appendEvent(std::make_shared<CustomEvent>("Edit", "Edit", "A", "N", 0, "", 11));
+        QVERIFY(!storage.writeCurrentStateToXmlFile());
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        QCOMPARE(stored.readAll(), before);
+        QCOMPARE(TestEnvironment::modeOf(file), 0600);
     }
 
     void unreadableStoreStartsEmpty()

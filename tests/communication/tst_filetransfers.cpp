@@ -323,11 +323,13 @@ void TestFileTransfers::downloadSizes_data()
     QTest::addColumn<qint64>("size");
     QTest::addColumn<int>("chunkSize");
     QTest::addColumn<bool>("staleTarget");
-    QTest::newRow("empty") << qint64(0) << 1024 << false;
-    QTest::newRow("1024 bytes") << qint64(1024) << 1024 << false;
-    QTest::newRow("2500 bytes over a stale file") << qint64(2500) << 1024 << true;
-    QTest::newRow("300 KB") << qint64(300000) << 65536 << false;
-    QTest::newRow("20 MB") << qint64(20000000) << 110000 << false;
+    QTest::addColumn<bool>("linkedTarget");
+    QTest::newRow("empty") << qint64(0) << 1024 << false << false;
+    QTest::newRow("1024 bytes") << qint64(1024) << 1024 << false << false;
+    QTest::newRow("2500 bytes over a stale file") << qint64(2500) << 1024 << true << false;
+    QTest::newRow("2500 bytes over a link") << qint64(2500) << 1024 << false << true;
+    QTest::newRow("300 KB") << qint64(300000) << 65536 << false << false;
+    QTest::newRow("20 MB") << qint64(20000000) << 110000 << false << false;
 }
 
 void TestFileTransfers::downloadSizes()
@@ -335,6 +337,7 @@ void TestFileTransfers::downloadSizes()
     QFETCH(qint64, size);
     QFETCH(int, chunkSize);
     QFETCH(bool, staleTarget);
+    QFETCH(bool, linkedTarget);
     const QString name = QStringLiteral("events.flex");
     writeFile(served(name), size, 11);
     const QString folder = m_folder->filePath(QStringLiteral("local/downloads"));
@@ -342,6 +345,17 @@ void TestFileTransfers::downloadSizes()
         QVERIFY(QDir().mkpath(folder));
         writeFile(folder + QLatin1Char('/') + name, 7000, 5);
     }
+    // A link planted under the name: the download replaces the link, the file it points to
+    // stays as it is.
+    const QString outside = m_folder->filePath(QStringLiteral("outside.flex"));
+    if (linkedTarget) {
+        QVERIFY(QDir().mkpath(folder));
+        writeFile(outside, 7000, 5);
+        QVERIFY(QFile::setPermissions(
+            outside, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        QVERIFY(QFile::link(outside, folder + QLatin1Char('/') + name));
+    }
+    const QByteArray outsideSum = linkedTarget ? sha256(outside) : QByteArray();
     m_peer->setDownloadChunkSize(chunkSize);
 
     FileDownload download(m_client.get(), name, folder, Protocol::FILE_CHRONOFLEX,
@@ -356,6 +370,12 @@ void TestFileTransfers::downloadSizes()
     QCOMPARE(errors.count(), 0);
     QCOMPARE(finished.count(), 1);
     QCOMPARE(sha256(folder + QLatin1Char('/') + name), sha256(served(name)));
+    QVERIFY(!QFileInfo(folder + QLatin1Char('/') + name).isSymLink());
+    QCOMPARE(TestEnvironment::modeOf(folder + QLatin1Char('/') + name), 0600);
+    if (linkedTarget) {
+        QCOMPARE(sha256(outside), outsideSum);
+        QCOMPARE(TestEnvironment::modeOf(outside), 0644);
+    }
     QCOMPARE(received.count(), 1);
     const FileTransfer file = received.at(0).at(0).value<FileTransfer>();
     QCOMPARE(file.FileType, int(Protocol::FILE_CHRONOFLEX));

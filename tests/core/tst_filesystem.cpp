@@ -1,8 +1,16 @@
+#include "SmallDisk.h"
+#include "TestFiles.h"
 #include "TestLog.h"
 #include "TestMain.h"
 
 #include "core/FileSystem.h"
 #include "core/ResourceHelper.h"
+
+#include <QElapsedTimer>
+
+#include <sys/stat.h>
+
+OSTREL_PRIVATE_MOUNTS;
 
 class TestFileSystem : public QObject
 {
@@ -31,6 +39,11 @@ private slots:
     void copyFileKeepsTargetWhenSourceIsMissingOrUnreadable();
     void moveFileReplacesTarget();
     void saveReplacesWholeContent();
+    void fullDiskKeepsTheOldFile_data();
+    void fullDiskKeepsTheOldFile();
+    void writeReplacesALinkNotItsTarget();
+    void readsOnlyRegularFiles_data();
+    void readsOnlyRegularFiles();
     void removeAllFilesKeepsFolders();
     void resourcePath_data();
     void resourcePath();
@@ -324,6 +337,116 @@ void TestFileSystem::saveReplacesWholeContent()
     QVERIFY(FileSystem::getFileContents(m_work + "/missing").isEmpty());
     QVERIFY(
         TestLog::contains("ERROR FileSystem::getFileContents: file.open() failed: fullPathname="));
+}
+
+void TestFileSystem::fullDiskKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("free");
+    QTest::newRow("save, disk full") << "save" << 2000 << 0;
+    QTest::newRow("save, 8 KiB free") << "save" << 40000 << 8192;
+    QTest::newRow("copy, disk full") << "copy" << 2000 << 0;
+    QTest::newRow("copy, 8 KiB free") << "copy" << 40000 << 8192;
+}
+
+// A write that does not fit reports failure and leaves the old file as it was, with no
+// half-written file beside it.
+void TestFileSystem::fullDiskKeepsTheOldFile()
+{
+    QFETCH(QString, writer);
+    QFETCH(int, size);
+    QFETCH(int, free);
+    const QString folder = m_work + "/small";
+    SmallDisk disk(folder, 256);
+    if (!disk.isMounted())
+        QSKIP(qPrintable(QStringLiteral("no small disk to fill: ") + disk.reason()));
+    const QString path = folder + "/data.xml";
+    const QByteArray old(40527, 'o');
+    QVERIFY(FileSystem::saveByteArrayToFile(path, old));
+    const QString source = m_work + "/source.xml";
+    QVERIFY(FileSystem::saveByteArrayToFile(source, QByteArray(size, 'n')));
+    QVERIFY(disk.fill(free));
+
+    const bool written = writer == QLatin1String("save")
+        ? FileSystem::saveByteArrayToFile(path, QByteArray(size, 'n'))
+        : FileSystem::copyFile(source, path);
+    QVERIFY(!written);
+    QCOMPARE(FileSystem::getFileContents(path), old);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{".filler", "data.xml"}));
+    QVERIFY(TestLog::contains("ERROR FileSystem::saveByteArrayToFile: write failed: fullPathname="
+                              + path));
+
+    disk.release();
+    QVERIFY(FileSystem::saveByteArrayToFile(path, QByteArray(size, 'n')));
+    QCOMPARE(QFileInfo(path).size(), qint64(size));
+}
+
+// The last path component is replaced, never followed: the file a link points to keeps its
+// content and mode. Folders above may be links.
+void TestFileSystem::writeReplacesALinkNotItsTarget()
+{
+    const QString outside = m_work + "/outside";
+    QVERIFY(QDir().mkpath(outside));
+    TestFiles::put(outside + "/target.txt", "not ours");
+    QVERIFY(QFile::setPermissions(outside + "/target.txt",
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    const QString link = m_work + "/data.xml";
+    QVERIFY(QFile::link(outside + "/target.txt", link));
+
+    QVERIFY(FileSystem::saveByteArrayToFile(link, "ours"));
+    QVERIFY(!QFileInfo(link).isSymLink());
+    QCOMPARE(FileSystem::getFileContents(link), QByteArray("ours"));
+    QCOMPARE(TestEnvironment::modeOf(link), 0600);
+    QCOMPARE(TestFiles::contents(outside + "/target.txt"), QByteArray("not ours"));
+    QCOMPARE(TestEnvironment::modeOf(outside + "/target.txt"), 0604);
+
+    QVERIFY(QFile::link(outside + "/target.txt", m_work + "/copy.xml"));
+    QVERIFY(FileSystem::copyFile(link, m_work + "/copy.xml"));
+    QVERIFY(!QFileInfo(m_work + "/copy.xml").isSymLink());
+    QCOMPARE(TestFiles::contents(outside + "/target.txt"), QByteArray("not ours"));
+
+    QVERIFY(QFile::link(outside, m_work + "/linkedFolder"));
+    QVERIFY(FileSystem::saveByteArrayToFile(m_work + "/linkedFolder/new.xml", "through"));
+    QCOMPARE(TestFiles::contents(outside + "/new.xml"), QByteArray("through"));
+}
+
+void TestFileSystem::readsOnlyRegularFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("link to a FIFO") << "fifoLink";
+    QTest::newRow("link to a device") << "device";
+    QTest::newRow("folder") << "folder";
+}
+
+// None of these is read, and none blocks the reader.
+void TestFileSystem::readsOnlyRegularFiles()
+{
+    QFETCH(QString, kind);
+    const QString fifo = m_work + "/fifo";
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QString path = m_work + "/probe.xml";
+    if (kind == QLatin1String("fifo"))
+        path = fifo;
+    else if (kind == QLatin1String("fifoLink"))
+        QVERIFY(QFile::link(fifo, path));
+    else if (kind == QLatin1String("device"))
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    else
+        QVERIFY(QDir().mkpath(path));
+    const QString target = m_work + "/target.xml";
+    QVERIFY(FileSystem::saveByteArrayToFile(target, "kept"));
+
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(FileSystem::getFileContents(path).isEmpty());
+    QVERIFY(TestLog::contains("ERROR FileSystem::getFileContents: file.open() failed: fullPathname="
+                              + path));
+    QVERIFY(!FileSystem::copyFile(path, target));
+    QCOMPARE(FileSystem::getFileContents(target), QByteArray("kept"));
+    QVERIFY(timer.elapsed() < 10000);
 }
 
 void TestFileSystem::removeAllFilesKeepsFolders()

@@ -172,6 +172,8 @@ private slots:
         QVERIFY(file.startsWith(QLatin1String("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n")));
         QVERIFY(file.contains(QLatin1String("<UpdateRequests Username=\"nele\">")));
         QVERIFY(file.contains(QLatin1String("\n    <Request ")));
+        // Owner-only, as every file of the application.
+        QCOMPARE(TestEnvironment::modeOf(logPath()), 0600);
     }
 
     // Nobody logged in: nothing is read or written, and the entry stays in memory.
@@ -349,10 +351,15 @@ private slots:
             m_history->setUpdateStatusRole(id, false);
         }
         QCOMPARE(FileSystem::getFileContents(logPath()), old);
-        QCOMPARE(TestLog::entries(),
-                 QStringList{"ERROR UpdateHistoryViewController::saveUpdateHistoryCould not "
-                             "write UpdateLog file: "
-                             + logPath()});
+        const QStringList entries = TestLog::entries();
+        QCOMPARE(entries.size(), 2);
+        QVERIFY(entries.first().startsWith("ERROR FileSystem::saveByteArrayToFile: write failed: "
+                                           "fullPathname="
+                                           + logPath()));
+        QCOMPARE(entries.last(),
+                 "ERROR UpdateHistoryViewController::saveUpdateHistoryCould not "
+                 "write UpdateLog file: "
+                     + logPath());
         QCOMPARE(QDir(QFileInfo(logPath()).path()).entryList(QDir::Files),
                  QStringList{QStringLiteral("UpdateLog.xml")});
     }

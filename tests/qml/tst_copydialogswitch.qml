@@ -24,9 +24,16 @@ TestCase {
     QtObject {
         id: copyFake
         property bool exists: false
+        // The outcome the next save reports; null leaves it pending.
+        property var saveOutcome: true
+        signal saveUserSetFinished(bool saved)
         function isUserSetModified(id) { return false }
         function exitEditMode(restore) { record("exitEditMode " + restore) }
-        function saveUserSet(id, name) { record("saveUserSet " + id + " " + name) }
+        function saveUserSet(id, name) {
+            record("saveUserSet " + id + " " + name)
+            if (saveOutcome !== null)
+                saveUserSetFinished(saveOutcome)
+        }
         function userTemplateFileAlreadyExistsForCurrentUser(name) { return exists }
         function resetStackView() { record("resetStackView") }
         function addEditViewToStackView() { record("addEditViewToStackView") }
@@ -68,6 +75,7 @@ TestCase {
     function init() {
         calls = []
         copyFake.exists = false
+        copyFake.saveOutcome = true
         mainFake.currentPage = 3
     }
 
@@ -94,20 +102,20 @@ TestCase {
             { tag: "save question: not, another module", dialog: "SaveCopyChangesDialog", accepted: false, p: [false, 4],
               calls: ["exitEditMode true", "restoreUserSet 1001", "setCurrentPage 4"] },
             { tag: "name given, new", dialog: "SaveUserSetDialog", accepted: true, p: [true, 3], r: "Demo",
-              calls: ["exitEditMode false", "saveUserSet 1001 Demo", "resetStackView", "exitEditMode false"].concat(rebuild) },
+              calls: ["saveUserSet 1001 Demo", "exitEditMode false", "resetStackView", "exitEditMode false"].concat(rebuild) },
             { tag: "name given, exists", dialog: "SaveUserSetDialog", accepted: true, p: [true, 3], r: "Demo", exists: true,
               calls: ["show OverwriteUserSetDialog [\"Demo\",3]"] },
             { tag: "name given before synchronising", dialog: "SaveUserSetDialog", accepted: true, p: [false, 3, 0], r: "Demo",
-              calls: ["exitEditMode false", "saveUserSet 1001 Demo", "resetFilter", "resetLocalIndex", "sync",
+              calls: ["saveUserSet 1001 Demo", "exitEditMode false", "resetFilter", "resetLocalIndex", "sync",
                       "resetStackView", "exitEditMode false"].concat(rebuild) },
             { tag: "name given at logout", dialog: "SaveUserSetDialog", accepted: true, p: [false, 0], r: "Demo",
-              calls: ["exitEditMode false", "saveUserSet 1001 Demo", "logoutUser"] },
+              calls: ["saveUserSet 1001 Demo", "exitEditMode false", "logoutUser"] },
             { tag: "name given at close", dialog: "SaveUserSetDialog", accepted: true, p: [false, 5], r: "Demo",
-              calls: ["exitEditMode false", "saveUserSet 1001 Demo", "closeMainWindow"] },
+              calls: ["saveUserSet 1001 Demo", "exitEditMode false", "closeMainWindow"] },
             { tag: "name given, another module", dialog: "SaveUserSetDialog", accepted: true, p: [false, 4], r: "Demo",
-              calls: ["exitEditMode false", "saveUserSet 1001 Demo", "setCurrentPageAsInt 66", "setCurrentPage 4"] },
+              calls: ["saveUserSet 1001 Demo", "exitEditMode false", "setCurrentPageAsInt 66", "setCurrentPage 4"] },
             { tag: "overwrite", dialog: "OverwriteUserSetDialog", accepted: true, p: ["Demo", 3],
-              calls: ["exitEditMode false", "saveUserSet 1001 Demo", "resetStackView", "exitEditMode false"].concat(rebuild) },
+              calls: ["saveUserSet 1001 Demo", "exitEditMode false", "resetStackView", "exitEditMode false"].concat(rebuild) },
             { tag: "no overwrite", dialog: "OverwriteUserSetDialog", accepted: false, p: ["Demo", 3],
               calls: ["show SaveUserSetDialog [true,3,null,\"Demo\"]"] },
             { tag: "name cancelled at logout", dialog: "SaveUserSetDialog", accepted: false, p: [false, 0],
@@ -123,6 +131,36 @@ TestCase {
             { tag: "generator fetch declined", dialog: "Quilo3DownloadDialog", accepted: false, p: ["?", "UserSet"],
               calls: ["Unhandeled dialog source: Quilo3DownloadDialog"] },
         ]
+    }
+
+    // A failed save goes nowhere: no logout, no closing, no page change; a save that has not
+    // answered yet holds everything back until it does.
+    function test_failedSave_data() {
+        return [
+            { tag: "edit page", dialog: "SaveUserSetDialog", p: [true, 3], r: "Demo" },
+            { tag: "overwrite", dialog: "OverwriteUserSetDialog", p: ["Demo", 3] },
+            { tag: "before synchronising", dialog: "SaveUserSetDialog", p: [false, 3, 0], r: "Demo" },
+            { tag: "at logout", dialog: "SaveUserSetDialog", p: [false, 0], r: "Demo" },
+            { tag: "at close", dialog: "SaveUserSetDialog", p: [false, 5], r: "Demo" },
+            { tag: "another module", dialog: "SaveUserSetDialog", p: [false, 4], r: "Demo" },
+        ]
+    }
+
+    function test_failedSave(data) {
+        copyFake.saveOutcome = false
+        dialogSwitch.accepted(data.dialog, data.p, data.r)
+        compare(calls, ["saveUserSet 1001 Demo"])
+    }
+
+    function test_lateOutcome() {
+        copyFake.saveOutcome = null
+        dialogSwitch.accepted("SaveUserSetDialog", [false, 0], "Demo")
+        compare(calls, ["saveUserSet 1001 Demo"])
+        copyFake.saveUserSetFinished(true)
+        compare(calls, ["saveUserSet 1001 Demo", "exitEditMode false", "logoutUser"])
+        // An outcome nobody waits for changes nothing.
+        copyFake.saveUserSetFinished(true)
+        compare(calls.length, 3)
     }
 
     function test_rows(data) {

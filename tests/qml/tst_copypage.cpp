@@ -12,12 +12,14 @@
 #include "core/UserSetTypeEnum.h"
 #include "userset/CopyViewController.h"
 #include "userset/ICopyRights.h"
+#include "userset/ProgramGroup.h"
 #include "userset/ProgramViewController.h"
 #include "userset/UserSet.h"
 #include "userset/UserSetStorage.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlPropertyMap>
@@ -162,10 +164,26 @@ public:
                   [](const UserSet *a, const UserSet *b) { return a->baseName() < b->baseName(); });
         return index < sets.size() ? sets.at(index)->id() : QString();
     }
+    // A folder where the template's file would go, so that its save fails.
+    Q_INVOKABLE void blockTemplate(const QString &name) const { QDir().mkpath(templatePath(name)); }
+    Q_INVOKABLE void unblockTemplate(const QString &name) const
+    {
+        QDir(templatePath(name)).removeRecursively();
+    }
+    QString templatePath(const QString &name) const
+    {
+        return FileSystem::getUserSetDirectory(kUser, UserSetTypeEnum::USER_TEMPLATE)
+            + QLatin1Char('/') + name + QStringLiteral(".xml");
+    }
     Q_INVOKABLE bool templateExists(const QString &name) const
     {
-        return QFile::exists(FileSystem::getUserSetDirectory(kUser, UserSetTypeEnum::USER_TEMPLATE)
-                             + QLatin1Char('/') + name + QStringLiteral(".xml"));
+        return QFileInfo(templatePath(name)).isFile();
+    }
+    Q_INVOKABLE QString firstGroupId(const QString &setId) const
+    {
+        const UserSet *set = m_storage->findById(setId);
+        return set && !set->programGroups().empty() ? set->programGroups().front()->id()
+                                                    : QString();
     }
 
 private:

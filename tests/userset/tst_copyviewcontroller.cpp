@@ -1,3 +1,4 @@
+#include "SmallDisk.h"
 #include "TestFiles.h"
 #include "TestLog.h"
 #include "TestMain.h"
@@ -27,6 +28,8 @@
 #include <QPointer>
 #include <QQmlEngine>
 #include <QSignalSpy>
+
+OSTREL_PRIVATE_MOUNTS;
 
 namespace {
 
@@ -112,6 +115,10 @@ private slots:
     void sameSecondGeneratorSetReplacesTheSelectedRow();
     void savingAModifiedSetEmptiesItsDeviceValues_data();
     void savingAModifiedSetEmptiesItsDeviceValues();
+    void failedSaveKeepsTheEdits_data();
+    void failedSaveKeepsTheEdits();
+    void fullDiskStoresNothing_data();
+    void fullDiskStoresNothing();
     void typedNames_data();
     void typedNames();
     void rights_data();
@@ -526,6 +533,117 @@ void TestCopyViewController::savingAModifiedSetEmptiesItsDeviceValues()
     // The edits live on in the new template; the source is read back from its file.
     QCOMPARE(set->programGroups().front()->name(), QStringLiteral("G1"));
     QCOMPARE(m_storage->userSetsOfType(UserSetTypeEnum::USER_TEMPLATE).size(), 2);
+}
+
+void TestCopyViewController::failedSaveKeepsTheEdits_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("over itself") << "Mine";
+    QTest::newRow("under a new name") << "Other";
+}
+
+// A full disk refuses the save: the set, its marks, its device values and the snapshot stay
+// as they were, the outcome says so, and the same save succeeds once there is room.
+void TestCopyViewController::failedSaveKeepsTheEdits()
+{
+    QFETCH(QString, name);
+    const QString folder = FileSystem::getUserSetDirectory(kUser, UserSetTypeEnum::USER_TEMPLATE);
+    SmallDisk disk(folder, 256);
+    if (!disk.isMounted())
+        QSKIP(qPrintable(QStringLiteral("no small disk to fill: ") + disk.reason()));
+    const QByteArray original = documentWith(19, 1);
+    TestFiles::put(pathIn(UserSetTypeEnum::USER_TEMPLATE, "Mine.xml"), original);
+    reload();
+    UserSet *set = m_storage->findByFileName("Mine.xml", UserSetTypeEnum::USER_TEMPLATE);
+    QVERIFY(set);
+    m_copy->selectUserSetById(set->id());
+    m_copy->processUserSetSelection(set->id());
+    m_copy->editStart();
+    const QString firstGroup = set->programGroups().front()->id();
+    const QString secondGroup = set->programGroups().at(1)->id();
+    m_copy->renameProgramGroup(set->id(), firstGroup, QStringLiteral("Renamed"));
+    m_copy->markForDeleteProgramGroup(set->id(), secondGroup, true, 1);
+    QVERIFY(m_copy->isUserSetModified(set->id()));
+    QVERIFY(disk.fill());
+
+    QSignalSpy outcome(m_copy.get(), &CopyViewController::saveUserSetFinished);
+    m_copy->exitEditMode(false);
+    m_copy->saveUserSet(set->id(), name);
+    QCOMPARE(outcome.count(), 1);
+    QCOMPARE(outcome.first().first().toBool(), false);
+    QCOMPARE(TestFiles::contents(pathIn(UserSetTypeEnum::USER_TEMPLATE, "Mine.xml")), original);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"Mine.xml"});
+    QCOMPARE(m_storage->userSetsOfType(UserSetTypeEnum::USER_TEMPLATE).size(), 1);
+    QVERIFY(m_copy->isUserSetModified(set->id()));
+    QCOMPARE(set->programGroups().size(), size_t(19));
+    QCOMPARE(set->programGroups().front()->name(), QStringLiteral("Renamed"));
+    QVERIFY(set->programGroups().at(1)->markedForDelete());
+    QCOMPARE(set->serialNumber(), QStringLiteral("S1"));
+    QCOMPARE(set->softwareVersion(), QStringLiteral("1.5.0"));
+    QCOMPARE(set->deviceName(), QStringLiteral("Gen"));
+    QCOMPARE(set->nextSafetyInspection(), QStringLiteral("2026-01-01"));
+    QVERIFY(!entriesWith(QStringLiteral("ERROR FileSystem::saveByteArrayToFile: write failed"))
+                 .isEmpty());
+
+    // Room again: the same save goes through with the edits.
+    disk.release();
+    m_copy->saveUserSet(set->id(), name);
+    QCOMPARE(outcome.count(), 2);
+    QCOMPARE(outcome.last().first().toBool(), true);
+    const QByteArray saved
+        = TestFiles::contents(pathIn(UserSetTypeEnum::USER_TEMPLATE, name + ".xml"));
+    QVERIFY(saved.contains("Renamed"));
+    QCOMPARE(saved.count("<Programmgruppe "), 18);
+}
+
+void TestCopyViewController::fullDiskStoresNothing_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("type");
+    QTest::newRow("export") << "export" << 0;
+    QTest::newRow("generator set") << "generator" << int(UserSetTypeEnum::QUILO3_DOWNLOAD);
+    QTest::newRow("server answer")
+        << "server" << int(UserSetTypeEnum::KELVRO_SERVER_QUILO3_DOWNLOAD);
+    QTest::newRow("import") << "import" << int(UserSetTypeEnum::USER_TEMPLATE);
+}
+
+// Each write that meets a full disk leaves no file behind, short or empty, and no set that
+// claims to be stored.
+void TestCopyViewController::fullDiskStoresNothing()
+{
+    QFETCH(QString, operation);
+    QFETCH(int, type);
+    const QString folder = type == 0 ? FileSystem::getTempFolderPath() + QStringLiteral("/export")
+                                     : FileSystem::getUserSetDirectory(kUser, type);
+    const QString source = FileSystem::getTempFolderPath() + QStringLiteral("/Imported.xml");
+    // Small writes: they fit the write buffer, so only its flush can fail.
+    TestFiles::put(source, documentWith(1, 1));
+    SmallDisk disk(folder, 256);
+    if (!disk.isMounted())
+        QSKIP(qPrintable(QStringLiteral("no small disk to fill: ") + disk.reason()));
+    reload({UserSetInfo(kServerDownload, QString())});
+    const int setsBefore = m_storage->localUserSets().size();
+    QVERIFY(disk.fill());
+
+    QSignalSpy exported(m_copy.get(), &CopyViewController::exportFinished);
+    if (operation == "export") {
+        m_copy->activateMultiSelection(true);
+        m_copy->toggleUserSetMarked(onlySetOfType(UserSetTypeEnum::USER_TEMPLATE)->id());
+        m_copy->exportSelectedUserSets(folder);
+        QTRY_COMPARE(exported.count(), 1);
+        QCOMPARE(qvariant_cast<ExportStatusEnum::ExportStatus>(exported.first().first()),
+                 ExportStatusEnum::Failed);
+    } else if (operation == "generator") {
+        m_copy->quilo3UserSetReceived(answer("QUILO3_Generator_100234", 0, documentWith(1, 1)));
+    } else if (operation == "server") {
+        m_copy->kelvroServerUserSetReceived(answer(kServerDownload, 1, documentWith(1, 1)));
+    } else {
+        m_copy->importUserSet(source);
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{".filler"});
+    QCOMPARE(m_storage->localUserSets().size(), setsBefore);
+    QVERIFY(!entriesWith(QStringLiteral("write failed")).isEmpty()
+            || !entriesWith(QStringLiteral("Could not write UserSet file")).isEmpty());
 }
 
 void TestCopyViewController::typedNames_data()

@@ -12,9 +12,12 @@
 #include "userset/XmlUserSetSerializer.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QThreadPool>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -109,6 +112,10 @@ private slots:
     void exportSelected_data();
     void exportSelected();
     void secondExportDuringOne();
+    void exportOfOneFileNameTwice();
+    void loadFolderReadsOnlyRegularFiles();
+    void writesReplaceALinkNotItsTarget_data();
+    void writesReplaceALinkNotItsTarget();
 
 private:
     void loadTemplates(int count);
@@ -550,6 +557,121 @@ void TestUserSetStorage::secondExportDuringOne()
     std::sort(statuses.begin(), statuses.end());
     QCOMPARE(statuses, (QList<int>{ExportStatusEnum::Successful, ExportStatusEnum::Failed}));
     QCOMPARE(QDir(base + "/second").entryList(QDir::Files).size(), 2);
+}
+
+// Two marked sets of one file name: the first is exported, the second is not, and the export
+// says it failed, naming the file.
+void TestUserSetStorage::exportOfOneFileNameTwice()
+{
+    TestFiles::put(pathIn(1, QStringLiteral("Same.xml")), validBytes(QStringLiteral("Standard")));
+    TestFiles::put(pathIn(2, QStringLiteral("Same.xml")), validBytes(QStringLiteral("Own")));
+    m_storage->loadLocalUserSets();
+    QCOMPARE(m_storage->localUserSets().size(), 2);
+    for (UserSet *set : m_storage->localUserSets())
+        set->setSelected(true);
+    const QString first = m_storage->localUserSets().first()->type() == 1 ? "Standard" : "Own";
+    const QString target = FileSystem::getTempFolderPath() + QStringLiteral("/export");
+    QDir(target).removeRecursively();
+    QVERIFY(QDir().mkpath(target));
+
+    QSignalSpy spy(m_storage.get(), &UserSetStorage::exportFinished);
+    m_storage->exportSelectedUserSets(target);
+    QTRY_COMPARE(spy.count(), 1);
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(qvariant_cast<ExportStatusEnum::ExportStatus>(spy.first().first()),
+             ExportStatusEnum::Failed);
+    QCOMPARE(QDir(target).entryList(QDir::Files), QStringList{"Same.xml"});
+    QVERIFY(TestFiles::contents(QDir(target).filePath("Same.xml"))
+                .contains("Name=\"" + first.toUtf8() + '"'));
+    QVERIFY(hasError(QStringLiteral("UserSetStorage::exportSelectedUserSets")));
+    QVERIFY(hasError(QDir(target).filePath("Same.xml")));
+}
+
+// A FIFO, a link to one and a link to a device are skipped without blocking; a regular file
+// beside them loads.
+void TestUserSetStorage::loadFolderReadsOnlyRegularFiles()
+{
+    TestFiles::put(pathIn(2, QStringLiteral("Valid.xml")), fixture(QStringLiteral("valid")));
+    const QString fifo = TestEnvironment::documents() + QStringLiteral("/fifo");
+    QFile::remove(fifo);
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QCOMPARE(::mkfifo(QFile::encodeName(pathIn(2, QStringLiteral("Fifo.xml"))).constData(), 0600),
+             0);
+    QVERIFY(QFile::link(fifo, pathIn(2, QStringLiteral("FifoLink.xml"))));
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), pathIn(2, QStringLiteral("Zero.xml"))));
+
+    QElapsedTimer timer;
+    timer.start();
+    m_storage->loadLocalUserSets();
+    QCOMPARE(m_storage->localUserSets().size(), 1);
+    QVERIFY(m_storage->findByFileName(QStringLiteral("Valid.xml"), 2));
+    QVERIFY(timer.elapsed() < 10000);
+}
+
+void TestUserSetStorage::writesReplaceALinkNotItsTarget_data()
+{
+    QTest::addColumn<QString>("writer");
+    QTest::newRow("server answer") << "server";
+    QTest::newRow("own template") << "template";
+    QTest::newRow("generator set") << "generator";
+    QTest::newRow("repair rewrite") << "repair";
+}
+
+// A link planted under the name a write uses is replaced by a new owner-only file; the file
+// it pointed to, outside the user's folder, keeps its content and mode.
+void TestUserSetStorage::writesReplaceALinkNotItsTarget()
+{
+    QFETCH(QString, writer);
+    const QString outside = TestEnvironment::documents() + QStringLiteral("/outside.xml");
+    const QByteArray outsideBytes = writer == QLatin1String("repair")
+        ? fixture(QStringLiteral("repairable"))
+        : QByteArray("outside, not ours");
+    TestFiles::put(outside, outsideBytes);
+    QVERIFY(QFile::setPermissions(
+        outside, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+
+    QString link;
+    if (writer == QLatin1String("server")) {
+        link = pathIn(5, kDownload);
+        QVERIFY(QFile::link(outside, link));
+        QVERIFY(!m_storage->kelvroServerUserSetReceived(transfer(kDownload, 1, "<x/>")).isEmpty());
+    } else if (writer == QLatin1String("template")) {
+        TestFiles::put(pathIn(1, QStringLiteral("Mine.xml")), fixture(QStringLiteral("valid")));
+        m_storage->loadLocalUserSets();
+        link = pathIn(2, QStringLiteral("Mine.xml"));
+        QVERIFY(QFile::link(outside, link));
+        QVERIFY(m_storage->saveAsUserTemplate(m_storage->userSetsOfType(1).first(),
+                                              QStringLiteral("Mine.xml"), true));
+    } else if (writer == QLatin1String("generator")) {
+        std::unique_ptr<UserSet> replaced;
+        const QString id = m_storage->storeGeneratorUserSet(
+            transfer(QStringLiteral("QUILO3_Mine_100234"), 0, fixture(QStringLiteral("valid"))),
+            replaced);
+        QVERIFY(!id.isEmpty());
+        link = pathIn(3, m_storage->findById(id)->fileName());
+        QVERIFY(QFile::remove(link));
+        QVERIFY(QFile::link(outside, link));
+        QVERIFY(!m_storage
+                     ->storeGeneratorUserSet(transfer(QStringLiteral("QUILO3_Mine_100234"), 0,
+                                                      fixture(QStringLiteral("valid"))),
+                                             replaced)
+                     .isEmpty());
+    } else {
+        link = pathIn(2, QStringLiteral("Repaired.xml"));
+        QVERIFY(QFile::link(outside, link));
+        m_storage->loadLocalUserSets();
+        QVERIFY(m_storage->findByFileName(QStringLiteral("Repaired.xml"), 2));
+    }
+
+    QCOMPARE(TestFiles::contents(outside), outsideBytes);
+    QCOMPARE(TestEnvironment::modeOf(outside), 0644);
+    const QFileInfo written(link);
+    QVERIFY(!written.isSymLink());
+    QVERIFY(written.isFile());
+    QCOMPARE(TestEnvironment::modeOf(link), 0600);
+    QVERIFY(TestFiles::contents(link) != outsideBytes);
 }
 
 OSTREL_TEST_MAIN(TestUserSetStorage)

@@ -1,5 +1,7 @@
 import QtQuick 2.15
 import QtTest 1.15
+import SharedObjects 1.0
+import "qrc:/Gui/Shared"
 import "qrc:/Gui/Shared/CopyDialogParameters.js" as CopyDialogParameters
 
 // The copy and edit pages against the real copy controller over sets in the user's folder.
@@ -9,6 +11,8 @@ Item {
     height: 850
 
     property var shown: []
+    // Whether closing a dialog runs the main window's dialog switch, as in the application.
+    property bool switchDialogs: false
 
     Loader {
         id: pageLoader
@@ -30,10 +34,34 @@ Item {
             source = "qrc:/Gui/Dialogs/" + name + ".qml"
         }
         function closeDialog(accepted, result) {
+            var name = dialog
+            var parameters = loadParameters
             closed.push(dialog + " " + accepted + (result !== undefined ? " " + result : ""))
             source = ""
+            if (!root.switchDialogs)
+                return
+            if (accepted === true)
+                dialogSwitch.accepted(name, parameters, result)
+            else
+                dialogSwitch.rejected(name, parameters, result)
         }
-        onLoaded: CopyDialogParameters.apply(dialog, item, loadParameters)
+        onLoaded: {
+            CopyDialogParameters.apply(dialog, item, loadParameters)
+            if (dialog === "InformationDialog") {
+                item.header = loadParameters[0]
+                item.message = loadParameters[1]
+            }
+        }
+    }
+
+    DialogSwitch {
+        id: dialogSwitch
+        mainViewController: MainViewController
+        loginViewController: LoginViewController
+        copyViewController: CopyViewController
+        sharedObjects: SharedObjects
+        showDialog: dialogLoader.showDialog
+        pageCopy: 3
     }
 
     SignalSpy { id: filterSpy; target: AllUserSets; signalName: "threadStarted" }
@@ -71,6 +99,7 @@ Item {
         }
 
         function cleanup() {
+            root.switchDialogs = false
             pageLoader.source = ""
             dialogLoader.source = ""
         }
@@ -180,6 +209,57 @@ Item {
             verify(add.enabled)
             CopyViewController.createNewProgramGroup(Fixture.localId(0), "Zwanzig", "NEUTRAL")
             tryCompare(add, "enabled", false)
+        }
+
+        function textsIn(item, found) {
+            if (item.text !== undefined && item.visible)
+                found.push(String(item.text))
+            for (var i = 0; i < item.children.length; ++i)
+                textsIn(item.children[i], found)
+            return found
+        }
+
+        // A save the disk refuses: the page says so, stays on the edit page with the edits,
+        // and the same save can be tried again.
+        function test_failedSaveStaysWithTheEdits() {
+            var edit = openEdit(1, 2)
+            var page = pageLoader.item
+            root.switchDialogs = true
+            CopyViewController.renameProgramGroup(Fixture.localId(0), Fixture.firstGroupId(Fixture.localId(0)), "Umbenannt")
+            verify(CopyViewController.isUserSetModified(Fixture.localId(0)))
+            Fixture.blockTemplate("Demo")
+            MainViewController.calls = []
+
+            mouseClick(named(edit, "editSave"))
+            compare(root.shown, ["SaveUserSetDialog"])
+            named(dialogLoader.item, "userSetNameField").text = "Demo"
+            var ok = named(dialogLoader.item, "rightButton")
+            mousePress(ok, 5, 5)
+            mouseMove(ok, 6, 5)
+            mouseMove(ok, 7, 6)
+            mouseRelease(ok, 7, 6)
+            tryCompare(dialogLoader, "dialog", "InformationDialog")
+            compare(root.shown, ["SaveUserSetDialog", "InformationDialog"])
+            tryVerify(function() { return dialogLoader.status === Loader.Ready })
+            var texts = textsIn(dialogLoader.item, [])
+            verify(texts.indexOf("Fehler") >= 0, texts)
+            verify(texts.indexOf("Das Anwenderset konnte nicht gespeichert werden. Ihre Änderungen sind erhalten geblieben.") >= 0, texts)
+            verify(page.editingOpen)
+            compare(MainViewController.calls, [])
+            verify(CopyViewController.isUserSetModified(Fixture.localId(0)))
+            verify(!Fixture.templateExists("Demo"))
+
+            mouseClick(named(dialogLoader.item, "okButton"))
+            compare(dialogLoader.closed, ["SaveUserSetDialog true Demo", "InformationDialog true"])
+            verify(page.editingOpen)
+
+            // Room again: the same save goes through and the page moves on.
+            Fixture.unblockTemplate("Demo")
+            mouseClick(named(edit, "editSave"))
+            named(dialogLoader.item, "userSetNameField").text = "Demo"
+            mouseClick(named(dialogLoader.item, "rightButton"))
+            tryVerify(function() { return Fixture.templateExists("Demo") })
+            compare(MainViewController.calls, ["setCurrentPageAsInt 66", "setCurrentPage 3"])
         }
 
         function test_saveThenOverwrite() {
