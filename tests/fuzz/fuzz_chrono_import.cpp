@@ -12,11 +12,11 @@
 #include "chrono/ChronoViewController.h"
 #include "core/FileSystem.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <memory>
 
@@ -103,9 +103,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     FUZZ_CHECK(controller->importChronoFile(path));
     ChronoFileService &service = *controller->fileService();
-    const QDeadlineTimer guard(kHangGuardMs);
-    while (service.isParsing() && !guard.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // The parse's end arrives as an event; the guard's time-out wakes the loop otherwise.
+    QTimer guard;
+    guard.setSingleShot(true);
+    guard.start(kHangGuardMs);
+    while (service.isParsing() && guard.isActive())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     FUZZ_CHECK(!service.isParsing());
     FUZZ_CHECK(service.progress() == 100);
 
