@@ -29,7 +29,6 @@ TransferWorker::TransferWorker(WebSocketClient *client, int fileType, int timeou
 TransferWorker::~TransferWorker()
 {
     Q_ASSERT(!isRunning());
-    [[maybe_unused]] const bool returned = m_runReturned.load(std::memory_order_acquire);
 }
 
 void TransferWorker::stopAndWait()
@@ -38,6 +37,9 @@ void TransferWorker::stopAndWait()
         requestCancel();
         wait();
     }
+    // Pairs with the end of run(), before the derived members that the thread's clean-up
+    // wrote are destroyed; the base destructor would come too late for them.
+    [[maybe_unused]] const bool returned = m_runReturned.load(std::memory_order_acquire);
 }
 
 void TransferWorker::requestCancel()

@@ -87,7 +87,7 @@ private:
     std::atomic<bool> m_isActive{false};
     std::atomic<int> m_fileType{0};
     std::atomic<int> m_exitCode{NoExitCode};
-    // Set last in run() and read by the destructor: the owner's wait for the thread happens
+    // Set last in run() and read by stopAndWait(): the owner's wait for the thread happens
     // inside Qt, where the thread sanitizer cannot see it order the two.
     std::atomic<bool> m_runReturned{false};
 };

@@ -46,7 +46,7 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 max_len() {
     case "$1" in
         http_request) echo 24576 ;;    # past the 16 KiB head limit
-        settings_file | settings_payload) echo 70000 ;; # past the 64 KiB payload limit
+        settings_file | settings_payload | instrument_catalog) echo 70000 ;; # past the 64 KiB payload limit
         *) echo 16384 ;;
     esac
 }

@@ -250,18 +250,30 @@ void TestCommunicationController::stalledServerIsReportedAndTriedAgain()
     SilentTcpServer mute;
     QVERIFY(mute.start());
     set(QStringLiteral("KelvroServerPort"), QString::number(mute.serverPort()));
+    // The test gives the ticks itself, each after the attempt before has run out: with both
+    // on real timers a loaded machine can hold the attempt back past the next tick, which then
+    // aborts it before its own time-out.
+    set(QStringLiteral("KelvroServerConnectionUpdateRate"), QString::number(24 * 3600 * 1000));
+    constexpr int kAttemptTimeout = 50;
 
     LogTail log;
     CommunicationController controller(m_settings.get());
+    controller.kelvroServerClient()->setConnectTimeout(kAttemptTimeout);
     QSignalSpy changed(&controller, &CommunicationController::isKelvroServerConnectedChanged);
+    const QString timedOut = QStringLiteral("WARN  WebSocketClient::onConnectTimeout: Connection "
+                                            "attempt to KelvroServer timed out after %1ms")
+                                 .arg(kAttemptTimeout);
     controller.setKelvroServerAutoConnect(true);
-    // Each attempt is told as failed when its time runs out, and the timer tries again.
-    QTRY_VERIFY_WITH_TIMEOUT(changed.count() >= 2 && mute.acceptedCount() >= 3, 5000);
-    QVERIFY(!controller.isKelvroServerConnected());
-    QVERIFY(log.count(QStringLiteral("WARN  WebSocketClient::onConnectTimeout: Connection attempt "
-                                     "to KelvroServer timed out after %1ms")
-                          .arg(kUpdateRate / 4 * 3))
-            >= 2);
+    // Each attempt is told as failed when its time runs out, and the next tick tries again.
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        if (attempt > 1)
+            QVERIFY(QMetaObject::invokeMethod(&controller, "onKelvroServerConnectionTimer"));
+        QTRY_COMPARE_WITH_TIMEOUT(log.count(timedOut), attempt, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(mute.acceptedCount(), attempt, 5000);
+        QVERIFY(changed.count() >= attempt);
+        QVERIFY(!controller.isKelvroServerConnected());
+    }
+    QCOMPARE(log.count(QStringLiteral("aborted for a new one")), 0);
 }
 
 OSTREL_TEST_MAIN(TestCommunicationController)

@@ -313,6 +313,51 @@ void writeSettings()
     write("settings_payload", QStringLiteral("empty"), SettingsFormat::serializeMap({}));
 }
 
+// The catalogue as shipped, and one with the cases its reader must take apart: groups named
+// dummy, redefined types and numbers, effects and flows that do not convert, lists.
+void writeInstrumentCatalogs()
+{
+    const QSettings::SettingsMap shipped
+        = mapOf(resource(QStringLiteral("ostrel_copy_instruments_250605_000000_V150.ini")));
+    QSettings::SettingsMap edges;
+    const auto set = [&edges](const char *group, const char *key, const QVariant &value) {
+        edges.insert(QLatin1String(group) + QLatin1Char('/') + QLatin1String(key), value);
+    };
+    set("Dummy", "Datensatznummer", QStringLiteral("7"));
+    set("dummy1", "Datensatznummer", QStringLiteral("7"));
+    set("Griff", "Datensatznummer", QStringLiteral("101"));
+    set("Griff", "DefaultCutEffekt", QStringLiteral("3.5"));
+    set("Griff", "DefaultCoagMode",
+        QStringList{QStringLiteral("COAG_B"), QStringLiteral("COAG_C")});
+    set("Griff", "DefaultCoagEffekt", QStringList{QStringLiteral("3.5"), QStringLiteral("4")});
+    set("Griff", "CutModes", QStringList{QStringLiteral("CUT_G"), QStringLiteral("CUT_D1")});
+    set("Griff", "CoagModes", QStringList{QStringLiteral("COAG_B"), QStringLiteral("COAG_C")});
+    set("Griff", "MaxCutEffektValue",
+        QStringList{QStringLiteral("10"), QStringLiteral("x"), QStringLiteral("8")});
+    set("Griff", "MinFlow", QStringLiteral("0.5"));
+    set("Griff", "Unknown", QStringLiteral("kept out"));
+    set("Sonde", "Datensatznummer", QStringLiteral("101"));
+    set("Sonde", "Gaskanal", QStringLiteral("EIN"));
+    set("Sonde", "MinFlow", QStringLiteral("0.1"));
+    set("Sonde", "MaxFlow", QStringLiteral("8"));
+    set("Sonde", "DefaultCutEffekt", QStringLiteral("x.y"));
+    set("Sonde", "IsParentInstrument", QStringLiteral("true"));
+    set("Sub", "SubinstrumentVon", QStringLiteral("Sonde"));
+    set("Sub", "IsIOSKInstrument", QStringLiteral("true"));
+    set("Sub", "PreventAutostart", QStringLiteral("TRUE"));
+    set("Sub", "Datensatznummer", QStringLiteral("65535"));
+    for (const auto &map : {qMakePair(QStringLiteral("shipped"), shipped),
+                            qMakePair(QStringLiteral("edges"), edges)}) {
+        const QByteArray payload = SettingsFormat::serializeMap(map.second);
+        write("instrument_catalog", QStringLiteral("file-") + map.first,
+              QByteArray(1, '\0') + fileOf(map.second));
+        write("instrument_catalog", QStringLiteral("payload-") + map.first,
+              QByteArray(1, '\1') + payload);
+        write("instrument_catalog", QStringLiteral("plain-") + map.first,
+              QByteArray(1, '\2') + plainContent(payload));
+    }
+}
+
 void writeUserSets()
 {
     XmlUserSetSerializer serializer(nullptr, QStringLiteral("en"), QStringLiteral("English"));
@@ -442,6 +487,7 @@ int main(int argc, char *argv[])
     writeDispatch();
     writeSettings();
     writeUserSets();
+    writeInstrumentCatalogs();
     writeIdentityTokens();
     writeHttpRequests();
     std::printf("wrote %d seeds\n", s_written);

@@ -1,10 +1,43 @@
 #include "FuzzSupport.h"
 
 #include "TestEnvironment.h"
+#include "core/SettingsCipher.h"
+#include "core/SettingsPassphrase.h"
 
+#include <QDataStream>
 #include <QGuiApplication>
+#include <QtEndian>
 
 #include <memory>
+
+namespace {
+
+const SettingsCipher &cipher()
+{
+    static const SettingsCipher key = SettingsCipher::deriveKey(SettingsPassphrase::value());
+    return key;
+}
+
+QByteArray fileOfCipher(const QByteArray &enciphered)
+{
+    const QByteArray text = enciphered.toBase64();
+    QByteArray file;
+    QDataStream stream(&file, QIODevice::WriteOnly);
+    stream << quint32(text.size());
+    stream.writeRawData(text.constData(), text.size());
+    return file;
+}
+
+// Enciphered like SettingsCipher::encrypt, with a fixed first block and IV.
+QByteArray enciphered(QByteArray plain)
+{
+    plain.append(QByteArray((SettingsCipher::BlockSize - plain.size() % SettingsCipher::BlockSize)
+                                % SettingsCipher::BlockSize,
+                            '\0'));
+    return cipher().encipherBlocks(plain, QByteArray(SettingsCipher::BlockSize, '\x5a'));
+}
+
+} // namespace
 
 namespace Fuzz {
 
@@ -17,6 +50,20 @@ void initializeApplication(bool gui)
     static char *argv[] = {name, nullptr};
     static const std::unique_ptr<QCoreApplication> application(
         gui ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
+}
+
+QByteArray sealedSettingsFile(const QByteArray &payload)
+{
+    QByteArray plain(SettingsCipher::HeadSize, '\x33');
+    qToBigEndian<quint16>(quint16(payload.size()), plain.data() + SettingsCipher::BlockSize);
+    qToBigEndian<quint16>(SettingsCipher::checksum(payload),
+                          plain.data() + SettingsCipher::BlockSize + 2);
+    return fileOfCipher(enciphered(plain + payload));
+}
+
+QByteArray encipheredSettingsFile(const QByteArray &plain)
+{
+    return fileOfCipher(enciphered(plain));
 }
 
 } // namespace Fuzz

@@ -26,6 +26,13 @@ namespace Fuzz {
 // a QGuiApplication on the offscreen platform, as values of Qt's GUI types need one.
 void initializeApplication(bool gui = false);
 
+// An enciphered settings file as our writer makes it, around a payload (a serialised map of
+// at most SettingsCipher::MaxPayloadSize bytes), so that a target reaches what lies behind
+// the cipher. Fixed first block and IV: an input always makes the same file.
+QByteArray sealedSettingsFile(const QByteArray &payload);
+// The same around deciphered content of any kind (first block, length, checksum, payload).
+QByteArray encipheredSettingsFile(const QByteArray &plain);
+
 inline QByteArray bytesOf(const uint8_t *data, size_t size)
 {
     return QByteArray(reinterpret_cast<const char *>(data), int(size));

@@ -2,7 +2,9 @@
 #include "FuzzSupport.h"
 
 #include "chrono/ChronoEventBase.h"
+#include "chrono/ChronoEventTypes.h"
 #include "chrono/ChronoFileService.h"
+#include "chrono/ChronoUniversalEvent.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,7 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(events.size() <= lines - 1 || events.isEmpty());
     for (const ChronoEventBase *event : events) {
         FUZZ_CHECK(event->type() >= -1 && event->type() <= 28);
-        FUZZ_CHECK(event->type() != 27);
+        // PODED is listed only in the universal form (a time stamp in the ISO form); in the
+        // short form it is undefined.
+        FUZZ_CHECK(event->type() != ChronoEventTypes::PODED
+                   || dynamic_cast<const ChronoUniversalEvent *>(event));
         // An event that is listed either has its type's accepted form or is undefined.
         FUZZ_CHECK(event->valid() || event->type() == 0);
         (void)event->detailString().size();

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = Fuzz::bytesOf(data, size);
-    const QString path = QDir::temp().filePath(QStringLiteral("fuzz_servicecenters.xml"));
+    const QString path = QDir::homePath() + QStringLiteral("/servicecenters.xml");
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return 0;

@@ -5,44 +5,8 @@
 
 #include "core/SettingsCipher.h"
 #include "core/SettingsFormat.h"
-#include "core/SettingsPassphrase.h"
 
 #include <QBuffer>
-#include <QDataStream>
-#include <QtEndian>
-
-namespace {
-
-QByteArray fileOfCipher(const QByteArray &cipher)
-{
-    const QByteArray text = cipher.toBase64();
-    QByteArray file;
-    QDataStream stream(&file, QIODevice::WriteOnly);
-    stream << quint32(text.size());
-    stream.writeRawData(text.constData(), text.size());
-    return file;
-}
-
-// Enciphered like SettingsCipher::encrypt, with a fixed first block and IV so that an input
-// always makes the same file.
-QByteArray enciphered(QByteArray plain, const SettingsCipher &cipher)
-{
-    plain.append(QByteArray((SettingsCipher::BlockSize - plain.size() % SettingsCipher::BlockSize)
-                                % SettingsCipher::BlockSize,
-                            '\0'));
-    return cipher.encipherBlocks(plain, QByteArray(SettingsCipher::BlockSize, '\x5a'));
-}
-
-QByteArray sealedPayload(const QByteArray &payload, const SettingsCipher &cipher)
-{
-    QByteArray plain(SettingsCipher::HeadSize, '\x33');
-    qToBigEndian<quint16>(quint16(payload.size()), plain.data() + SettingsCipher::BlockSize);
-    qToBigEndian<quint16>(SettingsCipher::checksum(payload),
-                          plain.data() + SettingsCipher::BlockSize + 2);
-    return enciphered(plain + payload, cipher);
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
@@ -54,7 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 1)
         return 0;
-    static const SettingsCipher cipher = SettingsCipher::deriveKey(SettingsPassphrase::value());
     const QByteArray rest = Fuzz::bytesOf(data + 1, size - 1);
     QByteArray file;
     switch (data[0] % 3) {
@@ -62,10 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         file = rest;
         break;
     case 1:
-        file = fileOfCipher(sealedPayload(rest.left(SettingsCipher::MaxPayloadSize), cipher));
+        file = Fuzz::sealedSettingsFile(rest.left(SettingsCipher::MaxPayloadSize));
         break;
     default:
-        file = fileOfCipher(enciphered(rest, cipher));
+        file = Fuzz::encipheredSettingsFile(rest);
         break;
     }
 
