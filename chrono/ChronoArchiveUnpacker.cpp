@@ -124,9 +124,14 @@ bool ChronoArchiveUnpacker::unpackLevel(const QString &archivePath, int level)
             if (!entry.file)
                 continue;
             const QString target = folder + QLatin1Char('/') + name;
+            // A part of the archive is worth nothing: a failed write refuses all of it.
+            const auto unwritten = [&] {
+                return refuse(archivePath,
+                              QStringLiteral("entry <%1> could not be written").arg(name));
+            };
             QSaveFile output(target);
             if (!output.open(QIODevice::WriteOnly))
-                continue;
+                return unwritten();
             char buffer[64 * 1024];
             bool complete = true;
             // The declared size bounds the reading: an entry that inflates past it, or ends
@@ -165,16 +170,22 @@ bool ChronoArchiveUnpacker::unpackLevel(const QString &archivePath, int level)
                         QStringLiteral("over %1 bytes inflated").arg(m_limits.maxInflatedBytes));
                 }
                 if (output.write(buffer, read) != read) {
-                    complete = false;
-                    break;
+                    output.cancelWriting();
+                    return unwritten();
                 }
             }
             if (!complete) {
                 output.cancelWriting();
                 continue;
             }
+            // The last bytes may still sit in the write buffer, and a commit whose flush fails
+            // would still rename the short file into place: flush first.
+            if (!output.flush()) {
+                output.cancelWriting();
+                return unwritten();
+            }
             if (!output.commit())
-                continue;
+                return unwritten();
             FileSystem::setOwnerOnly(target);
             qDebug().noquote() << target;
             if (name.endsWith(QLatin1String(".zip"))) {

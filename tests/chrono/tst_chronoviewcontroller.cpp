@@ -1,5 +1,6 @@
 #include "ChronoTestArchive.h"
 #include "RecordingNativeFunctions.h"
+#include "SmallDisk.h"
 #include "TestLog.h"
 #include "TestMain.h"
 
@@ -13,6 +14,8 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+
+OSTREL_PRIVATE_MOUNTS;
 
 namespace {
 
@@ -311,6 +314,34 @@ private slots:
         QVERIFY2(TestLog::contains("ERROR ChronoViewController::unzipInPlace: archive refused, "
                                    + logged),
                  qPrintable(TestLog::entries().join('\n')));
+    }
+
+    // An entry that does not fit the disk whole refuses the archive: no part of it is filed,
+    // not even the bytes that reached the disk before its last ones failed.
+    void fullDiskRefusesTheArchive()
+    {
+        SmallDisk disk(importFolder(), 256);
+        if (!disk.isMounted())
+            QSKIP(qPrintable(QStringLiteral("no small disk to fill: ") + disk.reason()));
+        // The copy of the archive and one whole read of the entry fit; the tail, which waits in
+        // the write buffer, does not.
+        QVERIFY(disk.fill(68 * 1024));
+        const QByteArray content = eventFile("P_ON") + QByteArray(64 * 1024, 'x');
+        const QString path = outside("QUILO3_100234.flex.zip",
+                                     testArchiveBytes({{"QUILO3_100234_1.flex", content}}));
+        QVERIFY(!path.isEmpty());
+        QVERIFY(m_controller->importChronoFile(path));
+        QCOMPARE(filed(), QStringList());
+        QVERIFY2(TestLog::contains("ERROR ChronoViewController::unzipInPlace: archive refused, "
+                                   "entry <QUILO3_100234_1.flex> could not be written"),
+                 qPrintable(TestLog::entries().join('\n')));
+
+        // With room again the same archive is filed whole.
+        disk.release();
+        QVERIFY(m_controller->importChronoFile(path));
+        QCOMPARE(filed(), QStringList{"QUILO3 100234/QUILO3_100234_1.flex"});
+        QCOMPARE(QFileInfo(root() + "/QUILO3 100234/QUILO3_100234_1.flex").size(),
+                 qint64(content.size()));
     }
 
     void unusableGeneratorFolderName()
