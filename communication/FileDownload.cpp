@@ -10,6 +10,20 @@
 #include <QDir>
 #include <QFile>
 
+#include <unistd.h>
+
+namespace {
+
+// A file is reported only once every byte is on disk and it closed without an error.
+bool syncAndClose(QFile &file)
+{
+    const bool synced = file.flush() && ::fsync(file.handle()) == 0;
+    file.close();
+    return synced && file.error() == QFileDevice::NoError;
+}
+
+} // namespace
+
 FileDownload::FileDownload(WebSocketClient *client, const QString &remoteName,
                            const QString &localDirectory, int fileType, int requestType,
                            int timeout)
@@ -164,7 +178,7 @@ void FileDownload::onFileTransferComplete()
 {
     if (!isActive())
         return;
-    if (m_target && !m_target->flush()) {
+    if (m_target && !syncAndClose(*m_target)) {
         finish(WriteFailed);
         return;
     }

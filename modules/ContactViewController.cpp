@@ -425,8 +425,10 @@ bool ContactViewController::takeAwaited(bool &awaited, QString &path, const File
             return false;
         }
     }
-    if (!target.isEmpty())
-        FileSystem::saveByteArrayToFile(target, record.Data);
+    // A file that did not reach the disk is not collected: the request waits on, as for a
+    // file that never came, until the user cancels it.
+    if (!target.isEmpty() && !FileSystem::saveByteArrayToFile(target, record.Data))
+        return false;
     path = target;
     awaited = false;
     return true;

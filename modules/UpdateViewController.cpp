@@ -74,7 +74,7 @@ UpdateViewController::UpdateViewController(QQmlContext *rootContext,
     connect(server, &KelvroServer::fileDownloadErrorOccured, this,
             &UpdateViewController::fileDownloadErrorOccured);
     connect(server, &KelvroServer::fileDownloadSuccessfullyFinished, this,
-            &UpdateViewController::fileDownloadSuccessfullyFinished);
+            &UpdateViewController::onDownloadFinished);
     connect(server, &KelvroServer::fileReceived, this, &UpdateViewController::onFileReceived);
     connect(server, &KelvroServer::fileDownloadCanceled, this,
             &UpdateViewController::onDownloadEnded);
@@ -399,6 +399,7 @@ void UpdateViewController::downloadFromServer(const QString &updateFileId)
     }
     m_downloadId = updateFileId;
     m_downloadUser = m_userFolder;
+    m_downloadNotStored = false;
     server->downloadDeviceSoftware(updateFileId);
 }
 
@@ -407,7 +408,19 @@ void UpdateViewController::onDownloadEnded(int type)
     if (type == Protocol::FILE_DEVICESOFTWARE) {
         m_downloadId.clear();
         m_downloadUser.clear();
+        m_downloadNotStored = false;
     }
+}
+
+void UpdateViewController::onDownloadFinished(int type)
+{
+    // The container arrives just before its download reports the end.
+    if (type == Protocol::FILE_DEVICESOFTWARE && m_downloadNotStored) {
+        m_downloadNotStored = false;
+        emit fileDownloadErrorOccured(type);
+        return;
+    }
+    emit fileDownloadSuccessfullyFinished(type);
 }
 
 void UpdateViewController::onFileReceived(const FileTransfer &msg)
@@ -431,10 +444,16 @@ void UpdateViewController::onFileReceived(const FileTransfer &msg)
                      + QStringLiteral(": the container is being uploaded: %1").arg(msg.Filename));
         return;
     }
-    FileSystem::moveFile(msg.Directory + QDir::separator() + msg.Filename, target);
     const QString descriptionName = swapSuffix(msg.Filename, kContainerEnding, kDescriptionEnding);
-    FileSystem::copyFile(serverFolder(user) + QLatin1Char('/') + descriptionName,
-                         localFolder(user) + QLatin1Char('/') + descriptionName);
+    const bool stored
+        = FileSystem::moveFile(msg.Directory + QDir::separator() + msg.Filename, target)
+        && FileSystem::copyFile(serverFolder(user) + QLatin1Char('/') + descriptionName,
+                                localFolder(user) + QLatin1Char('/') + descriptionName);
+    if (!stored) {
+        Logger::error(origin("onFileReceived")
+                      + QStringLiteral(": the update could not be stored: %1").arg(msg.Filename));
+        m_downloadNotStored = true;
+    }
     if (user == m_userFolder) {
         scanUpdateFiles(m_userFolder);
         rebuildOverviewLists();
@@ -478,18 +497,19 @@ void UpdateViewController::importQuilo3FirmwareUpdate(const QString &fullPathnam
                      + QStringLiteral(": the container is being uploaded: %1").arg(targetEsc));
         return;
     }
-    FileSystem::copyFile(fullPathname, targetEsb);
-    FileSystem::copyFile(container, targetEsc);
-    if (!QFileInfo(targetEsb).isFile()) {
-        Logger::error(origin("importQuilo3FirmwareUpdate")
-                      + QStringLiteral(": Copy Failed! targetEsbFullPathname=%1").arg(targetEsb));
-    } else if (!QFileInfo(targetEsc).isFile()) {
+    // The container first: a description is what lists an update, so it goes in only beside
+    // its complete container.
+    if (!FileSystem::copyFile(container, targetEsc)) {
         Logger::error(origin("importQuilo3FirmwareUpdate")
                       + QStringLiteral(": Copy Failed! targetEscFullPathname=%1").arg(targetEsc));
-    } else {
-        scanUpdateFiles(m_userFolder);
-        rebuildOverviewLists();
+    } else if (!FileSystem::copyFile(fullPathname, targetEsb)) {
+        // An older description of that name would list the new container under the old text.
+        FileSystem::removeFile(targetEsb);
+        Logger::error(origin("importQuilo3FirmwareUpdate")
+                      + QStringLiteral(": Copy Failed! targetEsbFullPathname=%1").arg(targetEsb));
     }
+    scanUpdateFiles(m_userFolder);
+    rebuildOverviewLists();
 }
 
 // Restore values

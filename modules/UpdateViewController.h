@@ -112,6 +112,7 @@ public slots:
 
 private slots:
     void onDownloadEnded(int type);
+    void onDownloadFinished(int type);
 
 private:
     using Descriptions = std::map<QString, std::unique_ptr<UpdateInfo>>;
@@ -140,4 +141,7 @@ private:
     QString m_uploadingContainer;
     QString m_downloadId;
     QString m_downloadUser;
+    // The downloaded container or its description could not be stored: the download that
+    // delivered it ends as failed, not as finished.
+    bool m_downloadNotStored = false;
 };

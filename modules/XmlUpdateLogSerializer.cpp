@@ -1,6 +1,7 @@
 #include "modules/XmlUpdateLogSerializer.h"
 
 #include "core/Logger.h"
+#include "core/SafeFile.h"
 #include "modules/UpdateRequest.h"
 
 #include <QDomDocument>
@@ -56,7 +57,8 @@ bool XmlUpdateLogSerializer::parseUpdateRequests(QFile &file, Requests &requests
         Logger::error(QStringLiteral("File %1 does not exist").arg(path));
         return false;
     }
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    // A FIFO or device under that name is refused rather than waited on.
+    if (!SafeFile::openRegular(file.fileName(), file)) {
         Logger::error(QStringLiteral("Cannot open file %1 for reading").arg(path));
         return false;
     }

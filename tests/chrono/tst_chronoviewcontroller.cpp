@@ -35,6 +35,8 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 } // namespace
 
 // Filing, unpacking, deleting and exporting chronicle files, the awaited flags and the user.
+OSTREL_PRIVATE_MOUNTS;
+
 class TestChronoViewController : public QObject
 {
     Q_OBJECT
@@ -446,6 +448,7 @@ private slots:
         QTest::newRow("empty folder") << "empty" << int(ExportStatusEnum::Failed);
         QTest::newRow("sub-folder") << "subfolder" << int(ExportStatusEnum::Failed);
         QTest::newRow("unreadable destination") << "nodestination" << int(ExportStatusEnum::Failed);
+        QTest::newRow("full destination") << "full" << int(ExportStatusEnum::Failed);
     }
 
     void exportFailures()
@@ -459,6 +462,18 @@ private slots:
             QVERIFY(FileSystem::createDirectory(folder + "/sub"));
         }
         QTemporaryDir destination;
+        std::unique_ptr<SmallDisk> disk;
+        if (kind == "full") {
+            // Events that do not compress: the archive outgrows the space left.
+            QByteArray events;
+            for (quint32 i = 0, x = 1; i < 64 * 1024; ++i, x = x * 1103515245u + 12345u)
+                events += char(x >> 24);
+            QVERIFY(writeFile(folder + "/a.flex", events));
+            disk = std::make_unique<SmallDisk>(destination.path(), 256);
+            if (!disk->isMounted())
+                QSKIP(qPrintable(QStringLiteral("no small disk to fill: ") + disk->reason()));
+            QVERIFY(disk->fill(8192));
+        }
         QSignalSpy finished(m_controller.get(), &ChronoViewController::exportFinished);
         const QString target = kind == "cancel" ? QString()
             : kind == "nodestination"           ? destination.filePath("missing")

@@ -1,3 +1,4 @@
+#include "SmallDisk.h"
 #include "TestMain.h"
 
 #include "communication/ConnectionState.h"
@@ -61,6 +62,8 @@ bool runToEnd(TransferWorker &worker)
 }
 
 } // namespace
+
+OSTREL_PRIVATE_MOUNTS;
 
 // Chunked uploads and downloads through the real workers and a connected client, against
 // the in-process peer.
@@ -419,6 +422,7 @@ void TestFileTransfers::downloadExits_data()
     QTest::newRow("target removed meanwhile") << "remove target" << int(FileDownload::WriteFailed);
     QTest::newRow("no record") << "silence" << int(FileDownload::TimedOut);
     QTest::newRow("end without start") << "end first" << int(FileDownload::WriteFailed);
+    QTest::newRow("full disk") << "full disk" << int(FileDownload::WriteFailed);
 }
 
 void TestFileTransfers::downloadExits()
@@ -461,6 +465,13 @@ void TestFileTransfers::downloadExits()
         });
     if (fault == QLatin1String("gone"))
         m_peer->setReply(Protocol::GET_REQUEST, TestPeer::Reply::Silence);
+    std::unique_ptr<SmallDisk> disk;
+    if (fault == QLatin1String("full disk")) {
+        disk = std::make_unique<SmallDisk>(folder, 256);
+        if (!disk->isMounted())
+            QSKIP(qPrintable(QStringLiteral("no small disk to fill: ") + disk->reason()));
+        QVERIFY(disk->fill(2500));
+    }
 
     FileDownload download(m_client.get(), name, folder, Protocol::USERSET, Protocol::GET_USERSET,
                           fault == QLatin1String("silence") ? kShortTimeout : kLongTimeout);

@@ -3,6 +3,7 @@
 #include "PeerSettings.h"
 #include "QueuedSignalSpy.h"
 #include "RecordingNativeFunctions.h"
+#include "SmallDisk.h"
 #include "TestLog.h"
 #include "TestMain.h"
 #include "communication/CommunicationController.h"
@@ -47,6 +48,8 @@ QByteArray oneCentreList(const QByteArray &id, const QByteArray &email, const QB
 
 } // namespace
 
+OSTREL_PRIVATE_MOUNTS;
+
 class TestContactViewController : public QObject
 {
     Q_OBJECT
@@ -68,6 +71,7 @@ private slots:
     void logoutEndsTheDataRequest_data();
     void logoutEndsTheDataRequest();
     void secondChronicleFileOfACollectedNameRefused();
+    void fileNotStoredIsNotCollected();
     void rightsRequired();
     void sizeLimit_data();
     void sizeLimit();
@@ -420,6 +424,38 @@ void TestContactViewController::secondChronicleFileOfACollectedNameRefused()
                             m_contact->chronoFixPath()};
     QCOMPARE(QSet<QString>(paths.cbegin(), paths.cend()).size(), 3);
     QCOMPARE(FileSystem::getFileContents(m_contact->chronoFixPath()), QByteArray("totals"));
+}
+
+// A full disk: the event file is not stored, so it is still awaited and the message cannot
+// go out without it.
+void TestContactViewController::fileNotStoredIsNotCollected()
+{
+    const QString folder
+        = FileSystem::getUserFolderPath(kUser, "ostrel_configFiles/chrono/temp_QUILO3");
+    QVERIFY(QDir().mkpath(folder));
+    SmallDisk disk(folder, 256);
+    if (!disk.isMounted())
+        QSKIP(qPrintable(QStringLiteral("no small disk to fill: ") + disk.reason()));
+    QVERIFY(disk.fill(4096));
+    m_contact->getQuilo3Data();
+    m_contact->onUserSetReceived(file(Protocol::USERSET, "set.xml", "u"), kUser);
+    QSignalSpy flexChanged(m_contact.get(), &ContactViewController::chronoFlexAwaitedChanged);
+    m_contact->onChronoFlexReceived(
+        file(Protocol::FILE_CHRONOFLEX, "flex.bin", QByteArray(64 * 1024, 'f')), kUser);
+    QVERIFY(m_contact->chronoFlexAwaited());
+    QVERIFY(m_contact->chronoFlexPath().isEmpty());
+    QCOMPARE(flexChanged.count(), 0);
+    QVERIFY(!QFileInfo::exists(folder + "/flex.bin"));
+    m_contact->onChronoFixReceived(file(Protocol::FILE_CHRONOFIX, "fix.bin", "x"), kUser);
+    QVERIFY(m_contact->dataRequested());
+    QCOMPARE(*m_hooks, QStringList{"startPreventLock"});
+
+    // Space again: the file that comes next is collected.
+    disk.release();
+    m_contact->onChronoFlexReceived(
+        file(Protocol::FILE_CHRONOFLEX, "flex.bin", QByteArray(64 * 1024, 'f')), kUser);
+    QVERIFY(!m_contact->dataRequested());
+    QCOMPARE(QFileInfo(m_contact->chronoFlexPath()).size(), qint64(64 * 1024));
 }
 
 void TestContactViewController::rightsRequired()

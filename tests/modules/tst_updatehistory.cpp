@@ -14,6 +14,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -331,6 +332,18 @@ private slots:
         QCOMPARE(TestLog::entries(),
                  (QStringList{"ERROR File " + QFileInfo(logPath()).absoluteFilePath()
                                   + " does not exist",
+                              "ERROR UpdateHistoryViewController::loadUpdateHistory: failed!"}));
+    }
+
+    // A FIFO under the log's name has no writer: opening it plainly would wait for ever.
+    void fifoIsNotWaitedOn()
+    {
+        QVERIFY(::mkfifo(QFile::encodeName(logPath()).constData(), 0600) == 0);
+        m_history->loadUpdateHistory(kUser);
+        QCOMPARE(m_history->model()->rowCount(), 0);
+        QCOMPARE(TestLog::entries(),
+                 (QStringList{"ERROR Cannot open file " + QFileInfo(logPath()).absoluteFilePath()
+                                  + " for reading",
                               "ERROR UpdateHistoryViewController::loadUpdateHistory: failed!"}));
     }
 

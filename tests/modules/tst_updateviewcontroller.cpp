@@ -1,5 +1,6 @@
 #include "PeerSettings.h"
 #include "SimConnection.h"
+#include "SmallDisk.h"
 #include "TestLog.h"
 #include "TestMain.h"
 
@@ -15,6 +16,7 @@
 #include "tools/sim/GeneratorSim.h"
 #include "tools/sim/RecordLog.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 namespace {
@@ -60,6 +62,8 @@ QStringList ids(StringListModel *model)
 }
 
 } // namespace
+
+OSTREL_PRIVATE_MOUNTS;
 
 // The update controller over a temporary user tree: lists, selection, deletion, import,
 // details, descriptions from the server and the refusals of an upload or download.
@@ -248,6 +252,34 @@ private slots:
         QVERIFY(m_controller->serverList()->elementAt(1)->isDownloaded());
     }
 
+    // A container that does not fit: the update already there stays as it was, its
+    // description is not replaced by the new one, and the failure is logged.
+    void importOnAFullDisk()
+    {
+        const QString folder = FileSystem::getUserFolderPath(
+            kUser, QLatin1String(UpdateViewController::LocalFolder));
+        SmallDisk disk(folder, 256);
+        if (!disk.isMounted())
+            QSKIP(qPrintable(QStringLiteral("no small disk to fill: ") + disk.reason()));
+        QVERIFY(FileSystem::saveByteArrayToFile(local(kUser, kC), description("1.8.0")));
+        QVERIFY(FileSystem::saveByteArrayToFile(local(kUser, container(kC)), "old"));
+        QVERIFY(disk.fill(4096));
+        m_controller->setUserDirectory(kUser);
+        QTemporaryDir dir;
+        const QString source = dir.filePath(kC);
+        QVERIFY(FileSystem::saveByteArrayToFile(source, description("1.8.1")));
+        QVERIFY(FileSystem::saveByteArrayToFile(dir.filePath(container(kC)),
+                                                QByteArray(64 * 1024, 'c')));
+        TestLog::clear();
+        m_controller->importQuilo3FirmwareUpdate(source);
+        QVERIFY(TestLog::contains("ERROR UpdateViewController::importQuilo3FirmwareUpdate: Copy "
+                                  "Failed! targetEscFullPathname="
+                                  + local(kUser, container(kC))));
+        QCOMPARE(FileSystem::getFileContents(local(kUser, kC)), description("1.8.0"));
+        QCOMPARE(FileSystem::getFileContents(local(kUser, container(kC))), QByteArray("old"));
+        QCOMPARE(m_controller->getDetailVersion(kC, false), QStringLiteral("1.8.0 en"));
+    }
+
     void importRefusals_data()
     {
         QTest::addColumn<QString>("name");
@@ -426,6 +458,62 @@ private slots:
         QVERIFY(!QFileInfo::exists(local(kOther, container(kC))));
         // The lists on show are the other user's.
         QCOMPARE(m_controller->localList()->rowCount(), 0);
+        QVERIFY(serveEventsUntil(
+            [this] { return !m_communication->kelvroServer()->hasFileDownload(); }));
+    }
+
+    // A full disk: the download ends as failed and the update is not listed as downloaded.
+    void containerNotStoredFailsTheDownload_data()
+    {
+        QTest::addColumn<qint64>("containerSize");
+        QTest::newRow("container") << qint64(64 * 1024);
+        // The container takes the one free block; its description does not fit beside it.
+        QTest::newRow("description") << qint64(1);
+    }
+
+    void containerNotStoredFailsTheDownload()
+    {
+        QFETCH(qint64, containerSize);
+        const QString folder = FileSystem::getUserFolderPath(
+            kUser, QLatin1String(UpdateViewController::LocalFolder));
+        SmallDisk disk(folder, 256);
+        if (!disk.isMounted())
+            QSKIP(qPrintable(QStringLiteral("no small disk to fill: ") + disk.reason()));
+        // The server folder lies inside the local one.
+        QVERIFY(QDir().mkpath(QFileInfo(server(kUser, kC)).path()));
+        QVERIFY(FileSystem::saveByteArrayToFile(server(kUser, kC), description("1.8.0")));
+        QVERIFY(disk.fill(4096));
+        m_controller->setUserDirectory(kUser);
+        m_communication->kelvroServer()->setDownloadTimeout(50);
+        m_controller->downloadFromServer(kC);
+        QVERIFY(m_communication->kelvroServer()->hasFileDownload());
+        QTemporaryDir dir;
+        QVERIFY(FileSystem::saveByteArrayToFile(dir.filePath(container(kC)),
+                                                QByteArray(int(containerSize), 'c')));
+        QSignalSpy finished(m_controller.get(),
+                            &UpdateViewController::fileDownloadSuccessfullyFinished);
+        QSignalSpy failed(m_controller.get(), &UpdateViewController::fileDownloadErrorOccured);
+        TestLog::clear();
+        // The order of a finished download: the file, then the end.
+        m_controller->onFileReceived(FileTransfer(0, false, Protocol::FILE_DEVICESOFTWARE,
+                                                  dir.path(), container(kC), 0, QByteArray(), 0));
+        emit m_communication->kelvroServer()->fileDownloadSuccessfullyFinished(
+            Protocol::FILE_DEVICESOFTWARE);
+        QCOMPARE(finished.count(), 0);
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.at(0).at(0).toInt(), int(Protocol::FILE_DEVICESOFTWARE));
+        QVERIFY(TestLog::contains("ERROR UpdateViewController::onFileReceived: the update could "
+                                  "not be stored: "
+                                  + container(kC)));
+        QVERIFY(!ids(m_controller->localList()).contains(kC));
+        QCOMPARE(ids(m_controller->serverList()), QStringList{kC});
+        QVERIFY(!m_controller->serverList()->elementAt(0)->isDownloaded());
+        QVERIFY(!QFileInfo::exists(local(kUser, kC)));
+
+        // Other transfers and later downloads end as they did.
+        emit m_communication->kelvroServer()->fileDownloadSuccessfullyFinished(
+            Protocol::FILE_DEVICESOFTWARE);
+        QCOMPARE(finished.count(), 1);
         QVERIFY(serveEventsUntil(
             [this] { return !m_communication->kelvroServer()->hasFileDownload(); }));
     }
