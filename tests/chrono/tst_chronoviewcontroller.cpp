@@ -35,8 +35,6 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 } // namespace
 
 // Filing, unpacking, deleting and exporting chronicle files, the awaited flags and the user.
-OSTREL_PRIVATE_MOUNTS;
-
 class TestChronoViewController : public QObject
 {
     Q_OBJECT
