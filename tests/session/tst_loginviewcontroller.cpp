@@ -181,7 +181,8 @@ void TestLoginViewController::makeController()
         = std::make_unique<LoginViewController>(&m_peers, m_settingsService.get(), m_logging.get(),
                                                 m_translation.get(), nullptr, m_settings.get());
     m_controller->setRefreshGraceInterval(60000);
-    m_controller->openIdConnect().setTimeout(2000);
+    // No sign-in of these tests ends by time-out, however loaded the machine.
+    m_controller->openIdConnect().setTimeout(600000);
 }
 
 void TestLoginViewController::cleanup()

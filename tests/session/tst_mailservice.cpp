@@ -22,7 +22,9 @@ namespace {
 
 const QString kUser = QStringLiteral("nele");
 const QString kCentre = QStringLiteral("centre@service.example.org");
-constexpr int kTimeout = 300;
+// Far beyond any wait of these tests: a send that must complete never ends by time-out on a
+// loaded machine; the cases of the time-out end it by hand (expireSendTimeout).
+constexpr int kLongTimeout = 600000;
 constexpr int kWait = 10000;
 
 } // namespace
@@ -56,6 +58,9 @@ private:
     void setFaults(const QString &fault);
     void write(bool outboxOnly, const QString &serial, const QString &from = kCentre);
     bool waitForEnds(int count);
+    bool waitForPuts(int count);
+    bool expireSendTimeout(int ends);
+    void serveDueEvents();
     QStringList storedOnServer() const;
     void ageMessages();
 
@@ -100,7 +105,7 @@ void TestMailService::init()
     m_outbox->setUserName(kUser);
     m_mail = std::make_unique<MailService>(m_communication->kelvroServer(), m_outbox.get(),
                                            m_peers->settings());
-    m_mail->setSendTimeout(kTimeout);
+    m_mail->setSendTimeout(kLongTimeout);
     connect(m_communication->kelvroServerClient(), &WebSocketClient::binaryMessageReceived, this,
             [this](const QByteArray &bytes) {
                 const MessageBase header(bytes);
@@ -144,6 +149,34 @@ bool TestMailService::waitForEnds(int count)
     return serveEventsUntil([&] { return m_ends->count() >= count; }, kWait);
 }
 
+bool TestMailService::waitForPuts(int count)
+{
+    return serveEventsUntil([&] { return m_puts.size() >= count; }, kWait);
+}
+
+// Ends the running send time-out now (a running timer restarts with a new interval), waits
+// for the end it reports and sets the long time-out again.
+bool TestMailService::expireSendTimeout(int ends)
+{
+    m_mail->setSendTimeout(0);
+    const bool ended = waitForEnds(ends);
+    m_mail->setSendTimeout(kLongTimeout);
+    return ended;
+}
+
+// Serves the events already posted and the timers already due: whatever a mistaken run or
+// time-out would start or report has started or been reported by then.
+void TestMailService::serveDueEvents()
+{
+    bool served = false;
+    QTimer last;
+    last.setSingleShot(true);
+    connect(&last, &QTimer::timeout, this, [&served] { served = true; });
+    last.start(0);
+    QVERIFY(serveEventsUntil([&] { return served; }, kWait));
+    QCoreApplication::processEvents();
+}
+
 QStringList TestMailService::storedOnServer() const
 {
     return m_sims->data().fileNames(QLatin1String(SimDataFolder::ServerContact),
@@ -182,7 +215,9 @@ void TestMailService::unacknowledgedStaysInOutbox()
 {
     setFaults(QStringLiteral("no-ack=16"));
     write(false, QStringLiteral("4711"));
-    QVERIFY(waitForEnds(1));
+    QVERIFY(serveEventsUntil([this] { return storedOnServer().size() == 1; }, kWait));
+    QVERIFY(m_mail->isBusy());
+    QVERIFY(expireSendTimeout(1));
     QCOMPARE(m_ends->at(0), (QVariantList{false, true}));
     QCOMPARE(m_outbox->outboxCount(), 1);
     QCOMPARE(storedOnServer().size(), 1);
@@ -260,8 +295,11 @@ void TestMailService::emptyOutboxRunDoesNothing()
 {
     m_mail->sendOutbox();
     QVERIFY(!m_mail->isBusy());
-    QTest::qWait(kTimeout + 100);
+    // A time-out started by mistake now ends at once.
+    m_mail->setSendTimeout(0);
+    serveDueEvents();
     QCOMPARE(m_ends->count(), 0);
+    QVERIFY(!m_mail->isBusy());
 }
 
 void TestMailService::newMessageWhileBusyWaits()
@@ -288,9 +326,13 @@ void TestMailService::sendOutboxWhileBusyDoesNothing()
     write(false, QStringLiteral("2"));
     QVERIFY(m_mail->isBusy());
     m_mail->sendOutbox();
-    QVERIFY(waitForEnds(2));
+    QVERIFY(waitForPuts(1));
+    QVERIFY(expireSendTimeout(2));
     QCOMPARE(m_ends->at(1), (QVariantList{false, true}));
-    QTest::qWait(kTimeout + 100);
+    // No outbox run follows later either.
+    serveDueEvents();
+    QVERIFY(!m_mail->isBusy());
+    QVERIFY(!m_outbox->isBusy());
     QCOMPARE(m_ends->count(), 2);
     QCOMPARE(m_puts.size(), 1);
 }
@@ -299,11 +341,14 @@ void TestMailService::nonAcknowledgementDoesNotStopTheTimer()
 {
     setFaults(QStringLiteral("no-ack=16"));
     write(false, QStringLiteral("1"));
-    QVERIFY(serveEventsUntil([this] { return m_puts.size() == 1; }, kWait));
+    QVERIFY(waitForPuts(1));
     FileTransfer notAck(1, false, Protocol::FILE_CONTACTMESSAGE, QString(), m_puts.at(0), 0,
                         QByteArray(), 0);
     m_mail->onContactMessageAckReceived(notAck);
-    QVERIFY(waitForEnds(1));
+    QVERIFY(m_mail->isBusy());
+    QCOMPARE(m_ends->count(), 0);
+    // The time-out still runs: only a running one ends when cut short.
+    QVERIFY(expireSendTimeout(1));
     QCOMPARE(m_ends->at(0), (QVariantList{false, true}));
     QCOMPARE(m_outbox->outboxCount(), 1);
 }
@@ -312,11 +357,11 @@ void TestMailService::lateAcknowledgementOfEarlierMessage()
 {
     setFaults(QStringLiteral("no-ack=16"));
     write(false, QStringLiteral("1"));
-    QVERIFY(waitForEnds(1));
+    QVERIFY(waitForPuts(1));
+    QVERIFY(expireSendTimeout(1));
     const QString first = m_puts.at(0);
-    m_mail->setSendTimeout(kWait * 2);
     write(false, QStringLiteral("2"));
-    QVERIFY(serveEventsUntil([this] { return m_puts.size() == 2; }, kWait));
+    QVERIFY(waitForPuts(2));
     QCOMPARE(m_outbox->outboxCount(), 2);
 
     // The earlier message's acknowledgement arrives now: the one in flight stays.
@@ -341,7 +386,8 @@ void TestMailService::failedCompositionStoresNothing()
     QVERIFY(waitForEnds(1));
     QCOMPARE(m_ends->at(0), (QVariantList{true, true}));
     QVERIFY(!m_mail->isBusy());
-    QTest::qWait(50);
+    serveDueEvents();
+    QVERIFY(!m_outbox->isBusy());
     QCOMPARE(m_outbox->outboxCount(), 0);
     QVERIFY(m_puts.isEmpty());
 }

@@ -24,6 +24,10 @@ const QDateTime Now = QDateTime::fromSecsSinceEpoch(1900000000, Qt::UTC);
 const QString Issuer = QStringLiteral("http://127.0.0.1:8083");
 const QString ClientId = QStringLiteral("ostrel-test");
 const QString Kid = QStringLiteral("key-1");
+// Far beyond any wait of these tests: a sign-in that must complete never ends by time-out on
+// a loaded machine; the cases of the time-out end it by hand once the request waits.
+constexpr int LongTimeout = 600000;
+constexpr int Wait = 10000;
 
 enum class Case {
     Valid,
@@ -287,7 +291,7 @@ void TestOpenIdConnect::identityTokens()
     ScriptedHttpServer server;
     QVERIFY(server.start());
     OpenIdConnect oidc(configurationFor(server));
-    oidc.setTimeout(300);
+    oidc.setTimeout(LongTimeout);
     oidc.setClock([] { return Now; });
     QSignalSpy logins(&oidc, &OpenIdConnect::successfulLogin);
     QSignalSpy errors(&oidc, &OpenIdConnect::errorOccurred);
@@ -505,7 +509,15 @@ void TestOpenIdConnect::identityTokens()
         oidc.refresh();
     }
 
-    QTRY_COMPARE_WITH_TIMEOUT(logins.count() + errors.count(), 1, 5000);
+    if (testCase == Case::KeysSlow || testCase == Case::TokenSlow) {
+        // The held request has reached the server: its time-out ends now (a running timer
+        // restarts with a new interval).
+        const QString held = testCase == Case::KeysSlow ? "/keys" : "/token";
+        QTRY_COMPARE_WITH_TIMEOUT(server.requests(held).size(), 1, Wait);
+        QCOMPARE(logins.count() + errors.count(), 0);
+        oidc.setTimeout(0);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(logins.count() + errors.count(), 1, Wait);
     QVERIFY2(TestLog::contains(logText), qPrintable(TestLog::entries().join('\n')));
     if (succeeds) {
         const auto reply = logins.at(0).at(0).value<UserLoginReply>();
