@@ -66,4 +66,18 @@ QByteArray encipheredSettingsFile(const QByteArray &plain)
     return fileOfCipher(enciphered(plain));
 }
 
+QList<QByteArray> splitParts(const QByteArray &input, int maxParts)
+{
+    const QByteArray separator("\0--\0", 4);
+    QList<QByteArray> parts;
+    int from = 0;
+    for (int at = input.indexOf(separator); at >= 0 && parts.size() < maxParts - 1;
+         at = input.indexOf(separator, from)) {
+        parts.append(input.mid(from, at - from));
+        from = at + separator.size();
+    }
+    parts.append(input.mid(from));
+    return parts;
+}
+
 } // namespace Fuzz

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QCoreApplication>
 
 #include <cstddef>
@@ -37,5 +38,8 @@ inline QByteArray bytesOf(const uint8_t *data, size_t size)
 {
     return QByteArray(reinterpret_cast<const char *>(data), int(size));
 }
+
+// An input cut into at most maxParts parts at each "\0--\0"; the last part keeps the rest.
+QList<QByteArray> splitParts(const QByteArray &input, int maxParts);
 
 } // namespace Fuzz

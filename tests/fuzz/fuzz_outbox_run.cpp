@@ -81,15 +81,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray input = Fuzz::bytesOf(data, size);
-    const QByteArray separator("\0--\0", 4);
-    QList<QByteArray> entries;
-    int from = 0;
-    for (int at = input.indexOf(separator); at >= 0 && entries.size() < kMaxEntries - 1;
-         at = input.indexOf(separator, from)) {
-        entries.append(input.mid(from, at - from));
-        from = at + separator.size();
-    }
-    entries.append(input.mid(from));
+    const QList<QByteArray> entries = Fuzz::splitParts(input, kMaxEntries);
 
     QDir(FileSystem::getUsersFolderPath()).removeRecursively();
     FileSystem::createUserFolders(kUser);

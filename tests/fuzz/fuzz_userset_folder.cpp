@@ -76,15 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int type = UserSetTypeEnum::GENERAL_TEMPLATE + data[0] % 3;
     const bool link = data[0] & 0x80U;
     const QByteArray rest = Fuzz::bytesOf(data + 1, size - 1);
-    const QByteArray separator("\0--\0", 4);
-    QList<QByteArray> files;
-    int from = 0;
-    for (int at = rest.indexOf(separator); at >= 0 && files.size() < kMaxFiles - 1;
-         at = rest.indexOf(separator, from)) {
-        files.append(rest.mid(from, at - from));
-        from = at + separator.size();
-    }
-    files.append(rest.mid(from));
+    const QList<QByteArray> files = Fuzz::splitParts(rest, kMaxFiles);
 
     QDir(FileSystem::getUsersFolderPath()).removeRecursively();
     FileSystem::createUserFolders(kUser);
