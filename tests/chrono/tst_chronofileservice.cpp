@@ -15,6 +15,18 @@
 #include <new>
 #include <thread>
 
+// The sanitizers' runtimes own operator new; their builds leave it to them.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define OSTREL_OWN_OPERATOR_NEW 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define OSTREL_OWN_OPERATOR_NEW 0
+#endif
+#endif
+#ifndef OSTREL_OWN_OPERATOR_NEW
+#define OSTREL_OWN_OPERATOR_NEW 1
+#endif
+
 namespace {
 
 // Armed, the n-th allocation by operator new off the main thread fails, once.
@@ -23,6 +35,7 @@ std::thread::id g_mainThread;
 
 } // namespace
 
+#if OSTREL_OWN_OPERATOR_NEW
 void *operator new(std::size_t size)
 {
     if (g_failingAllocation.load() >= 0 && std::this_thread::get_id() != g_mainThread
@@ -42,6 +55,7 @@ void operator delete(void *memory, std::size_t) noexcept
 {
     std::free(memory);
 }
+#endif
 
 namespace {
 
@@ -439,6 +453,9 @@ private slots:
     // line; nothing reaches the GUI thread, and the next parse works.
     void failedAllocationStaysInThePoolTask()
     {
+#if !OSTREL_OWN_OPERATOR_NEW
+        QSKIP("the sanitizer's runtime owns operator new");
+#endif
         ChronoFileService service;
         const QString path = bigFile(2000);
         TestLog::clear();
