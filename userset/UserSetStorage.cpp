@@ -282,11 +282,14 @@ UserSet *UserSetStorage::saveAsUserTemplate(UserSet *set, const QString &fileNam
     }
     // The saved form is prepared on a detached copy: a failed write leaves the set, its
     // marks and its modified flag as they were, so the user can try again.
+    const auto prepare = [dropUnknown](UserSet &target) {
+        if (dropUnknown)
+            dropUnknownInstruments(target);
+        target.deleteMarkedElements();
+        target.clearModified();
+    };
     const std::unique_ptr<UserSet> prepared = set->clone();
-    if (dropUnknown)
-        dropUnknownInstruments(*prepared);
-    prepared->deleteMarkedElements();
-    prepared->clearModified();
+    prepare(*prepared);
 
     if (set->type() == UserSetTypeEnum::USER_TEMPLATE && set->fileName() == fileName) {
         if (!FileSystem::isBareFileName(set->fileName())
@@ -294,10 +297,7 @@ UserSet *UserSetStorage::saveAsUserTemplate(UserSet *set, const QString &fileNam
             logError("saveAsUserTemplate", QStringLiteral(": Failed to save %1").arg(fileName));
             return nullptr;
         }
-        if (dropUnknown)
-            dropUnknownInstruments(*set);
-        set->deleteMarkedElements();
-        set->clearModified();
+        prepare(*set);
         set->updateLoadState();
         return set;
     }

@@ -5,6 +5,8 @@
 #include "core/SettingsPassphrase.h"
 
 #include <QDataStream>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QtEndian>
 
@@ -64,6 +66,19 @@ QByteArray sealedSettingsFile(const QByteArray &payload)
 QByteArray encipheredSettingsFile(const QByteArray &plain)
 {
     return fileOfCipher(enciphered(plain));
+}
+
+QMap<QString, QByteArray> folderContents(const QString &folder)
+{
+    QMap<QString, QByteArray> contents;
+    const QDir dir(folder);
+    const QStringList names = dir.entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &name : names) {
+        QFile file(dir.filePath(name));
+        contents.insert(name, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+    }
+    return contents;
 }
 
 QList<QByteArray> splitParts(const QByteArray &input, int maxParts)

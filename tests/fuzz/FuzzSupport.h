@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
+#include <QString>
 #include <QCoreApplication>
 
 #include <cstddef>
@@ -38,6 +40,9 @@ inline QByteArray bytesOf(const uint8_t *data, size_t size)
 {
     return QByteArray(reinterpret_cast<const char *>(data), int(size));
 }
+
+// What a folder holds, every entry by name (hidden ones too); what cannot be read is empty.
+QMap<QString, QByteArray> folderContents(const QString &folder);
 
 // An input cut into at most maxParts parts at each "\0--\0"; the last part keeps the rest.
 QList<QByteArray> splitParts(const QByteArray &input, int maxParts);

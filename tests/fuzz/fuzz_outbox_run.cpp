@@ -46,19 +46,6 @@ bool isMessageName(const QString &name)
     return pattern.match(name).hasMatch();
 }
 
-// What the folder holds, by name.
-QMap<QString, QByteArray> contentsOf(const QString &folder)
-{
-    QMap<QString, QByteArray> contents;
-    const QStringList names = QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString &name : names) {
-        QFile file(QDir(folder).filePath(name));
-        contents.insert(name, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
-    }
-    return contents;
-}
-
 // A message file that reads back: its name is the digest of its restored bytes, which hold a
 // separator.
 bool isIntact(const QString &name, const QByteArray &stored)
@@ -128,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(file.setFileTime(start.addSecs(60 * i), QFileDevice::FileModificationTime));
     }
 
-    const QMap<QString, QByteArray> before = contentsOf(folder);
+    const QMap<QString, QByteArray> before = Fuzz::folderContents(folder);
     int messages = 0;
     int unreadable = 0;
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
@@ -187,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(sent.size() == messages - unreadable);
     }
     // The intact messages are gone; everything else is as it was.
-    const QMap<QString, QByteArray> after = contentsOf(folder);
+    const QMap<QString, QByteArray> after = Fuzz::folderContents(folder);
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
         if (isIntact(it.key(), it.value()))
             FUZZ_CHECK(!after.contains(it.key()));

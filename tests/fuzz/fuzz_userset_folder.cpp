@@ -35,18 +35,6 @@ QString victimPath()
     return QDir::homePath() + QStringLiteral("/outside.xml");
 }
 
-QMap<QString, QByteArray> contentsOf(const QString &folder)
-{
-    QMap<QString, QByteArray> contents;
-    const QStringList names = QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString &name : names) {
-        QFile file(QDir(folder).filePath(name));
-        contents.insert(name, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
-    }
-    return contents;
-}
-
 QStringList loadedNames(const UserSetStorage &storage, int type)
 {
     QStringList names;
@@ -93,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_CHECK(QFile::link(victimPath(), path));
     }
     const QByteArray victim = link ? files.last() : QByteArray();
-    const QMap<QString, QByteArray> before = contentsOf(folder);
+    const QMap<QString, QByteArray> before = Fuzz::folderContents(folder);
 
     UserSetStorage storage;
     storage.setUser(kUser, nullptr);
@@ -104,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(other == type || storage.userSetsOfType(other).isEmpty());
 
     // The same names, nothing new; what changed is a regular file for the owner alone.
-    const QMap<QString, QByteArray> after = contentsOf(folder);
+    const QMap<QString, QByteArray> after = Fuzz::folderContents(folder);
     FUZZ_CHECK(after.keys() == before.keys());
     for (auto it = after.cbegin(); it != after.cend(); ++it) {
         if (it.value() == before.value(it.key()))
@@ -125,6 +113,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     again.setUser(kUser, nullptr);
     again.loadLocalUserSets();
     FUZZ_CHECK(loadedNames(again, type) == loaded);
-    FUZZ_CHECK(contentsOf(folder).keys() == before.keys());
+    FUZZ_CHECK(Fuzz::folderContents(folder).keys() == before.keys());
     return 0;
 }
