@@ -109,6 +109,8 @@ void Manager::initialize()
             &Manager::onMigrationFinished);
     connect(&m_loginViewController, &LoginViewController::userHasLoggedOutSignal, this,
             &Manager::onUserHasLoggedOut);
+    connect(&m_loginViewController, &LoginViewController::offlineLoginConfirmed, this,
+            &Manager::onOfflineLoginConfirmed);
     connect(&m_synchronizeService, &SynchronizeService::syncCompleted, this,
             &Manager::onSyncComplete);
     connect(&m_synchronizeService, &SynchronizeService::syncResetComplete, this,
@@ -375,6 +377,14 @@ void Manager::onUserHasLoggedOut(bool restore)
     generator->fileUploadDoCancel();
     m_translationService.selectSystemLanguage();
     m_chronoViewController.userHasLoggedOut();
+}
+
+void Manager::onOfflineLoginConfirmed()
+{
+    // The offline login's run ended at once without the server; the run a sign-in starts
+    // follows now. A takeover still being chosen starts its own run when it ends.
+    if (isRunsUserLoggedIn())
+        m_synchronizeService.synchronize();
 }
 
 bool Manager::isRunsUserLoggedIn() const

@@ -95,6 +95,7 @@ private slots:
     void onUserHasLoggedIn(const UserCredentials &credentials);
     void onMigrationFinished(bool wasSkipped);
     void onUserHasLoggedOut(bool restore = false);
+    void onOfflineLoginConfirmed();
     void onSyncComplete();
     void onSyncResetComplete();
     void onMailAttachementReceived(const QString &filename);

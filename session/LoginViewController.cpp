@@ -251,7 +251,8 @@ bool LoginViewController::isQuilo3Connected() const
 void LoginViewController::refreshSession()
 {
     m_loginWanted = true;
-    m_openIdConnect.refresh();
+    if (!m_openIdConnect.refresh())
+        Logger::info(QStringLiteral("There is no refresh token; a new sign-in is needed."));
 }
 
 void LoginViewController::sendLoginRequest()
@@ -369,7 +370,9 @@ void LoginViewController::userLoginReplyReceived(const UserLoginReply &reply)
     m_loginRequestPending = false;
     m_loginTimer.stop();
 
-    if (m_isLoginDialogActive) {
+    // A web dialog open during a session shows help or legal pages, not the sign-in: only a
+    // login under way starts the sign-in again.
+    if (m_isLoginDialogActive && !m_loggedIn) {
         m_openIdConnect.grant();
         return;
     }
@@ -390,7 +393,8 @@ void LoginViewController::userLoginReplyReceived(const UserLoginReply &reply)
             m_refreshTried = true;
         }
     }
-    if (reply.Role == 0) {
+    // A refusal names no role; only an accepted user can lack one.
+    if (result && reply.Role == 0) {
         Logger::info(QStringLiteral("The user has no role"));
         emit userLoginReply(false, LoginErrorEnum::No_Role);
     }
@@ -416,17 +420,35 @@ void LoginViewController::userLoginReplyReceived(const UserLoginReply &reply)
         setKelvroM2MConnected(true);
     }
 
-    if (m_loggedIn)
+    if (m_loggedIn) {
+        if (accepted && m_awaitingOnlineConfirmation) {
+            m_awaitingOnlineConfirmation = false;
+            emit offlineLoginConfirmed();
+        }
         return;
+    }
 
     if (accepted) {
         finishLogin();
         reportLoginResult(true, reply.UserName, LoginErrorEnum::Undefined);
     } else {
-        reportLoginResult(false, sameUser ? reply.UserName : m_credentials.userName,
-                          result ? LoginErrorEnum::No_Role : LoginErrorEnum::Credentials_Incorrect);
+        const LoginErrorEnum::Error cause
+            = result ? LoginErrorEnum::No_Role : LoginErrorEnum::Credentials_Incorrect;
+        if (cause == LoginErrorEnum::No_Role)
+            forgetRefusedAccount();
+        reportLoginResult(false, sameUser ? reply.UserName : m_credentials.userName, cause);
     }
     emitRightsSignals();
+}
+
+void LoginViewController::forgetRefusedAccount()
+{
+    // The account's kept token would sign it in again at the next "Sign in/up", only to be
+    // refused once more before the provider's page lets anyone sign in.
+    removeSetting(DefaultLoginUserNameKey);
+    m_openIdConnect.discardTokens();
+    m_credentials.refreshToken.clear();
+    writeCredentials();
 }
 
 void LoginViewController::onLoginTimerTimeout()
@@ -442,7 +464,8 @@ void LoginViewController::reportLoginResult(bool ok, const QString &userName,
 {
     if (ok)
         setSetting(LastUserNameKey, userName);
-    if (!userName.isEmpty())
+    // An account without a role is not offered again.
+    if (!userName.isEmpty() && cause != LoginErrorEnum::No_Role)
         setSetting(DefaultLoginUserNameKey, userName);
     emit userLoginReply(ok, cause);
 }
@@ -479,6 +502,11 @@ void LoginViewController::tryOfflineLogin()
         return;
     }
     m_credentials = credentials;
+    // With the user's own token the server's first refusal is answered by a refresh, which
+    // confirms the user online without a sign-in page.
+    m_openIdConnect.setRefreshToken(credentials.refreshToken);
+    m_loginWanted = true;
+    m_awaitingOnlineConfirmation = true;
     finishLogin();
     setSetting(LastUserNameKey, lastUser);
     setSetting(DefaultLoginUserNameKey, lastUser);
@@ -527,6 +555,7 @@ void LoginViewController::logoutUser(bool removeLastUsername)
     }
     m_loggedIn = false;
     m_refreshTried = false;
+    m_awaitingOnlineConfirmation = false;
     emit userHasLoggedOutSignal(true);
     m_credentials.reset(now());
     if (removeLastUsername)
@@ -598,6 +627,8 @@ void LoginViewController::onKelvroServerConnected()
         const ILoginPeers::Address address = m_peers->kelvroServerAddress();
         m_loggingService->connectKelvroServer(address.host, address.port, address.encrypted);
     }
+    // A time-out on the last connection must not make the replies on this one ignored.
+    m_loginTimedOut = false;
     if (m_loggedIn && isKelvroServerConnected()) {
         m_refreshTried = false;
         sendLoginRequest();

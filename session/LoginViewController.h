@@ -175,6 +175,9 @@ signals:
     void userHasLoggedInSignal(UserCredentials credentials);
     void userHasLoggedOutSignal(bool restore = false);
     void userDataMigrationFinished(bool wasSkipped);
+    // The server has accepted the user of an offline login: the session is online from now
+    // on. Emitted once per offline login; no second log-in signal comes with it.
+    void offlineLoginConfirmed();
 
 public slots:
     void userLoginReplyReceived(const UserLoginReply &reply);
@@ -196,6 +199,7 @@ private:
     void refreshSession();
     void finishLogin();
     void reportLoginResult(bool ok, const QString &userName, LoginErrorEnum::Error cause);
+    void forgetRefusedAccount();
     void emitRightsSignals();
     void writeCredentials();
     void setKelvroM2MConnected(bool connected);
@@ -224,6 +228,8 @@ private:
     // On from a login (or a refresh of the session) until the logout: the identity provider's
     // results count only while it is on.
     bool m_loginWanted = false;
+    // On from an offline login until the server accepts that user, or the logout.
+    bool m_awaitingOnlineConfirmation = false;
     bool m_isKelvroM2MConnected = false;
     bool m_isLoginDialogActive = false;
     bool m_isLoginBlocked = false;

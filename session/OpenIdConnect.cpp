@@ -213,16 +213,17 @@ void OpenIdConnect::grant()
     m_flow.grant();
 }
 
-void OpenIdConnect::refresh()
+bool OpenIdConnect::refresh()
 {
     if (m_flow.refreshToken().isEmpty())
-        return;
+        return false;
     resetAttempt();
     m_flow.abandonTokenRequest();
     m_stage = Stage::RequestingTokens;
     m_tokensFromGrant = false;
     m_timer.start();
     m_flow.refreshAccessToken();
+    return true;
 }
 
 void OpenIdConnect::setRefreshToken(const QString &refreshToken)

@@ -56,8 +56,9 @@ public:
     ~OpenIdConnect() override;
 
     void grant();
-    // Refreshes the tokens when a refresh token is held; otherwise does nothing.
-    void refresh();
+    // Refreshes the tokens when a refresh token is held; otherwise does nothing and returns
+    // false, so that the caller knows no result will come.
+    bool refresh();
     void setRefreshToken(const QString &refreshToken);
     QString refreshToken() const;
     // The access token; empty unless the identity token that came with it passed every check.

@@ -1,17 +1,25 @@
 #include "PeerSettings.h"
+#include "ScriptedHttpServer.h"
 #include "SimConnection.h"
 #include "SimStandIns.h"
+#include "StandInIdentityProvider.h"
 #include "TestLog.h"
 #include "TestMain.h"
 #include "app/Manager.h"
 #include "communication/UserLoginReply.h"
 #include "core/Settings.h"
 #include "modules/ServiceCenter.h"
+#include "session/OpenIdConnect.h"
 #include "session/UserCredentials.h"
 #include "tools/sim/AccessTokenValidator.h"
+#include "tools/sim/IdentityProviderTokenValidator.h"
 #include "tools/sim/ServerSim.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QUrlQuery>
 
 #include <memory>
 
@@ -31,6 +39,21 @@ public:
 private:
     const QString *m_userName;
 };
+
+// One request of a user agent that follows no redirect; the reply once it has finished.
+std::unique_ptr<QNetworkReply> fetch(QNetworkAccessManager &network, const QUrl &url,
+                                     const QByteArray *form = nullptr)
+{
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QByteArray("application/x-www-form-urlencoded"));
+    std::unique_ptr<QNetworkReply> reply(form ? network.post(request, *form)
+                                              : network.get(request));
+    serveEventsUntil([&] { return reply->isFinished(); }, kWait);
+    return reply;
+}
 
 QStringList centreIds(const ContactViewController &contact)
 {
@@ -55,6 +78,8 @@ private slots:
     void cleanup();
     void loginStoresTheInstitutionsOfTheReply();
     void logoutEndsTheRunSilently();
+    void offlineStartGoesOnlineWhenTheServerComesUp_data();
+    void offlineStartGoesOnlineWhenTheServerComesUp();
 
 private:
     void startWithServer(const QString &faults = QString());
@@ -63,6 +88,13 @@ private:
     // Logs out; the login page that comes up tries its own sign-in, which the unconfigured
     // identity provider refuses at once.
     bool logOut(bool removeLastUserName);
+    // Points the settings at a stand-in identity provider whose users the server knows and
+    // whose access tokens it checks.
+    void useIdentityProvider(StandInIdentityProvider &provider, PeerSettings &settings);
+    // Signs the user in at the provider through its page, as an earlier session of the
+    // application did; the refresh token that session kept.
+    QString keptRefreshToken(const StandInIdentityProvider &provider, const Settings &settings,
+                             const QString &userName);
 
     std::unique_ptr<SimStandIns> m_sims;
     std::unique_ptr<PeerSettings> m_peers;
@@ -233,6 +265,133 @@ void TestSessionFlows::logoutEndsTheRunSilently()
     QCOMPARE(timeouts.count(), 1);
     QCOMPARE(int(main.currentPage()), int(MainViewController::PAGE_COPY));
     QVERIFY(m_manager->loggingService().isLoggingToFile());
+}
+
+void TestSessionFlows::useIdentityProvider(StandInIdentityProvider &provider,
+                                           PeerSettings &settings)
+{
+    QVERIFY(provider.start(0));
+    const QUrl redirect(QStringLiteral("http://127.0.0.1:%1/").arg(ScriptedHttpServer::freePort()));
+    provider.setRedirectUris({redirect});
+    QVector<ServerSim::User> users;
+    for (const StandInIdentityProvider::User &user : provider.users()) {
+        users.append({user.email, user.role, user.givenName, user.familyName, user.company,
+                      user.institution1, user.institution2});
+    }
+    m_sims->server().addUsers(users);
+    m_sims->server().setAccessTokenValidator(
+        std::make_unique<IdentityProviderTokenValidator>(provider));
+    settings.set(QStringLiteral("AuthorizationEndpoint"),
+                 provider.authorizationEndpoint().toString());
+    settings.set(QStringLiteral("TokenEndpoint"), provider.tokenEndpoint().toString());
+    settings.set(QStringLiteral("JwksUrl"), provider.jwksUrl().toString());
+    settings.set(QStringLiteral("EndSessionEndpoint"), provider.endSessionEndpoint().toString());
+    settings.set(QStringLiteral("Issuer"), provider.issuer());
+    settings.set(QStringLiteral("ClientID"), provider.clientId());
+    settings.set(QStringLiteral("RedirectUrl"), redirect.toString());
+}
+
+QString TestSessionFlows::keptRefreshToken(const StandInIdentityProvider &provider,
+                                           const Settings &settings, const QString &userName)
+{
+    OpenIdConnect oidc(OpenIdConnect::Configuration::fromSettings(settings));
+    QSignalSpy starts(&oidc, &OpenIdConnect::startAuthorization);
+    QSignalSpy logins(&oidc, &OpenIdConnect::successfulLogin);
+    oidc.grant();
+    if (starts.isEmpty())
+        return QString();
+    QNetworkAccessManager network;
+    const auto page = fetch(network, starts.first().first().toUrl());
+    static const QRegularExpression transaction(QStringLiteral("name=\"tx\" value=\"([^\"]+)\""));
+    QUrlQuery form;
+    form.addQueryItem(QStringLiteral("tx"),
+                      transaction.match(QString::fromUtf8(page->readAll())).captured(1));
+    form.addQueryItem(QStringLiteral("signInName"), userName);
+    const QByteArray body = form.toString(QUrl::FullyEncoded).toUtf8();
+    const auto redirect = fetch(network, provider.authorizationEndpoint(), &body);
+    if (!oidc.handleRedirect(QUrl::fromEncoded(redirect->rawHeader("Location"))))
+        return QString();
+    serveEventsUntil([&] { return !logins.isEmpty(); }, kWait);
+    return logins.isEmpty() ? QString() : oidc.refreshToken();
+}
+
+void TestSessionFlows::offlineStartGoesOnlineWhenTheServerComesUp_data()
+{
+    QTest::addColumn<QString>("keptToken");
+    QTest::addColumn<bool>("online");
+
+    QTest::newRow("the user's kept token") << "<signed in>" << true;
+    QTest::newRow("no kept token") << "" << false;
+    QTest::newRow("a token the provider refuses") << "spent-token" << false;
+}
+
+// Started while the server is down, the application logs the last user in offline; when the
+// server comes up, the user's own kept token confirms the session online without a sign-in
+// page, and the synchronisation runs once as after a sign-in. Without a usable token the user
+// stays logged in offline.
+void TestSessionFlows::offlineStartGoesOnlineWhenTheServerComesUp()
+{
+    QFETCH(QString, keptToken);
+    QFETCH(bool, online);
+
+    const QString nurse = QStringLiteral("nurse@demo.ostrel.test");
+    const quint16 serverPort = PeerSettings::closedPort();
+    m_peers = std::make_unique<PeerSettings>(PeerSettings::closedPort(), serverPort, 200);
+    StandInIdentityProvider provider;
+    useIdentityProvider(provider, *m_peers);
+    if (keptToken == QLatin1String("<signed in>")) {
+        keptToken = keptRefreshToken(provider, *m_peers->settings(), nurse);
+        QVERIFY(!keptToken.isEmpty());
+    }
+    SimStandIns::rememberUser(*m_peers->settings(), nurse,
+                              QStringLiteral("%1||MEDIC_NURSE|Nele|Nachtweg|Demo Hospital|"
+                                             "2025-06-05 08:09:10|%2")
+                                  .arg(nurse, keptToken));
+    QSignalSpy refreshes(&provider, &StandInIdentityProvider::tokenRequested);
+    TestLog::clear();
+
+    // The server is down: the last user is logged in offline, and the run ends at once.
+    m_manager = SimStandIns::startManager(m_peers->settings());
+    LoginViewController &login = m_manager->loginViewController();
+    m_completed = std::make_unique<QSignalSpy>(&m_manager->synchronizeService(),
+                                               &SynchronizeService::syncCompleted);
+    m_loginReplies = std::make_unique<QSignalSpy>(&login, &LoginViewController::userLoginReply);
+    QSignalSpy loggedIn(&login, &LoginViewController::userHasLoggedInSignal);
+    QSignalSpy pages(&login, &LoginViewController::showAuthenticationPage);
+    QVERIFY(
+        serveEventsUntil([&] { return login.isLoggedIn() && m_completed->count() == 1; }, kWait));
+    QCOMPARE(m_manager->userFolder(), nurse);
+    const QDateTime lastRun = m_manager->settingsService().getLastServerSync();
+
+    // The server comes up.
+    QVERIFY(m_sims->server().listen(serverPort));
+    if (online) {
+        QVERIFY(serveEventsUntil(
+            [&] { return login.isKelvroM2MConnected() && m_completed->count() == 2; }, kWait));
+        // The run went through with the server.
+        QVERIFY(m_manager->settingsService().getLastServerSync() != lastRun);
+        // The provider has rotated the token; the line keeps the new one.
+        QVERIFY(!login.credentials().refreshToken.isEmpty());
+        QVERIFY(login.credentials().refreshToken != keptToken);
+    } else {
+        // The server's refusal, and the failed refresh when there was a token to refresh.
+        const int replies = keptToken.isEmpty() ? 2 : 3;
+        QVERIFY(serveEventsUntil([&] { return m_loginReplies->count() >= replies; }, kWait));
+        QCOMPARE(m_loginReplies->count(), replies);
+        QVERIFY(m_manager->communicationController().isKelvroServerConnected());
+        QVERIFY(!login.isKelvroM2MConnected());
+        QCOMPARE(m_completed->count(), 1);
+        QVERIFY(!m_manager->synchronizeService().isActive());
+        QCOMPARE(m_manager->settingsService().getLastServerSync(), lastRun);
+    }
+    QCOMPARE(refreshes.count(), keptToken.isEmpty() ? 0 : 1);
+    if (!refreshes.isEmpty())
+        QCOMPARE(refreshes.first().first().toString(), QStringLiteral("refresh_token"));
+    QVERIFY(login.isLoggedIn());
+    QCOMPARE(loggedIn.count(), 1);
+    QVERIFY(pages.isEmpty());
+    QVERIFY(TestLog::contains("Trying to refresh the access token."));
+    QVERIFY(!TestLog::contains("The user has no role"));
 }
 
 OSTREL_TEST_MAIN(TestSessionFlows)

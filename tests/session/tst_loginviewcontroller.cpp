@@ -31,10 +31,15 @@ public:
     bool serverConnected = true;
     bool generatorConnected = false;
     QStringList calls;
+    QStringList accessTokens;
 
     bool isKelvroServerConnected() const override { return serverConnected; }
     Address kelvroServerAddress() const override { return {"127.0.0.1", "8081", false}; }
-    void sendUserLoginRequest(const QString &) override { calls << "login"; }
+    void sendUserLoginRequest(const QString &accessToken) override
+    {
+        calls << "login";
+        accessTokens << accessToken;
+    }
     void sendUserLogoutRequest() override { calls << "logout"; }
     void requestUpdateInfo() override { calls << "updateInfo"; }
     bool isQuilo3Connected() const override { return generatorConnected; }
@@ -85,10 +90,16 @@ private slots:
     void serverReplies();
     void refusedUserStillReachesTheSignInPage_data();
     void refusedUserStillReachesTheSignInPage();
+    void accountWithoutRoleIsNotSignedInAgain_data();
+    void accountWithoutRoleIsNotSignedInAgain();
     void replyAfterTheTimeoutIsIgnored();
     void replyWhileTheSignInPageIsOpenStartsTheSignInAgain();
     void replyWithoutRequestIsIgnored();
     void reconnectWhileLoggedIn();
+    void offlineLoginGoesOnlineWithItsOwnToken_data();
+    void offlineLoginGoesOnlineWithItsOwnToken();
+    void reconnectAfterATimeOutIsHeard();
+    void helpPageDuringASessionStartsNoSignIn();
     void anotherUserInheritsNothing();
     void logoutDuringARefresh();
     void anotherUsersResultLeavesNoTokenBehind();
@@ -267,23 +278,28 @@ void TestLoginViewController::serverReplies_data()
     QTest::addColumn<QString>("replyUser");
     QTest::addColumn<QList<Report>>("expected");
     QTest::addColumn<bool>("loggedIn");
+    // "Preferences/DefaultLoginUserName" afterwards: whose token the next login tries.
+    QTest::addColumn<QString>("defaultUser");
 
     const int ok = LoginErrorEnum::Undefined;
     const int auth = LoginErrorEnum::Authentication_Error;
-    QTest::newRow("accepted") << 9 << true << Nurse << QList<Report>{{true, ok}} << true;
+    const int incorrect = LoginErrorEnum::Credentials_Incorrect;
+    QTest::newRow("accepted") << 9 << true << Nurse << QList<Report>{{true, ok}} << true << Nurse;
     QTest::newRow("accepted, name in other case")
-        << 9 << true << Nurse.toUpper() << QList<Report>{{true, ok}} << true;
+        << 9 << true << Nurse.toUpper() << QList<Report>{{true, ok}} << true << Nurse.toUpper();
     QTest::newRow("refused") << 9 << false << Nurse
-                             << QList<Report>{{false, auth},
-                                              {false, LoginErrorEnum::Credentials_Incorrect}}
-                             << false;
+                             << QList<Report>{{false, auth}, {false, incorrect}} << false << Nurse;
+    // A refusal carries role 0: it is a refusal, not a user without a role.
+    QTest::newRow("refused, no role named")
+        << 0 << false << Nurse << QList<Report>{{false, auth}, {false, incorrect}} << false
+        << Nurse;
     QTest::newRow("role 0") << 0 << true << Nurse
                             << QList<Report>{{false, LoginErrorEnum::No_Role},
                                              {false, LoginErrorEnum::No_Role}}
-                            << false;
+                            << false << "<none>";
     QTest::newRow("server confirms another user")
-        << 9 << true << "someone@else.test"
-        << QList<Report>{{false, auth}, {false, LoginErrorEnum::Credentials_Incorrect}} << false;
+        << 9 << true << "someone@else.test" << QList<Report>{{false, auth}, {false, incorrect}}
+        << false << Nurse;
 }
 
 void TestLoginViewController::serverReplies()
@@ -293,6 +309,7 @@ void TestLoginViewController::serverReplies()
     QFETCH(QString, replyUser);
     QFETCH(QList<Report>, expected);
     QFETCH(bool, loggedIn);
+    QFETCH(QString, defaultUser);
 
     m_peers.generatorConnected = true;
     QSignalSpy replies(m_controller.get(), &LoginViewController::userLoginReply);
@@ -314,11 +331,13 @@ void TestLoginViewController::serverReplies()
     QCOMPARE(loggedInSpy.count(), loggedIn ? 1 : 0);
     QCOMPARE(m_controller->isKelvroM2MConnected(), loggedIn);
     QCOMPARE(rights.count(), 1);
-    // The refused name is remembered for the next attempt; only a success names the last user.
-    QCOMPARE(preference("DefaultLoginUserName"), loggedIn ? replyUser : Nurse);
+    // A refused name is remembered for the next attempt, unless the account has no role; only
+    // a success names the last user.
+    QCOMPARE(preference("DefaultLoginUserName"), defaultUser);
     QCOMPARE(preference("LastUserName"), loggedIn ? replyUser : QStringLiteral("<none>"));
     if (!result)
         QVERIFY(TestLog::contains("Trying to refresh the access token."));
+    QCOMPARE(TestLog::contains("The user has no role"), result && role == 0);
     if (loggedIn) {
         QCOMPARE(userChanged.count(), 1);
         const auto credentials = loggedInSpy.first().first().value<UserCredentials>();
@@ -337,12 +356,12 @@ void TestLoginViewController::refusedUserStillReachesTheSignInPage_data()
     QTest::addColumn<int>("role");
     QTest::addColumn<bool>("result");
 
-    QTest::newRow("no role") << 0 << true;
     QTest::newRow("refused") << 9 << false;
 }
 
-// The stored token of a refused user signs that user in again at every "Sign in/up"; only the
-// page that follows the grace time lets anyone else in.
+// The stored token of a user the server refused signs that user in again at every "Sign in/up";
+// only the page that follows the grace time lets anyone else in. (An account without a role is
+// forgotten instead: accountWithoutRoleIsNotSignedInAgain.)
 void TestLoginViewController::refusedUserStillReachesTheSignInPage()
 {
     QFETCH(int, role);
@@ -389,6 +408,84 @@ void TestLoginViewController::refusedUserStillReachesTheSignInPage()
     QCOMPARE(m_controller->credentials().userName, technician);
     QCOMPARE(preference("DefaultLoginUserName"), technician);
     QVERIFY(storedLine(Nurse).endsWith("|refresh-new"));
+}
+
+void TestLoginViewController::accountWithoutRoleIsNotSignedInAgain_data()
+{
+    QTest::addColumn<bool>("fromKeptToken");
+    QTest::newRow("signed in on the provider's page") << false;
+    QTest::newRow("signed in with the kept token") << true;
+}
+
+// The server finds no role for the account: its kept token must not sign it in again at the
+// next "Sign in/up", which opens the provider's page at once, for this user or another.
+void TestLoginViewController::accountWithoutRoleIsNotSignedInAgain()
+{
+    QFETCH(bool, fromKeptToken);
+
+    const RsaSigningKey key;
+    QVERIFY(key.isValid());
+    ScriptedHttpServer provider;
+    QVERIFY(provider.start());
+    useProvider(provider, key, Nurse, 0);
+    // The last user accepted keeps the offline login.
+    const QString technician = QStringLiteral("timo.tester@demo.test");
+    writeCredentials(technician, line("timo.tester@demo.test", "HOSPITAL_TECHNICIAN", "C", "t"));
+    m_settings->setValue(QStringLiteral("Preferences/LastUserName"), technician);
+    QSignalSpy replies(m_controller.get(), &LoginViewController::userLoginReply);
+
+    if (fromKeptToken) {
+        writeCredentials(Nurse,
+                         line("nele.nachtweg@demo.test", "MEDIC_NURSE", "Clinic", "tok-old"));
+        m_settings->setValue(QStringLiteral("Preferences/DefaultLoginUserName"), Nurse);
+        m_controller->loginUser();
+        QTRY_VERIFY_WITH_TIMEOUT(m_peers.calls.contains("login"), 5000);
+        QVERIFY(storedLine(Nurse).endsWith("|refresh-new"));
+    } else {
+        m_controller->loginUser();
+        // What the page's sign-in brings: the token, then the identity.
+        m_controller->openIdConnect().setRefreshToken(QStringLiteral("tok-page"));
+        emit m_controller->openIdConnect().successfulLogin(reply(Nurse, 0, true));
+        QVERIFY(storedLine(Nurse).endsWith("|tok-page"));
+    }
+    m_controller->userLoginReplyReceived(reply(Nurse, 0, true));
+    QCOMPARE(reports(replies),
+             (QList<Report>{{false, LoginErrorEnum::No_Role}, {false, LoginErrorEnum::No_Role}}));
+    QVERIFY(!m_controller->isLoggedIn());
+    QCOMPARE(preference("DefaultLoginUserName"), QStringLiteral("<none>"));
+    QCOMPARE(preference("LastUserName"), technician);
+    // The line stays, without the token.
+    const QStringList fields = storedLine(Nurse).split(QLatin1Char('|'));
+    QCOMPARE(fields.size(), 8);
+    QCOMPARE(fields.at(0), QStringLiteral("nele.nachtweg@demo.test"));
+    QCOMPARE(fields.at(2), QStringLiteral("NO_ROLE"));
+    QCOMPARE(fields.at(7), QString());
+    QVERIFY(m_controller->openIdConnect().refreshToken().isEmpty());
+    QVERIFY(m_controller->openIdConnect().token().isEmpty());
+
+    // The next "Sign in/up", after a restart: the provider's page at once, no refresh.
+    makeController();
+    const int tokenRequests = provider.requests("/token").size();
+    QSignalSpy pages(m_controller.get(), &LoginViewController::showAuthenticationPage);
+    QSignalSpy nextReplies(m_controller.get(), &LoginViewController::userLoginReply);
+    m_peers.calls.clear();
+    m_controller->loginUser();
+    QCOMPARE(pages.count(), 1);
+    QVERIFY(pages.first().first().toUrl().toString().startsWith(
+        m_settings->getValue("Preferences/AuthorizationEndpoint", QString())));
+    QCOMPARE(provider.requests("/token").size(), tokenRequests);
+    QVERIFY(m_peers.calls.isEmpty());
+    QVERIFY(nextReplies.isEmpty());
+
+    // Someone else signs in on that page.
+    m_controller->openIdConnect().setRefreshToken(QStringLiteral("tok-timo"));
+    emit m_controller->openIdConnect().successfulLogin(reply(technician, 10, true));
+    m_controller->userLoginReplyReceived(reply(technician, 10, true));
+    QVERIFY(m_controller->isLoggedIn());
+    QCOMPARE(m_controller->credentials().userName, technician);
+    QCOMPARE(preference("DefaultLoginUserName"), technician);
+    QVERIFY(storedLine(technician).endsWith("|tok-timo"));
+    QVERIFY(storedLine(Nurse).endsWith("|"));
 }
 
 void TestLoginViewController::replyAfterTheTimeoutIsIgnored()
@@ -462,6 +559,137 @@ void TestLoginViewController::reconnectWhileLoggedIn()
     emit m_controller->openIdConnect().successfulLogin(reply("mallory@demo.test", 3, true));
     QCOMPARE(m_controller->credentials().userName, Nurse);
     QCOMPARE(replies.last().at(1).toInt(), int(LoginErrorEnum::Authentication_Error));
+}
+
+void TestLoginViewController::offlineLoginGoesOnlineWithItsOwnToken_data()
+{
+    QTest::addColumn<QString>("keptToken");
+    QTest::addColumn<int>("tokenStatus");
+    QTest::addColumn<bool>("online");
+
+    QTest::newRow("kept token, refreshed") << "tok-old" << 200 << true;
+    QTest::newRow("no kept token") << "" << 200 << false;
+    QTest::newRow("kept token refused by the provider") << "tok-spent" << 400 << false;
+}
+
+// Started without the server, the last user is logged in offline; when the server comes up it
+// refuses the empty access token, and the user's own kept token is refreshed to go online.
+void TestLoginViewController::offlineLoginGoesOnlineWithItsOwnToken()
+{
+    QFETCH(QString, keptToken);
+    QFETCH(int, tokenStatus);
+    QFETCH(bool, online);
+
+    const RsaSigningKey key;
+    QVERIFY(key.isValid());
+    ScriptedHttpServer provider;
+    QVERIFY(provider.start());
+    useProvider(provider, key, Nurse, 9);
+    if (tokenStatus != 200) {
+        ScriptedHttpServer::Reply refused;
+        refused.status = tokenStatus;
+        refused.body = R"({"error":"invalid_grant"})";
+        provider.setReply("/token", refused);
+    }
+    m_peers.serverConnected = false;
+    writeCredentials(Nurse, line("nele.nachtweg@demo.test", "MEDIC_NURSE", "Clinic", keptToken));
+    m_settings->setValue(QStringLiteral("Preferences/LastUserName"), Nurse);
+    QSignalSpy replies(m_controller.get(), &LoginViewController::userLoginReply);
+    QSignalSpy loggedIn(m_controller.get(), &LoginViewController::userHasLoggedInSignal);
+    QSignalSpy confirmed(m_controller.get(), &LoginViewController::offlineLoginConfirmed);
+    QSignalSpy pages(m_controller.get(), &LoginViewController::showAuthenticationPage);
+
+    m_controller->tryOfflineLogin();
+    QVERIFY(m_controller->isLoggedIn());
+
+    // The server comes up and refuses the session's empty access token.
+    m_peers.serverConnected = true;
+    m_controller->onKelvroServerConnected();
+    QCOMPARE(m_peers.accessTokens, QStringList{QString()});
+    m_controller->userLoginReplyReceived(UserLoginReply(
+        0, false, QString(), 0, QString(), QString(), QString(), false, QString(), QString()));
+    QVERIFY(TestLog::contains("Trying to refresh the access token."));
+
+    const int ok = LoginErrorEnum::Undefined;
+    const int auth = LoginErrorEnum::Authentication_Error;
+    if (online) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_peers.accessTokens.size(), 2, 5000);
+        QCOMPARE(m_peers.accessTokens.last(), QStringLiteral("access-new"));
+        QCOMPARE(provider.requests("/token").size(), 1);
+        QVERIFY(provider.requests("/token").first().body.contains("refresh_token="
+                                                                  + keptToken.toUtf8()));
+        m_controller->userLoginReplyReceived(reply(Nurse, 9, true, "Clinic"));
+        QVERIFY(m_controller->isKelvroM2MConnected());
+        QCOMPARE(confirmed.count(), 1);
+        QVERIFY(storedLine(Nurse).endsWith("|refresh-new"));
+        QCOMPARE(reports(replies), (QList<Report>{{true, ok}, {false, auth}}));
+
+        // Later reconnects confirm nothing new.
+        m_controller->onKelvroServerDisconnected();
+        m_controller->onKelvroServerConnected();
+        m_controller->userLoginReplyReceived(reply(Nurse, 9, true, "Clinic"));
+        QVERIFY(m_controller->isKelvroM2MConnected());
+        QCOMPARE(confirmed.count(), 1);
+    } else {
+        if (keptToken.isEmpty()) {
+            QVERIFY(TestLog::contains("There is no refresh token; a new sign-in is needed."));
+            QCOMPARE(reports(replies), (QList<Report>{{true, ok}, {false, auth}}));
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 3, 5000);
+            QCOMPARE(reports(replies), (QList<Report>{{true, ok}, {false, auth}, {false, auth}}));
+        }
+        QCOMPARE(provider.requests("/token").size(), keptToken.isEmpty() ? 0 : 1);
+        // Logged in offline: the status bubble leads to the re-login prompt.
+        QVERIFY(m_controller->isLoggedIn());
+        QVERIFY(!m_controller->isKelvroM2MConnected());
+        QCOMPARE(m_peers.accessTokens.size(), 1);
+        QCOMPARE(confirmed.count(), 0);
+    }
+    QVERIFY(!TestLog::contains("The user has no role"));
+    QCOMPARE(loggedIn.count(), 1);
+    QVERIFY(pages.isEmpty());
+}
+
+// The server did not answer in time once; on the next connection its replies count again.
+void TestLoginViewController::reconnectAfterATimeOutIsHeard()
+{
+    m_peers.serverConnected = false;
+    writeCredentials(Nurse, line("nele.nachtweg@demo.test", "MEDIC_NURSE", "Clinic", ""));
+    m_settings->setValue(QStringLiteral("Preferences/LastUserName"), Nurse);
+    m_controller->tryOfflineLogin();
+    m_peers.serverConnected = true;
+    QSignalSpy confirmed(m_controller.get(), &LoginViewController::offlineLoginConfirmed);
+    m_controller->onKelvroServerConnected();
+    m_controller->userLoginReplyReceived(reply(QString(), 0, false));
+
+    // A new identity, as a refresh brings it, is sent to the server, which does not answer
+    // in time.
+    emit m_controller->openIdConnect().successfulLogin(reply(Nurse, 9, true));
+    QCOMPARE(m_peers.calls, (QStringList{"login", "login"}));
+    QVERIFY(QMetaObject::invokeMethod(m_controller.get(), "onLoginTimerTimeout"));
+    m_controller->userLoginReplyReceived(reply(Nurse, 9, true, "Clinic"));
+    QVERIFY(!m_controller->isKelvroM2MConnected());
+
+    m_controller->onKelvroServerDisconnected();
+    m_controller->onKelvroServerConnected();
+    m_controller->userLoginReplyReceived(reply(Nurse, 9, true, "Clinic"));
+    QVERIFY(m_controller->isKelvroM2MConnected());
+    QCOMPARE(confirmed.count(), 1);
+    QVERIFY(m_controller->isLoggedIn());
+}
+
+// A help or legal page open in the web dialog during a session is no sign-in page.
+void TestLoginViewController::helpPageDuringASessionStartsNoSignIn()
+{
+    loginOnline();
+    QSignalSpy pages(m_controller.get(), &LoginViewController::showAuthenticationPage);
+    m_controller->setIsLoginDialogActive(true);
+    m_controller->onKelvroServerDisconnected();
+    m_controller->onKelvroServerConnected();
+    m_controller->userLoginReplyReceived(reply(Nurse, 9, true, "Clinic"));
+    QVERIFY(pages.isEmpty());
+    QVERIFY(m_controller->isKelvroM2MConnected());
+    QVERIFY(m_controller->isLoggedIn());
 }
 
 void TestLoginViewController::anotherUserInheritsNothing()

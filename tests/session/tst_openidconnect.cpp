@@ -749,7 +749,7 @@ void TestOpenIdConnect::refreshWithoutTokenDoesNothing()
     QVERIFY(server.start());
     OpenIdConnect oidc(configurationFor(server));
     QSignalSpy errors(&oidc, &OpenIdConnect::errorOccurred);
-    oidc.refresh();
+    QVERIFY(!oidc.refresh());
     QTest::qWait(20);
     QCOMPARE(errors.count(), 0);
     QCOMPARE(server.requests("/token").size(), 0);

@@ -475,6 +475,7 @@ HttpResponse StandInIdentityProvider::handleTokenRequest(const HttpRequestReader
         return oauthError(401, "invalid_client");
 
     const QString grantType = form->value(QStringLiteral("grant_type"));
+    emit tokenRequested(grantType);
     if (grantType == QLatin1String("authorization_code")) {
         // A code is good for one try, whatever its outcome.
         const Code code = m_codes.take(form->value(QStringLiteral("code")));

@@ -90,6 +90,9 @@ public:
 signals:
     void userSignedIn(const QString &email);
     void sessionEnded(const QString &email);
+    // A token request of the client came in, whatever its answer: "authorization_code" or
+    // "refresh_token".
+    void tokenRequested(const QString &grantType);
 
 private:
     struct Transaction
