@@ -120,6 +120,7 @@ TestCase {
             { tag: "rename program", dialog: "RenameProgramDialog", p: "P1", field: "programNameField" },
             { tag: "instrument", dialog: "EditInstrumentDialog",
               p: ["5001", "Ostrix® mine", "Monopolar_Handgriff", "Monopolar", "", "E1"], field: "instrumentNameField" },
+            { tag: "mode values", cell: "coagEffectCell", field: "sliderInputField", numeric: true },
         ]
         var rows = []
         for (var i = 0; i < dialogs.length; ++i) {
@@ -138,21 +139,45 @@ TestCase {
             synchronize()
             showSet()
         }
-        var edit = openEditPage()
-        if (data.button)
-            click(named(edit, data.button), data.button)
-        else
-            dialogLoader().showDialog(data.dialog, data.p)
+        if (data.cell) {
+            click(named(copyPage(), "programEntry"), "program")
+            tryVerify(function() { return inWindow("programPage") !== null })
+            waitForRendering(inWindow("programPage"))
+            var cell = named(inWindow("programPage"), data.cell)
+            var cellText = cell.text
+            click(cell, data.cell)
+        } else {
+            var edit = openEditPage()
+            if (data.button)
+                click(named(edit, data.button), data.button)
+            else
+                dialogLoader().showDialog(data.dialog, data.p)
+        }
         tryVerify(function() { return dialog() !== null })
+        waitForRendering(dialog())
         var field = named(dialog(), data.field)
         verify(field, data.field)
         var before = field.text
-        keyClick("X")
-        keyClick("Y")
+        var expected = before + "XY"
+        if (data.numeric) {
+            // A value: its last digit typed anew.
+            var digit = before.slice(-1) === "7" ? "6" : "7"
+            keyClick(Qt.Key_Backspace)
+            keyClick(digit)
+            expected = before.slice(0, -1) + digit
+        } else {
+            keyClick("X")
+            keyClick("Y")
+        }
         verify(field.activeFocus, "the field has the keys")
-        compare(field.displayText, before + "XY")
+        compare(field.displayText, expected)
         click(named(dialog(), "leftButton"), "Abbrechen")
         tryVerify(function() { return dialog() === null })
+        // Cancelled: the field giving up the keys as it goes changes nothing.
+        if (data.cell) {
+            wait(50)
+            compare(named(inWindow("programPage"), data.cell).text, cellText)
+        }
     }
 
     // The name question and its overwrite question, reached from every way of leaving a
