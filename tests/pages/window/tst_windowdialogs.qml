@@ -244,6 +244,9 @@ TestCase {
         verifyStillEditing(edit)
         wait(50)
         verifyStillEditing(edit)
+        // The keys are back where they were before the questions.
+        keyClick("Z")
+        compare(named(edit, "groupNameField").displayText, "G1XZ")
     }
 
     // The set is saved under its own name, so the overwrite question comes; after "Ja" what
