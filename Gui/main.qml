@@ -119,16 +119,31 @@ Controls1.ApplicationWindow {
         }
     }
 
+    // A focus scope like every loader: a dialog's field with focus: true gets the keys only
+    // while the loader holds the window's focus, so the loader takes it for each dialog and
+    // hands it back to where it was when the last dialog has closed.
     Loader {
         id: dialogLoader
         objectName: "dialogLoader"
         anchors.fill: parent
         property string dialog: ""
         property var loadParameters
+        // What had the keys before the first of a row of dialogs opened.
+        property var focusBefore: null
+
+        function holdsFocus() {
+            for (var at = mainWindow.activeFocusItem; at; at = at.parent) {
+                if (at === dialogLoader)
+                    return true
+            }
+            return false
+        }
 
         function showDialog(name, parameters) {
             console.log("Load Dialog: " + name)
             console.log("Parameters: " + parameters)
+            if (!holdsFocus())
+                focusBefore = mainWindow.activeFocusItem
             dialog = name
             loadParameters = parameters
             source = ""
@@ -149,6 +164,14 @@ Controls1.ApplicationWindow {
                 dialogSwitch.accepted(dialog, loadParameters, dialogResult)
             else
                 dialogSwitch.rejected(dialog, loadParameters, dialogResult)
+            // The switch may have shown the next dialog, which keeps the keys.
+            if (!item) {
+                var before = focusBefore
+                focusBefore = null
+                focus = false
+                if (before && before.visible)
+                    before.forceActiveFocus()
+            }
         }
 
         function parameter(index) {
@@ -214,6 +237,7 @@ Controls1.ApplicationWindow {
                     item.fileType = loadParameters
                 break
             }
+            forceActiveFocus()
         }
     }
 }

@@ -27,6 +27,11 @@ Item {
         field.text = Rules.formatted(checked, decimals)
     }
 
+    // Gives the text field the keys.
+    function takeKeys() {
+        field.forceActiveFocus()
+    }
+
     function changeBy(delta) {
         root.value = Math.max(minimum, Math.min(maximum, slider.value + delta))
     }

@@ -71,6 +71,7 @@ DialogBase {
                     objectName: "instrumentNameField"
                     width: 260
                     text: ProtectedNameService.unprotectedPart
+                    focus: true
                     onAccepted: dialog.accept()
                 }
             }

@@ -9,6 +9,8 @@ DialogBase {
     property string instrumentName: ""
     property string modeName: ""
     readonly property var modeModel: ProgramViewController.getModeModel()
+    // Whether a value field has taken the keys: the first one that can be typed into does.
+    property bool keysTaken: false
     closeWhenBackgroundClicked: false
 
     DialogBox {
@@ -32,10 +34,12 @@ DialogBase {
             anchors.fill: parent
             interactive: false
             model: dialog.modeModel
-            delegate: Item {
+            // A focus scope, so that the list's current row keeps its field's focus.
+            delegate: FocusScope {
                 width: rows.width
                 height: 64
                 SliderInput {
+                    id: input
                     anchors.fill: parent
                     visible: !model.isSwitchRole
                     label: model.titleRole
@@ -46,6 +50,12 @@ DialogBase {
                     defaultValue: model.isSwitchRole ? 0 : model.valueRole
                     value: model.isSwitchRole ? 0 : model.valueRole
                     onSliderInputChanged: if (!model.isSwitchRole) model.valueRole = value
+                    Component.onCompleted: {
+                        if (!dialog.keysTaken && !model.isSwitchRole && !input.fixed) {
+                            dialog.keysTaken = true
+                            input.takeKeys()
+                        }
+                    }
                 }
                 StandardText {
                     anchors { left: parent.left; verticalCenter: parent.verticalCenter }

@@ -170,8 +170,9 @@ QtObject {
             saveUserSetUnder(param(p, 0), p)
             return
         case "SaveUserSetDialog":
+            // The target and the action ride along, so that "Ja" still does what was asked.
             if (copyViewController.userTemplateFileAlreadyExistsForCurrentUser(r))
-                showDialog("OverwriteUserSetDialog", [r, param(p, 1)])
+                showDialog("OverwriteUserSetDialog", [r, param(p, 1), param(p, 2)])
             else
                 saveUserSetUnder(r, p)
             return
@@ -274,23 +275,14 @@ QtObject {
             }
             return
         case "OverwriteUserSetDialog":
-            showDialog("SaveUserSetDialog", [true, target, undefined, param(p, 0)])
+            showDialog("SaveUserSetDialog", [true, target, param(p, 2), param(p, 0)])
             return
         case "SaveUserSetDialog":
-            if (target === pageLogin) {
-                if (keepMainWindow)
-                    keepMainWindow()
-                loginViewController.logoutUser()
-            } else if (target === closeApp) {
-                // The window stays open.
-            } else if (target === pageCopy && param(p, 2) === actionSynchronize) {
-                synchronizeSequence()
-            } else if (target !== currentPage()) {
-                copyViewController.resetStackView()
-                copyViewController.exitEditMode(true)
-                copyViewController.restoreUserSet(sharedObjects.selectedUserSetId)
-                mainViewController.setCurrentPage(target)
-            }
+            // Whoever asked (another module, logging out, closing the window, a manual
+            // synchronisation), cancelling the name goes back to the edits as they are; the
+            // user decides again from there.
+            if (keepMainWindow)
+                keepMainWindow()
             return
         case "HtmlDialog":
             if (r === true && loginViewController)

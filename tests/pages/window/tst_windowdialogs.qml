@@ -1,0 +1,294 @@
+import QtQuick 2.15
+import QtTest 1.15
+
+// The main window as the application builds it, with its own page, synchronisation and
+// dialog loaders, driven with the mouse and the keys over the real controllers.
+TestCase {
+    id: test
+    name: "WindowDialogs"
+    when: windowShown
+
+    property var window: null
+    // Synchronisation runs that showed their page since the window opened.
+    property int runsStarted: 0
+
+    SignalSpy { id: endedEarly; target: SynchronizeService; signalName: "syncTimeout" }
+    Connections {
+        target: SynchronizeService
+        function onIsActiveChanged() {
+            if (SynchronizeService.isActive)
+                test.runsStarted += 1
+        }
+    }
+
+    function findAll(item, name, found) {
+        if (item.objectName === name)
+            found.push(item)
+        for (var i = 0; i < item.children.length; ++i)
+            findAll(item.children[i], name, found)
+        return found
+    }
+    function shown(item) {
+        for (var at = item; at; at = at.parent)
+            if (!at.visible) return false
+        return true
+    }
+    function named(item, name) {
+        var all = findAll(item, name, []).filter(shown)
+        return all.length > 0 ? all[0] : null
+    }
+    function withText(item, text) {
+        if (item.text === text && shown(item))
+            return item
+        for (var i = 0; i < item.children.length; ++i) {
+            var found = withText(item.children[i], text)
+            if (found)
+                return found
+        }
+        return null
+    }
+    function inWindow(name) { return named(window.contentItem, name) }
+    function dialogLoader() { return findAll(window.contentItem, "dialogLoader", [])[0] }
+    function dialog() { return dialogLoader().item }
+    function copyPage() { return findAll(window.contentItem, "moduleLoader", [])[0].item }
+    function click(item, what) {
+        verify(item, what)
+        verify(shown(item), what + " is shown")
+        mouseClick(item)
+    }
+
+    // A window as after the sign-in, on the copy page with the set "Mine1" shown.
+    function openWindow() {
+        runsStarted = 0
+        LoginViewController.logouts = 0
+        Fixture.loadSet()
+        MainViewController.setCurrentPageAsInt(3)
+        var component = Qt.createComponent("qrc:/Gui/main.qml")
+        compare(component.status, Component.Ready, component.errorString())
+        window = component.createObject(null)
+        verify(window)
+        window.requestActivate()
+        tryVerify(function() { return window.active }, 5000, "the window has the keys")
+        showSet()
+    }
+    function showSet() {
+        tryVerify(function() { return copyPage() !== null && copyPage().objectName === "copyPage" })
+        CopyViewController.selectUserSetById(Fixture.localId())
+        tryVerify(function() { return copyPage().showSet }, 3000, "the set is shown")
+    }
+    function openEditPage() {
+        click(inWindow("editButton"), "Bearbeiten")
+        tryVerify(function() { return inWindow("editPage") !== null })
+        var edit = inWindow("editPage")
+        waitForRendering(edit)
+        return edit
+    }
+    // The synchronisation the user starts from the server bubble, run to its end.
+    function synchronize() {
+        Fixture.connectServer()
+        tryVerify(function() { return Fixture.serverConnected() }, 10000, "server connected")
+        var before = runsStarted
+        click(inWindow("serverStatusIcon"), "server status")
+        click(named(dialog(), "syncButton"), "Manuell synchronisieren")
+        tryCompare(test, "runsStarted", before + 1, 10000)
+        verify(inWindow("synchronizeLoader").item !== null, "the synchronisation page shows")
+        tryVerify(function() { return !SynchronizeService.isActive }, 20000, "the run ends")
+        tryVerify(function() { return inWindow("synchronizeLoader") === null
+                                      || inWindow("synchronizeLoader").item === null })
+        compare(endedEarly.count, 0, "the run completed")
+    }
+
+    function cleanup() {
+        if (window) {
+            window.closeWindow = true
+            window.destroy()
+            window = null
+        }
+        wait(0)
+        MainViewController.setCurrentPageAsInt(5)
+    }
+
+    // Every dialog with a text field takes the keys as it opens, with nothing clicked into
+    // it: in a window where nothing has had the keys yet and after a synchronisation, whose
+    // page takes every key while it runs.
+    function test_dialogFieldTakesTheKeys_data() {
+        var dialogs = [
+            { tag: "new program", button: "addProgram", field: "programNameField" },
+            { tag: "save under", button: "editSave", field: "userSetNameField" },
+            { tag: "new program group", dialog: "EditProgramGroupNameDialog", p: "NEUTRAL", field: "groupNameField" },
+            { tag: "new subprogram", dialog: "AddLevelDialog", field: "levelNameField" },
+            { tag: "rename program", dialog: "RenameProgramDialog", p: "P1", field: "programNameField" },
+            { tag: "instrument", dialog: "EditInstrumentDialog",
+              p: ["5001", "Ostrix® mine", "Monopolar_Handgriff", "Monopolar", "", "E1"], field: "instrumentNameField" },
+            { tag: "mode values", cell: "coagEffectCell", field: "sliderInputField", numeric: true },
+        ]
+        var rows = []
+        for (var i = 0; i < dialogs.length; ++i) {
+            for (var run = 0; run < 2; ++run) {
+                var row = Object.assign({}, dialogs[i])
+                row.afterRun = run === 1
+                row.tag = dialogs[i].tag + (run === 1 ? ", after a synchronisation" : ", fresh window")
+                rows.push(row)
+            }
+        }
+        return rows
+    }
+    function test_dialogFieldTakesTheKeys(data) {
+        openWindow()
+        if (data.afterRun) {
+            synchronize()
+            showSet()
+        }
+        if (data.cell) {
+            click(named(copyPage(), "programEntry"), "program")
+            tryVerify(function() { return inWindow("programPage") !== null })
+            waitForRendering(inWindow("programPage"))
+            var cell = named(inWindow("programPage"), data.cell)
+            var cellText = cell.text
+            click(cell, data.cell)
+        } else {
+            var edit = openEditPage()
+            if (data.button)
+                click(named(edit, data.button), data.button)
+            else
+                dialogLoader().showDialog(data.dialog, data.p)
+        }
+        tryVerify(function() { return dialog() !== null })
+        waitForRendering(dialog())
+        var field = named(dialog(), data.field)
+        verify(field, data.field)
+        var before = field.text
+        var expected = before + "XY"
+        if (data.numeric) {
+            // A value: its last digit typed anew.
+            var digit = before.slice(-1) === "7" ? "6" : "7"
+            keyClick(Qt.Key_Backspace)
+            keyClick(digit)
+            expected = before.slice(0, -1) + digit
+        } else {
+            keyClick("X")
+            keyClick("Y")
+        }
+        verify(field.activeFocus, "the field has the keys")
+        compare(field.displayText, expected)
+        click(named(dialog(), "leftButton"), "Abbrechen")
+        tryVerify(function() { return dialog() === null })
+        // Cancelled: the field giving up the keys as it goes changes nothing.
+        if (data.cell) {
+            wait(50)
+            compare(named(inWindow("programPage"), data.cell).text, cellText)
+        }
+    }
+
+    // The name question and its overwrite question, reached from every way of leaving a
+    // changed set: another module, logging out, closing the window, a manual synchronisation.
+    function leaveBy(target) {
+        if (target === "module") {
+            click(inWindow("moduleMenuButton"), "module menu")
+            click(named(dialog(), "moduleTileContact"), "Kontakt")
+        } else if (target === "logout") {
+            click(inWindow("userIcon"), "user menu")
+            tryVerify(function() { return withText(dialog(), "Abmelden") !== null }, 3000, "Abmelden")
+            click(withText(dialog(), "Abmelden"), "Abmelden")
+        } else if (target === "close") {
+            window.close()
+        } else if (target === "synchronize") {
+            Fixture.connectServer()
+            click(inWindow("serverStatusIcon"), "server status")
+            click(named(dialog(), "syncButton"), "Manuell synchronisieren")
+        }
+        tryVerify(function() { return dialog() !== null && dialogLoader().dialog === "SaveCopyChangesDialog" })
+        click(named(dialog(), "rightButton"), "Speichern")
+        tryVerify(function() { return dialog() !== null && dialogLoader().dialog === "SaveUserSetDialog" })
+    }
+    // A changed set: the first group renamed with the keys.
+    function editSet() {
+        var edit = openEditPage()
+        var groupName = named(edit, "groupNameField")
+        mouseClick(groupName)
+        keyClick(Qt.Key_End)
+        keyClick("X")
+        compare(groupName.displayText, "G1X")
+        verify(CopyViewController.isUserSetModified(Fixture.localId()))
+        return edit
+    }
+    function verifyStillEditing(edit) {
+        compare(dialog(), null)
+        compare(MainViewController.currentPage, 3)
+        verify(window.visible, "the window stays open")
+        verify(copyPage().editingOpen, "the edit page stays")
+        compare(named(edit, "groupNameField").displayText, "G1X")
+        verify(CopyViewController.isUserSetModified(Fixture.localId()), "the edits stay")
+        compare(LoginViewController.logouts, 0)
+        compare(runsStarted, 0)
+        verify(Fixture.templateText("Mine1").indexOf('Name="G1X"') < 0, "nothing saved")
+    }
+
+    function test_cancelledNameKeepsTheEdits_data() {
+        var rows = []
+        var targets = ["module", "logout", "close", "synchronize"]
+        for (var i = 0; i < targets.length; ++i) {
+            rows.push({ tag: targets[i] + ", Abbrechen", target: targets[i], background: false })
+            rows.push({ tag: targets[i] + ", background", target: targets[i], background: true })
+        }
+        return rows
+    }
+    function test_cancelledNameKeepsTheEdits(data) {
+        openWindow()
+        var edit = editSet()
+        leaveBy(data.target)
+        if (data.background)
+            mouseClick(named(dialog(), "dialogBackground"), 5, 5)
+        else
+            click(named(dialog(), "leftButton"), "Abbrechen")
+        verifyStillEditing(edit)
+        wait(50)
+        verifyStillEditing(edit)
+        // The keys are back where they were before the questions.
+        keyClick("Z")
+        compare(named(edit, "groupNameField").displayText, "G1XZ")
+    }
+
+    // The set is saved under its own name, so the overwrite question comes; after "Ja" what
+    // the user asked for is done, also when "Nein" went back to the name first.
+    function test_overwriteThenWhatWasAsked_data() {
+        var rows = []
+        var targets = ["module", "logout", "close", "synchronize"]
+        for (var i = 0; i < targets.length; ++i) {
+            rows.push({ tag: targets[i], target: targets[i], no: false })
+            rows.push({ tag: targets[i] + ", Nein first", target: targets[i], no: true })
+        }
+        return rows
+    }
+    function test_overwriteThenWhatWasAsked(data) {
+        openWindow()
+        editSet()
+        leaveBy(data.target)
+        compare(named(dialog(), "userSetNameField").text, "Mine1")
+        click(named(dialog(), "rightButton"), "Speichern")
+        tryVerify(function() { return dialog() !== null && dialogLoader().dialog === "OverwriteUserSetDialog" })
+        if (data.no) {
+            click(named(dialog(), "leftButton"), "Nein")
+            tryVerify(function() { return dialog() !== null && dialogLoader().dialog === "SaveUserSetDialog" })
+            compare(named(dialog(), "userSetNameField").text, "Mine1")
+            click(named(dialog(), "rightButton"), "Speichern")
+            tryVerify(function() { return dialog() !== null && dialogLoader().dialog === "OverwriteUserSetDialog" })
+        }
+        click(named(dialog(), "rightButton"), "Ja")
+        tryVerify(function() { return Fixture.templateText("Mine1").indexOf('Name="G1X"') >= 0 }, 5000, "saved")
+        if (data.target === "module") {
+            tryCompare(MainViewController, "currentPage", 2)
+        } else if (data.target === "logout") {
+            tryCompare(LoginViewController, "logouts", 1)
+        } else if (data.target === "close") {
+            tryCompare(window, "visible", false)
+        } else if (data.target === "synchronize") {
+            tryCompare(test, "runsStarted", 1, 10000)
+            tryVerify(function() { return !SynchronizeService.isActive }, 20000, "the run ends")
+        }
+        if (data.target !== "logout")
+            compare(LoginViewController.logouts, 0)
+        if (data.target !== "synchronize")
+            compare(runsStarted, 0)
+    }
+}
