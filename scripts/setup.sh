@@ -13,7 +13,7 @@ packages=(
     build-essential cmake ninja-build ccache pkg-config
     qtbase5-dev qtbase5-dev-tools qtdeclarative5-dev qtdeclarative5-dev-tools
     qtquickcontrols2-5-dev qtwebengine5-dev libqt5websockets5-dev libqt5networkauth5-dev
-    libqt5svg5-dev qttools5-dev qttools5-dev-tools
+    libqt5svg5-dev qttools5-dev qttools5-dev-tools qttranslations5-l10n
     qml-module-qtquick-controls qml-module-qtquick-controls2 qml-module-qtquick-layouts
     qml-module-qtgraphicaleffects qml-module-qtquick-dialogs qml-module-qtquick-window2
     qml-module-qtqml-models2 qml-module-qtwebengine qml-module-qttest
