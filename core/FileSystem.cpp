@@ -208,7 +208,8 @@ bool FileSystem::isBareFileName(const QString &name)
         if (c.unicode() < 0x20 || QStringView(u"<>:\"|?*").contains(c))
             return false;
     }
-    return true;
+    // Windows drops trailing blanks and dots, so "a.esb " would land on "a.esb".
+    return !name.endsWith(QLatin1Char(' ')) && !name.endsWith(QLatin1Char('.'));
 }
 
 bool FileSystem::isBareUserFolderName(const QString &name)

@@ -30,7 +30,8 @@ public:
     // Names
     // A name from a peer, an archive or a list that stands for one file in a folder on every
     // platform the product runs on: no separators, no leading dot, none of the characters
-    // Windows forbids in names (drive and stream ":", wildcards, control characters).
+    // Windows forbids in names (drive and stream ":", wildcards, control characters), no
+    // trailing blank or dot (Windows drops them). Leading blanks are fine.
     static bool isBareFileName(const QString &name);
     // A user's folder name as it stands on disk: no separators, no leading dot. Older folder
     // names keep characters the stricter check refuses, and must still open.

@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QLocale>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 namespace {
 
 const QLatin1String kPrefix("Ostrel");
+const QLatin1String kQtPrefix("qtbase_");
 const char *const kNameContext = "main";
 // Every catalogue names its own language under this entry.
 struct SourceText
@@ -36,6 +39,7 @@ TranslationService::TranslationService(QObject *parent, const QString &catalogue
 TranslationService::~TranslationService()
 {
     QCoreApplication::removeTranslator(&m_translator);
+    QCoreApplication::removeTranslator(&m_qtTranslator);
 }
 
 QString TranslationService::visibleName(const QTranslator &translator)
@@ -101,9 +105,26 @@ bool TranslationService::loadLanguage(const QString &code)
         m_currentLanguageName = QStringLiteral("English");
         m_currentLanguageCode = QStringLiteral("en");
     }
+    loadQtCatalogue();
     QLocale::setDefault(QLocale(m_currentLanguageCode));
     emit currentLanguageChanged(m_currentLanguageName);
     return true;
+}
+
+void TranslationService::loadQtCatalogue()
+{
+    const QString folder = m_qtCatalogueFolder.isEmpty()
+        ? QLibraryInfo::location(QLibraryInfo::TranslationsPath)
+        : m_qtCatalogueFolder;
+    const QString file = kQtPrefix + m_currentLanguageCode + QStringLiteral(".qm");
+    QCoreApplication::removeTranslator(&m_qtTranslator);
+    if (QFileInfo(folder, file).isFile() && m_qtTranslator.load(file, folder)) {
+        QCoreApplication::installTranslator(&m_qtTranslator);
+        return;
+    }
+    Logger::info(QStringLiteral("TranslationService::loadQtCatalogue")
+                 + QStringLiteral(": no catalogue %1 in %2, so Qt's own dialogs stay English")
+                       .arg(file, folder));
 }
 
 QString TranslationService::systemLocaleName() const

@@ -7,8 +7,10 @@
 #include <QTranslator>
 
 // Finds the compiled-in translation catalogues, offers their languages by visible name and
-// keeps exactly one of them installed. QML appends updateString to every translated text so
-// that each binding is evaluated anew when the language changes.
+// keeps exactly one of them installed, together with Qt's own catalogue of that language
+// (qtbase_<code>.qm, for the file dialogs and the like) where the system has it. QML appends
+// updateString to every translated text so that each binding is evaluated anew when the
+// language changes.
 class TranslationService : public QObject
 {
     Q_OBJECT
@@ -35,6 +37,8 @@ public:
 
     // The system locale name (such as "de_DE"); empty means the real one. For tests.
     void setSystemLocaleName(const QString &name) { m_systemLocaleName = name; }
+    // Where Qt's own catalogues lie; empty means Qt's translations folder. For tests.
+    void setQtCatalogueFolder(const QString &folder) { m_qtCatalogueFolder = folder; }
 
 signals:
     void currentLanguageChanged(const QString &newLanguage);
@@ -42,11 +46,14 @@ signals:
 private:
     void readLanguageFiles();
     bool loadLanguage(const QString &code);
+    void loadQtCatalogue();
     QString systemLocaleName() const;
     static QString visibleName(const QTranslator &translator);
 
     QString m_currentLanguageCode;
     QTranslator m_translator;
+    QTranslator m_qtTranslator;
+    QString m_qtCatalogueFolder;
     QString m_currentLanguageName;
     QString m_catalogueFolder;
     QMap<QString, QString> m_languages;

@@ -51,6 +51,22 @@ void markLocal(QVector<UserSetInfo> *records, const QString &folder)
 
 } // namespace
 
+int SynchronizePlanning::countLines(const QByteArray &data, int max)
+{
+    int lines = 0;
+    bool inLine = false;
+    for (const char c : data) {
+        if (c == '\r' || c == '\n') {
+            inLine = false;
+        } else if (!inLine) {
+            inLine = true;
+            if (++lines > max)
+                break;
+        }
+    }
+    return lines;
+}
+
 QVector<UserSetInfo> SynchronizePlanning::readList(const QByteArray &data)
 {
     QVector<UserSetInfo> records;

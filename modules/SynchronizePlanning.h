@@ -21,7 +21,18 @@ public:
         QVector<UserSetInfo> downloads;
     };
 
+    // Far above any real list. Each description is fetched in turn (about 0.2 s apiece), so
+    // the descriptions of a run take at most some 40 s; a longer list would keep the user
+    // behind the synchronisation page for hours.
+    static constexpr int MaxFirmwareRecords = 200;
+    static constexpr int MaxTemplateRecords = 100;
+    static constexpr int MaxDownloadRecords = 20000;
+
     SynchronizePlanning() = delete;
+
+    // The lines readList would read (empty ones skipped), counted without reading them and
+    // only up to one past max: enough to tell a list over its limit.
+    static int countLines(const QByteArray &data, int max);
 
     // One record per "name:stamp" line (CR LF separated, empty lines skipped, split at the
     // last colon; a line without a colon is all name). Names that are not bare file names

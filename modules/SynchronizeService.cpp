@@ -183,6 +183,7 @@ void SynchronizeService::reset()
     m_downloadList.clear();
     m_uploadList.clear();
     m_logList.clear();
+    m_overLimitLists.clear();
     reserveRoom(&m_firmwareQueue, &m_templateList, &m_downloadList);
     m_communication->resetKelvroServerHeartbeatMissLimit();
     emitChanges(before);
@@ -284,7 +285,22 @@ void SynchronizeService::listReceived(const FileTransfer &message)
         Logger::info(origin("listReceived") + QStringLiteral(": %1 not awaited").arg(name));
         return;
     }
-    const QVector<UserSetInfo> records = SynchronizePlanning::readList(message.Data);
+    const int limit = name == kFirmwareList ? SynchronizePlanning::MaxFirmwareRecords
+        : name == kTemplateList             ? SynchronizePlanning::MaxTemplateRecords
+                                            : SynchronizePlanning::MaxDownloadRecords;
+    QVector<UserSetInfo> records;
+    if (SynchronizePlanning::countLines(message.Data, limit) > limit) {
+        // Counted before reading, so one line reports it, and not used at all: a cut
+        // download list would have the planning upload again what the server holds.
+        if (!m_overLimitLists.contains(name))
+            Logger::error(origin("listReceived")
+                          + QStringLiteral(": %1 holds more than %2 records, not used in this run")
+                                .arg(name)
+                                .arg(limit));
+        m_overLimitLists.insert(name);
+    } else {
+        records = SynchronizePlanning::readList(message.Data);
+    }
     KelvroServer *server = m_communication->kelvroServer();
     if (name == kFirmwareList) {
         m_firmwareQueue = records;
@@ -435,7 +451,9 @@ void SynchronizeService::plan()
 {
     const SynchronizePlanning::Plan plan = SynchronizePlanning::plan(
         m_user, m_firmwareQueue, m_templateList, m_downloadList, m_activityLog->isLoggingToFile());
-    m_uploadList = plan.uploads;
+    // Without the server's list of downloads any upload might be one it holds already.
+    if (!m_overLimitLists.contains(kDownloadList))
+        m_uploadList = plan.uploads;
     m_userSetUploadTotalCount = m_uploadList.size();
     m_logList = plan.logs;
     m_appLogUploadTotalCount = m_logList.size();

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 #include <QVector>
@@ -184,6 +185,8 @@ private:
     QVector<UserSetInfo> m_downloadList;
     QVector<UserSetInfo> m_uploadList;
     QVector<UserSetInfo> m_logList;
+    // The lists that came over their limit in this run, each reported once and left unused.
+    QSet<QString> m_overLimitLists;
     // Set by an ending before its first signal, so that nothing a handler lets run (ticks,
     // answers, a cancel or a new start) acts on the run being ended.
     bool m_ending = false;

@@ -12,6 +12,8 @@ DialogBase {
     property string subListTitle: ""
     property bool subListLeft: true
     readonly property var subModel: subListParent !== "" ? ProgramViewController.getSubInstrumentCatalog(subListParent) : null
+    // The columns shown share the box, so that long names use the width of a hidden one.
+    readonly property int shownColumns: subModel !== null ? 3 : 2
 
     function choose(id, text, monopolar) {
         if (ProgramViewController.hasSubInstrument(id)) {
@@ -41,7 +43,7 @@ DialogBase {
                 Item {
                     id: columnItem
                     readonly property int column: index
-                    width: (parent.width - 18) / 4
+                    width: (parent.width - parent.spacing * (dialog.shownColumns - 1)) / dialog.shownColumns
                     height: parent.height
                     readonly property bool outer: index === 0 || index === 3
                     readonly property bool shown: !outer || (dialog.subModel !== null && (index === 0) === dialog.subListLeft)

@@ -18,6 +18,16 @@ Item {
         "UI_WLAN", "UI_APCFLOW", "UI_KADDOFLOW", "UI_CUTMODE", "UI_CUTEFFEKT", "UI_COAGMODE",
         "UI_COAGEFFEKT", "UI_AKTI", "UI_INFO", "UI_PEDAL", "UI_ENDODAUER", "UI_ENDOINTERVAL",
         "NM_TELE1", "NM_TELE2", "Upgrade"]
+    // The type column is as wide as the widest type name, so that none is cut.
+    readonly property real typeWidth: Math.max(80, typeNames.width + 8)
+    Column {
+        id: typeNames
+        visible: false
+        Repeater {
+            model: list.keys
+            StandardText { textBold: true; font.pixelSize: Style.textStyle.sizeSmall; text: modelData }
+        }
+    }
     // Which buttons are on, by key; revision makes the bindings follow a change.
     property var states: ({})
     property int revision: 0
@@ -227,8 +237,9 @@ Item {
             height: Math.max(24, detail.implicitHeight + 8)
             StandardText {
                 id: typeText
+                objectName: "eventType"
                 anchors { left: parent.left; leftMargin: 6; top: parent.top; topMargin: 4 }
-                width: 80
+                width: list.typeWidth
                 textBold: true
                 font.pixelSize: Style.textStyle.sizeSmall
                 color: list.colorOf(eventType === "" ? "-" : eventType)

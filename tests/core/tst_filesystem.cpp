@@ -112,6 +112,14 @@ void TestFileSystem::bareFileName_data()
     for (const char *c : {"<", ">", "\"", "|", "?", "*", "\t", "\x1f", "\n"})
         QTest::newRow(qPrintable(QStringLiteral("character %1").arg(int(*c))))
             << QStringLiteral("a%1b.xml").arg(QLatin1String(c)) << false;
+    // Windows drops trailing blanks and dots: "trail.esb " would be written as "trail.esb".
+    QTest::newRow("trailing blank") << "trail.esb " << false;
+    QTest::newRow("trailing dot") << "trail.esb." << false;
+    QTest::newRow("trailing dot and blank") << "trail. ." << false;
+    QTest::newRow("blanks only") << "   " << false;
+    QTest::newRow("one blank") << " " << false;
+    QTest::newRow("leading blank fine") << " Mein Set.xml" << true;
+    QTest::newRow("inner blank before suffix fine") << "Mein Set .xml" << true;
 }
 
 void TestFileSystem::bareUserFolderName_data()
@@ -122,6 +130,8 @@ void TestFileSystem::bareUserFolderName_data()
     // Older folders keep "|" and ":"; their users must still get in.
     QTest::newRow("bar") << "a|b" << true;
     QTest::newRow("colon") << "c:x" << true;
+    QTest::newRow("trailing blank") << "max " << true;
+    QTest::newRow("trailing dot") << "max." << true;
     QTest::newRow("empty") << "" << false;
     QTest::newRow("leading dot") << ".." << false;
     QTest::newRow("slash") << "a/b" << false;

@@ -1,8 +1,11 @@
+#include "TestLog.h"
 #include "TestMain.h"
 #include "core/TranslationService.h"
 
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QMap>
 #include <QProcess>
 #include <QSignalSpy>
@@ -13,6 +16,8 @@ class TestTranslationService : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { TestLog::initialize(); }
+
     void cataloguesOfferTheirOwnNames()
     {
         TranslationService service;
@@ -68,6 +73,50 @@ private slots:
         QSignalSpy changed(&service, &TranslationService::currentLanguageChanged);
         QVERIFY(service.switchLanguage(QStringLiteral("English")));
         QCOMPARE(changed.count(), 0);
+    }
+
+    // Qt's own dialogs (the file and folder dialogs) follow the language as well.
+    void qtDialogsFollowTheLanguage()
+    {
+        if (!QFileInfo(QLibraryInfo::location(QLibraryInfo::TranslationsPath), "qtbase_de.qm")
+                 .isFile())
+            QSKIP("Qt's German catalogue is not installed; scripts/setup.sh installs it "
+                  "(qttranslations5-l10n)");
+        const auto lookIn = [] { return QCoreApplication::translate("QFileDialog", "Look in:"); };
+        TranslationService service;
+        service.setSystemLocaleName(QStringLiteral("en_GB"));
+        service.selectSystemLanguage();
+        QCOMPARE(lookIn(), QStringLiteral("Look in:"));
+        QVERIFY(service.switchLanguage(QStringLiteral("Deutsch")));
+        QCOMPARE(lookIn(), QStringLiteral("Suchen in:"));
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "&Choose"),
+                 QStringLiteral("&Auswählen"));
+        // The application's own texts stay translated beside them.
+        QCOMPARE(QCoreApplication::translate("InfoDialog", "Hilfe"), QStringLiteral("Hilfe"));
+        QVERIFY(service.switchLanguage(QStringLiteral("English")));
+        QCOMPARE(lookIn(), QStringLiteral("Look in:"));
+        QCOMPARE(QCoreApplication::translate("InfoDialog", "Hilfe"), QStringLiteral("Help"));
+    }
+
+    // Without Qt's catalogue the application still speaks the language, its dialogs stay
+    // English, and one line says why.
+    void withoutQtsCatalogueItsDialogsStayEnglish()
+    {
+        QTemporaryDir empty;
+        QVERIFY(empty.isValid());
+        TranslationService service;
+        service.setQtCatalogueFolder(empty.path());
+        service.setSystemLocaleName(QStringLiteral("de_DE"));
+        TestLog::clear();
+        service.selectSystemLanguage();
+        QCOMPARE(service.currentLanguage(), QStringLiteral("Deutsch"));
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"),
+                 QStringLiteral("Look in:"));
+        const QStringList lines = TestLog::entries().filter("TranslationService::loadQtCatalogue");
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().startsWith("INFO") && lines.first().contains("qtbase_de.qm")
+                     && lines.first().contains("stay English"),
+                 qPrintable(lines.first()));
     }
 
     void switchingByName_data()

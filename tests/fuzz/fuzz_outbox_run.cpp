@@ -2,10 +2,11 @@
 // altered on disk, and stray files whose names are not a message's. The input is split at
 // "\0--\0" into up to six entries, oldest first; an entry's first byte picks its kind: 0 a
 // message (the rest is its text), 1 the same altered in one byte, 2 a stray file (the rest up
-// to the first line feed is its name, the rest its bytes). The server acknowledges every
-// message sent. Whatever the folder holds, the run ends once; every intact message is sent
-// once and removed; every other file stays as it was; only message files are counted, and the
-// run reports an error only for a message that could not be read back.
+// to the first line feed is its name, the rest its bytes; a name that breaks the bare-name rule
+// or that the file system refuses is skipped). The server acknowledges every message sent.
+// Whatever the folder holds, the run ends once; every intact message is sent once and
+// removed; every other file stays as it was; only message files are counted, and the run
+// reports an error only for a message that could not be read back.
 #include "FuzzSupport.h"
 
 #include "communication/FileTransfer.h"
@@ -110,7 +111,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         }
         QFile file(path);
-        FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            // A stray name the file system refuses (longer than it allows, say) never gets
+            // into the folder: skipped like one that breaks the bare-name rule. Message names
+            // are short and always fit.
+            FUZZ_CHECK(!isMessageName(QFileInfo(path).fileName()));
+            continue;
+        }
         FUZZ_CHECK(file.write(stored) == stored.size());
         FUZZ_CHECK(file.setFileTime(start.addSecs(60 * i), QFileDevice::FileModificationTime));
     }

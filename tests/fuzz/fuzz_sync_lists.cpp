@@ -8,6 +8,8 @@
 
 #include <QDir>
 
+#include <climits>
+
 namespace {
 
 const QString kUser = QStringLiteral("fuzz#40user");
@@ -57,6 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QVector<UserSetInfo> downloads = SynchronizePlanning::readList(parts.value(2));
     for (const auto *list : {&firmware, &templates, &downloads})
         checkRecords(*list);
+    // The count that decides whether a list is read at all holds every line read.
+    FUZZ_CHECK(SynchronizePlanning::countLines(parts.value(0), INT_MAX) >= firmware.size());
+    FUZZ_CHECK(SynchronizePlanning::countLines(parts.value(1), INT_MAX) >= templates.size());
+    FUZZ_CHECK(SynchronizePlanning::countLines(parts.value(2), INT_MAX) >= downloads.size());
 
     const SynchronizePlanning::Plan plan
         = SynchronizePlanning::plan(kUser, firmware, templates, downloads, false);

@@ -238,6 +238,11 @@ private slots:
             << QByteArray("../up.xml:1\r\nsub/x.xml:1\r\n..\\\\up.xml:1\r\n.hidden:1\r\n:1\r\n"
                           "/abs.xml:1\r\nok.xml:1")
             << "ok.xml" << 6;
+        // Windows drops trailing blanks and dots, so these would land on other names; a
+        // leading blank is a name of its own there.
+        QTest::newRow("trailing blank or dot")
+            << QByteArray("   :1\r\ntrail.esb :1\r\ntrail.esb.:1\r\n lead.esb:1") << " lead.esb"
+            << 3;
     }
 
     void readsListLines()

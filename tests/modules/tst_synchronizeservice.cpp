@@ -16,6 +16,7 @@
 #include "core/ResourceHelper.h"
 #include "core/SettingsService.h"
 #include "core/TranslationService.h"
+#include "modules/SynchronizePlanning.h"
 #include "modules/SynchronizeService.h"
 #include "tools/sim/RecordLog.h"
 #include "tools/sim/ServerSim.h"
@@ -104,6 +105,8 @@ private slots:
     void templateCountFollowsTheList();
     void logoutEndsTheRunSilently();
     void noUserFolderNoRun();
+    void listOverItsLimitIsNotUsed_data();
+    void listOverItsLimitIsNotUsed();
 
 private:
     void setFaults(const QString &fault);
@@ -630,6 +633,105 @@ void TestSynchronizeService::noUserFolderNoRun()
     QCOMPARE(m_completed->count(), 3);
     QCOMPARE(m_timeout->count(), 0);
     QCOMPARE(requests("get ").size(), 0);
+}
+
+void TestSynchronizeService::listOverItsLimitIsNotUsed_data()
+{
+    QTest::addColumn<int>("fileType");
+    QTest::addColumn<int>("selector");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("used");
+    const int firmware = Protocol::LIST_FIRMWARE;
+    const int sets = Protocol::LIST_USERSETS;
+    QTest::newRow("descriptions at the limit")
+        << firmware << 0 << SynchronizePlanning::MaxFirmwareRecords << true;
+    QTest::newRow("descriptions over it")
+        << firmware << 0 << SynchronizePlanning::MaxFirmwareRecords + 1 << false;
+    QTest::newRow("templates at the limit")
+        << sets << 2 << SynchronizePlanning::MaxTemplateRecords << true;
+    QTest::newRow("templates over it")
+        << sets << 2 << SynchronizePlanning::MaxTemplateRecords + 1 << false;
+    QTest::newRow("downloads at the limit")
+        << sets << 1 << SynchronizePlanning::MaxDownloadRecords << true;
+    QTest::newRow("downloads over it")
+        << sets << 1 << SynchronizePlanning::MaxDownloadRecords + 1 << false;
+}
+
+void TestSynchronizeService::listOverItsLimitIsNotUsed()
+{
+    QFETCH(int, fileType);
+    QFETCH(int, selector);
+    QFETCH(int, lines);
+    QFETCH(bool, used);
+    // The long list ends with the local download, which the server thus holds: a run that
+    // cut the list or took it for empty would upload it again. Over its limit a list's lines
+    // are never read, or each of its hostile names would be reported.
+    QStringList longList;
+    for (int i = 1; i < lines; ++i)
+        longList << (used ? QStringLiteral("QUILO3_Set%1_1_250601_080000_V1.xml:1").arg(i)
+                          : QStringLiteral("../Set%1.xml:1").arg(i));
+    longList << kNewSet + ":20250610080000";
+    if (fileType == Protocol::LIST_FIRMWARE)
+        longList.replaceInStrings(".xml:", ".esb:");
+    // The stand-in answers the lists and the descriptions here, the rest itself.
+    setFaults(QStringLiteral("mute=9 mute=1 mute=10"));
+    m_service->setTimeout(kPatientTimeout);
+    connect(&m_sims->server().peer(), &TestPeer::recordReceived, this,
+            [&, fileType, selector](const QByteArray &record) {
+                if (MessageBase(record).CommandType != Protocol::GET_REQUEST)
+                    return;
+                const GetRequest request(record);
+                FileTransfer answer;
+                if (request.GetRequestType == Protocol::GET_FIRMWARE_FILE) {
+                    answer = FileTransfer(8, false, Protocol::FILE_FIRMWAREINFO, QString(),
+                                          request.AdditionalInfo, 0, "<esb/>", 0);
+                } else {
+                    const int type = request.GetRequestType == Protocol::GET_FIRMWARE_LIST
+                        ? int(Protocol::LIST_FIRMWARE)
+                        : int(Protocol::LIST_USERSETS);
+                    const int asked = type == Protocol::LIST_FIRMWARE ? 0 : request.Selector;
+                    if (request.GetRequestType != Protocol::GET_FIRMWARE_LIST
+                        && request.GetRequestType != Protocol::GET_USERSET_LIST)
+                        return;
+                    answer = list(type, asked,
+                                  type == fileType && asked == selector ? longList : QStringList());
+                }
+                QTimer::singleShot(0, m_service.get(), [this, answer] {
+                    m_dispatcher->kelvroServerFileTransfer(answer);
+                });
+            });
+    int plannedDescriptions = -1;
+    int plannedTemplates = -1;
+    int plannedDownloads = -1;
+    connect(m_service.get(), &SynchronizeService::isSynchingChanged, this, [&] {
+        if (!m_service->isSynching())
+            return;
+        plannedDescriptions = m_service->firmwareTotalCount();
+        plannedTemplates = m_service->userSetTemplatesTotalCount();
+        plannedDownloads = m_service->userSetDownloadTotalCount();
+    });
+    TestLog::clear();
+    QVERIFY(connectServer());
+    QVERIFY(runToEnd());
+    QCOMPARE(m_timeout->count(), 0);
+    QCOMPARE(m_reset->count(), 1);
+
+    const QStringList overLimit
+        = TestLog::entries().filter("SynchronizeService::listReceived").filter("not used");
+    QCOMPARE(overLimit.size(), used ? 0 : 1);
+    for (const QString &line : overLimit)
+        QVERIFY2(line.startsWith("ERROR") && line.contains(QString::number(lines - 1)),
+                 qPrintable(line));
+    QCOMPARE(TestLog::entries().filter("dropped the list line").size(), 0);
+    const bool descriptions = fileType == Protocol::LIST_FIRMWARE;
+    const bool templates = !descriptions && selector == 2;
+    const bool downloads = !descriptions && selector == 1;
+    QCOMPARE(plannedDescriptions, descriptions && used ? lines : 0);
+    QCOMPARE(requests("get 10:").size(), descriptions && used ? lines : 0);
+    QCOMPARE(plannedTemplates, templates && used ? lines : 0);
+    QCOMPARE(plannedDownloads, downloads && used ? lines : 0);
+    // Uploaded only when a download list was read and lacks it.
+    QCOMPARE(requests("put 1:" + kNewSet).size(), downloads ? 0 : 1);
 }
 
 OSTREL_TEST_MAIN(TestSynchronizeService)

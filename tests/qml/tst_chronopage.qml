@@ -116,12 +116,32 @@ TestCase {
         ListElement { date: "2024-03-07"; eventType: "ERR_MSG"; time: "10:15:42.123"; detailString: "Module:SCM Error:7" }
         ListElement { date: "2024-03-07"; eventType: "ERR_MSG"; time: "10:15:43.000"; detailString: "Module:MCM Error:8" }
     }
+    ListModel {
+        id: longTypes
+        ListElement { date: "2024-03-07"; eventType: "UI_EXCEPTION"; time: "10:15:42.123"; detailString: "Pedal" }
+        ListElement { date: "2024-03-07"; eventType: "UI_ENDOINTERVAL"; time: "10:15:43.000"; detailString: "3 s" }
+        ListElement { date: "2024-03-07"; eventType: "UI_COAGEFFEKT"; time: "10:15:44.000"; detailString: "40" }
+    }
     function collect(item, name, found) {
         if (item.objectName === name)
             found.push(item)
         for (var i = 0; i < item.children.length; ++i)
             collect(item.children[i], name, found)
         return found
+    }
+
+    // The type column is as wide as its longest type: no type is cut, and the columns after
+    // it line up.
+    function test_typeNamesAreNotCut() {
+        var service = createTemporaryObject(serviceComponent, testCase,
+                                            { flexDataEventFilter: "UI_EXCEPTION", flexData: longTypes })
+        var list = createTemporaryObject(listComponent, testCase, { service: service, width: 800, height: 500 })
+        tryVerify(function() { return collect(list, "eventType", []).length === 3 })
+        var types = collect(list, "eventType", [])
+        for (var i = 0; i < types.length; ++i) {
+            verify(!types[i].truncated, types[i].text + " is cut to " + types[i].width + " px")
+            compare(types[i].width, types[0].width)
+        }
     }
 
     // Each event row stands over a thin light-grey line across the row.

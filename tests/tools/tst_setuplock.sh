@@ -1,44 +1,107 @@
 #!/usr/bin/env bash
-# scripts/setup.sh against stand-ins for the package tools: a missing package makes it install,
-# and both package-manager calls wait for the lock of another installation, boundedly, with a
-# message, instead of failing at once.
+# scripts/setup.sh while another process holds one of the package manager's locks, with the
+# real apt-get pointed at scratch folders (APT_CONFIG) and an empty source list, in the mode
+# that only waits and updates the package lists. The locks are taken as the package tools
+# take them, with fcntl record locks: released after a few seconds, set-up waits with a
+# message and goes on; held past its bound, it fails naming the lock.
 set -euo pipefail
 setup="$1"
+if [[ $(id -u) -ne 0 ]]; then
+    echo "SKIP: apt-get updates its lists as root only"
+    exit 77
+fi
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+holders=()
+cleanup() {
+    for pid in "${holders[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
 
-mkdir "$work/bin"
-# Nothing is installed; every call to apt-get is recorded.
-cat >"$work/bin/dpkg-query" <<'STUB'
-#!/usr/bin/env bash
-exit 1
-STUB
-cat >"$work/bin/apt-get" <<STUB
-#!/usr/bin/env bash
-echo "\$*" >>"$work/apt-calls"
-STUB
-cat >"$work/bin/sudo" <<'STUB'
-#!/usr/bin/env bash
-exec "$@"
-STUB
-chmod +x "$work/bin/"*
+mkdir -p "$work/lists/partial" "$work/archives/partial" "$work/cache" "$work/dpkg" \
+    "$work/sources.list.d" "$work/preferences.d" "$work/log"
+: >"$work/sources.list"
+: >"$work/dpkg/status"
+cat >"$work/apt.conf" <<CONF
+Dir::State::lists "$work/lists/";
+Dir::State::status "$work/dpkg/status";
+Dir::State::extended_states "$work/extended_states";
+Dir::Cache "$work/cache/";
+Dir::Cache::archives "$work/archives/";
+Dir::Etc::sourcelist "$work/sources.list";
+Dir::Etc::sourceparts "$work/sources.list.d";
+Dir::Etc::preferencesparts "$work/preferences.d";
+Dir::Log "$work/log";
+APT::Sandbox::User "root";
+CONF
+export APT_CONFIG="$work/apt.conf" OSTREL_SETUP_UPDATE_ONLY=1
 
-output="$(PATH="$work/bin:$PATH" bash "$setup" 2>&1)"
+lists_lock="$work/lists/lock"
+archives_lock="$work/archives/lock"
+frontend_lock="$work/dpkg/lock-frontend"
+
+# Holds fcntl locks on the files, as apt and dpkg take them, and lets them go one after the
+# other, the first after the given seconds, the others half a second apart; returns once all
+# are held.
+hold() {
+    local seconds="$1"
+    shift
+    python3 - "$work/held" "$seconds" "$@" <<'PY' &
+import fcntl, sys, time
+locks = [open(path, "w") for path in sys.argv[3:]]
+for lock in locks:
+    fcntl.lockf(lock, fcntl.LOCK_EX)
+open(sys.argv[1], "w").close()
+for i, lock in enumerate(locks):
+    time.sleep(float(sys.argv[2]) if i == 0 else 0.5)
+    fcntl.lockf(lock, fcntl.LOCK_UN)
+PY
+    holders+=($!)
+    local tries=0
+    until [[ -e "$work/held" ]]; do
+        sleep 0.05
+        tries=$((tries + 1))
+        ((tries < 600)) || { echo "FAIL: could not take $*"; exit 1; }
+    done
+    rm -f "$work/held"
+}
 
 fail() {
     echo "FAIL: $1"
-    echo "--- output"; echo "$output"
-    echo "--- apt-get calls"; cat "$work/apt-calls" 2>/dev/null || true
+    echo "--- output"
+    echo "$output"
     exit 1
 }
 
-[[ -f "$work/apt-calls" ]] || fail "apt-get was not called"
-[[ $(wc -l <"$work/apt-calls") -eq 2 ]] || fail "expected an update and an install"
-while read -r call; do
-    [[ "$call" == "-o DPkg::Lock::Timeout=300 "* ]] || fail "no bounded wait for the lock: $call"
-done <"$work/apt-calls"
-grep -q -- "-o DPkg::Lock::Timeout=300 update" "$work/apt-calls" || fail "no update"
-grep -q -- "-o DPkg::Lock::Timeout=300 install -y --no-install-recommends build-essential" \
-    "$work/apt-calls" || fail "no install"
-grep -q "waits up to 300 s" <<<"$output" || fail "no message about the wait"
+# 1. All three held for a few seconds: set-up waits, names each, then updates.
+hold 3 "$lists_lock" "$archives_lock" "$frontend_lock"
+started=$SECONDS
+status=0
+output="$(OSTREL_SETUP_LOCK_WAIT=60 bash "$setup" 2>&1)" || status=$?
+((status == 0)) || fail "set-up failed ($status) while the locks were held for a while"
+for lock in "$lists_lock" "$archives_lock" "$frontend_lock"; do
+    grep -q "lock $lock is held by process" <<<"$output" || fail "no message about $lock"
+done
+grep -q "locks are free now" <<<"$output" || fail "no message that it goes on"
+grep -q "Reading package lists" <<<"$output" || fail "the lists were not updated"
+((SECONDS - started >= 1)) || fail "set-up did not wait"
+wait "${holders[-1]}"
+
+# 2. Each lock, held past the bound: set-up fails naming it, and updates nothing.
+for lock in "$lists_lock" "$archives_lock" "$frontend_lock"; do
+    hold 30 "$lock"
+    status=0
+    output="$(OSTREL_SETUP_LOCK_WAIT=1 bash "$setup" 2>&1)" || status=$?
+    ((status != 0)) || fail "set-up succeeded while $lock was held past the bound"
+    grep -q "Gave up after 1 s: the package manager's lock $lock is still held" <<<"$output" \
+        || fail "the failure does not name $lock"
+    grep -q "Reading package lists" <<<"$output" && fail "the lists were updated all the same"
+    kill "${holders[-1]}"
+    wait "${holders[-1]}" 2>/dev/null || true
+done
+
+# 3. Nothing held: no waiting, no message about it.
+output="$(OSTREL_SETUP_LOCK_WAIT=1 bash "$setup" 2>&1)" || fail "set-up failed with no lock held"
+grep -q "is held by process" <<<"$output" && fail "a message about a lock nobody held"
+grep -q "Reading package lists" <<<"$output" || fail "the lists were not updated"
 echo "PASS"

@@ -132,8 +132,10 @@ Item {
                 Repeater {
                     model: [cells.roles.instrumentActivationImage1Role, cells.roles.instrumentActivationImage2Role, cells.roles.instrumentActivationImage3Role]
                     Rectangle {
+                        objectName: "activationIcon"
                         width: 26; height: 26; radius: 4
-                        color: Style.pageStyle.mainBlue
+                        // Grey like the other closed cells of a row that shows "no sync".
+                        color: cells.unknown ? Style.buttonStyle.disabledTextColor : Style.pageStyle.mainBlue
                         visible: modelData !== ""
                         Image { anchors.fill: parent; anchors.margins: 2; source: modelData; fillMode: Image.PreserveAspectFit }
                     }

@@ -169,10 +169,18 @@ Item {
                     row = i
             }
             verify(row >= 0, "Multi_Griff in " + mono.count + " rows")
+            // The two lists shown share the box: no half of it stays empty.
+            var box = findAll(dialog, "addInstrumentBox", [])[0]
+            var bipo = findAll(dialog, "bipoList", [])[0]
+            verify(mono.width + bipo.width >= box.width - 40, mono.width + " + " + bipo.width + " of " + box.width)
             mono.chosen("Multi_Griff", "Multi handle", "", row, false)
             verify(dialogLoader.item !== null)
             compare(dialog.subListParent, "Multi_Griff")
             compare(dialog.subModel.rowCount(), 2)
+            // With the tips beside them, three share it.
+            var tips = visibleNamed(dialog, "subList0")[0]
+            tryVerify(function() { return mono.width + bipo.width + tips.width >= box.width - 40 },
+                      3000, "three columns fill the box")
             compare(Fixture.effectiveType(0, 0), "Monopolar_Handgriff")
             // A tip from the outer column is added, with its parent.
             var outer = visibleNamed(dialog, "subList0")[0]
@@ -225,6 +233,12 @@ Item {
                 mouseClick(visibleNamed(page, closed[i])[0])
             compare(root.shown, [])
             verify(!ProgramViewController.getModeModel())
+            // Its closed cells are drawn grey, the activation pictograms too.
+            var grey = visibleNamed(page, "cutEffectCell")[0].color
+            var icons = visibleNamed(page, "activationIcon")
+            verify(icons.length > 0)
+            for (var k = 0; k < icons.length; ++k)
+                verify(Qt.colorEqual(icons[k].color, grey), "activation pictogram " + k + " is " + icons[k].color)
 
             mouseClick(visibleNamed(page, "nameCell")[0])
             compare(root.shown, ["EditInstrumentDialog"])
@@ -266,6 +280,17 @@ Item {
                 for (var r = 0; r < column.length; ++r)
                     compare(left(column[r]), left(titles[c]), cells[c] + " of row " + r)
             }
+        }
+
+        // The column titles take the row's width before any of them is cut.
+        function test_columnTitlesAreNotCut() {
+            var page = open(1, ["Multi_Griff"])
+            var titles = visibleNamed(page, "columnTitle")
+            compare(titles.length, 8)
+            for (var t = 0; t < titles.length; ++t)
+                verify(!titles[t].truncated, "\"" + titles[t].text + "\" is cut to " + titles[t].width + " px")
+            var marks = visibleNamed(page, "instrumentDeleteMark")
+            verify(left(marks[0]) + marks[0].width <= page.width, "the row fits its page")
         }
 
         // A mode text that fills its column still ends well before the effect beside it.
