@@ -399,8 +399,7 @@ QString FileSystem::settingsFileName(const QString &path, const QString &origin)
 {
     const QString name = SafeFile::settingsFileName(path);
     if (name != path) {
-        Logger::error(origin
-                      + QStringLiteral(": refused %1: not a regular file").arg(path));
+        Logger::error(origin + QStringLiteral(": refused %1: not a regular file").arg(path));
     }
     return name;
 }

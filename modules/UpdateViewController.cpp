@@ -29,8 +29,8 @@ QStringList listDescriptions(const QString &folder)
 {
     QStringList names;
     const QFileInfoList files = FileSystem::listRegularFiles(
-        folder, {QStringLiteral("*.esb")}, QDir::Name | QDir::IgnoreCase,
-        origin("scanUpdateFiles"), QDir::CaseSensitive);
+        folder, {QStringLiteral("*.esb")}, QDir::Name | QDir::IgnoreCase, origin("scanUpdateFiles"),
+        QDir::CaseSensitive);
     for (const QFileInfo &file : files)
         names.append(file.fileName());
     return names;

@@ -710,9 +710,9 @@ QStringList LoginViewController::getLogfile() const
     QString reason;
     if (!SafeFile::openRegular(FileSystem::getLogFilePath(), file,
                                QIODevice::ReadOnly | QIODevice::Text, &reason)) {
-        Logger::error(QStringLiteral("LoginViewController::getLogfile")
-                      + QStringLiteral(": cannot read %1 (%2)")
-                            .arg(FileSystem::getLogFilePath(), reason));
+        Logger::error(
+            QStringLiteral("LoginViewController::getLogfile")
+            + QStringLiteral(": cannot read %1 (%2)").arg(FileSystem::getLogFilePath(), reason));
         return {};
     }
     QStringList lines;

@@ -42,10 +42,8 @@ namespace {
 
 const QString kUser = QStringLiteral("nele");
 const QString kDescription = QStringLiteral("QUILO3_Firmware_Pack_9_9_0__260101_120000.esb");
-const QString kNewList
-    = QStringLiteral("ostrel_contact_ServiceCenterList_260101_000000_V150.xml");
-const QString kOldList
-    = QStringLiteral("ostrel_contact_ServiceCenterList_240815_000000_V142.xml");
+const QString kNewList = QStringLiteral("ostrel_contact_ServiceCenterList_260101_000000_V150.xml");
+const QString kOldList = QStringLiteral("ostrel_contact_ServiceCenterList_240815_000000_V142.xml");
 const QString kGenerator = QStringLiteral("QUILO3 12345");
 const QString kEventFile = QStringLiteral("QUILO3_12345_240307_101542.flex");
 const QString kTotalsFile = QStringLiteral("QUILO3_12345_240307_101542.fix");
@@ -75,8 +73,8 @@ QByteArray description()
 
 QByteArray serviceCentres()
 {
-    return TestFiles::contents(
-        QStringLiteral(":/Resources/Config/ostrel_contact_ServiceCenterList_240815_000000_V142.xml"));
+    return TestFiles::contents(QStringLiteral(
+        ":/Resources/Config/ostrel_contact_ServiceCenterList_240815_000000_V142.xml"));
 }
 
 QByteArray eventFile()
@@ -149,18 +147,24 @@ QMap<QString, Subject> subjects(Stage &stage)
     QMap<QString, Subject> all;
 
     all.insert(QStringLiteral("update description"),
-               {[] { return userPath(QLatin1String(UpdateViewController::ServerFolder)) + '/'
-                            + kDescription; },
+               {[] {
+                    return userPath(QLatin1String(UpdateViewController::ServerFolder)) + '/'
+                        + kDescription;
+                },
                 description,
-                [] { return UpdateInfo(userPath(QLatin1String(UpdateViewController::ServerFolder))
-                                       + '/' + kDescription)
-                         .getVersion(QStringLiteral("English")); },
-                QStringLiteral("9.9.0 en"), QString(), QStringLiteral("UpdateInfo::UpdateInfo: refused"),
-                false, false});
+                [] {
+                    return UpdateInfo(userPath(QLatin1String(UpdateViewController::ServerFolder))
+                                      + '/' + kDescription)
+                        .getVersion(QStringLiteral("English"));
+                },
+                QStringLiteral("9.9.0 en"), QString(),
+                QStringLiteral("UpdateInfo::UpdateInfo: refused"), false, false});
 
     all.insert(QStringLiteral("update descriptions' scan"),
-               {[] { return userPath(QLatin1String(UpdateViewController::ServerFolder)) + '/'
-                            + kDescription; },
+               {[] {
+                    return userPath(QLatin1String(UpdateViewController::ServerFolder)) + '/'
+                        + kDescription;
+                },
                 description,
                 [] {
                     PeerSettings peers(PeerSettings::closedPort(), PeerSettings::closedPort());
@@ -192,21 +196,22 @@ QMap<QString, Subject> subjects(Stage &stage)
                 QStringLiteral("15"), QStringLiteral("0"), QStringLiteral("Cannot open file"),
                 false, false});
 
-    all.insert(QStringLiteral("newest service-centre list"),
-               {[] { return userPath(QStringLiteral("ostrel_configFiles/contact/")) + kNewList; },
-                serviceCentres,
-                [] {
-                    TestFiles::put(userPath(QStringLiteral("ostrel_configFiles/contact/"))
-                                       + kOldList,
-                                   serviceCentres());
-                    return QFileInfo(FileSystem::getLatestServiceCenterFile(kUser)).fileName();
-                },
-                kNewList, kOldList, QStringLiteral("FileSystem::getLatestFile: skipped"), true,
-                false});
+    all.insert(
+        QStringLiteral("newest service-centre list"),
+        {[] { return userPath(QStringLiteral("ostrel_configFiles/contact/")) + kNewList; },
+         serviceCentres,
+         [] {
+             TestFiles::put(userPath(QStringLiteral("ostrel_configFiles/contact/")) + kOldList,
+                            serviceCentres());
+             return QFileInfo(FileSystem::getLatestServiceCenterFile(kUser)).fileName();
+         },
+         kNewList, kOldList, QStringLiteral("FileSystem::getLatestFile: skipped"), true, false});
 
     all.insert(QStringLiteral("chronicle event file"),
-               {[] { return userPath(QStringLiteral("device_dataFiles/QUILO3/chrono/"))
-                            + kGenerator + '/' + kEventFile; },
+               {[] {
+                    return userPath(QStringLiteral("device_dataFiles/QUILO3/chrono/")) + kGenerator
+                        + '/' + kEventFile;
+                },
                 eventFile,
                 [] {
                     ChronoFileService service;
@@ -221,8 +226,10 @@ QMap<QString, Subject> subjects(Stage &stage)
                 QStringLiteral("ChronoFileService::parseFlexFile: cannot read"), false, false});
 
     all.insert(QStringLiteral("chronicle totals file"),
-               {[] { return userPath(QStringLiteral("device_dataFiles/QUILO3/chrono/"))
-                            + kGenerator + '/' + kTotalsFile; },
+               {[] {
+                    return userPath(QStringLiteral("device_dataFiles/QUILO3/chrono/")) + kGenerator
+                        + '/' + kTotalsFile;
+                },
                 [] { return QByteArray("HFT_TOT;4\n"); },
                 [] {
                     ChronoFileService service;
@@ -233,88 +240,97 @@ QMap<QString, Subject> subjects(Stage &stage)
                 QStringLiteral("HFT_TOT: 4"), QString(),
                 QStringLiteral("ChronoFileService::parseFixFile: cannot read"), false, false});
 
-    all.insert(QStringLiteral("chronicle folder list"),
-               {[] { return userPath(QStringLiteral("device_dataFiles/QUILO3/chrono/"))
-                            + kGenerator + '/' + kEventFile; },
-                eventFile,
-                [] {
-                    ChronoViewController controller(nullptr, nullptr);
-                    controller.setUserDirectory(kUser);
-                    const int rows = controller.folderModel()->rowCount();
-                    // Whatever the page parses first, it has finished with.
-                    if (!QTest::qWaitFor([&] { return !controller.fileService()->isParsing(); },
-                                         kGuardMs))
-                        return QStringLiteral("still parsing");
-                    return QString::number(rows);
-                },
-                QStringLiteral("1"), QStringLiteral("0"),
-                QStringLiteral("ChronoViewController::rebuildFolderModel: skipped"), true, false});
+    all.insert(
+        QStringLiteral("chronicle folder list"),
+        {[] {
+             return userPath(QStringLiteral("device_dataFiles/QUILO3/chrono/")) + kGenerator + '/'
+                 + kEventFile;
+         },
+         eventFile,
+         [] {
+             ChronoViewController controller(nullptr, nullptr);
+             controller.setUserDirectory(kUser);
+             const int rows = controller.folderModel()->rowCount();
+             // Whatever the page parses first, it has finished with.
+             if (!QTest::qWaitFor([&] { return !controller.fileService()->isParsing(); }, kGuardMs))
+                 return QStringLiteral("still parsing");
+             return QString::number(rows);
+         },
+         QStringLiteral("1"), QStringLiteral("0"),
+         QStringLiteral("ChronoViewController::rebuildFolderModel: skipped"), true, false});
 
     Stage *shared = &stage;
     const auto settingsSubject = [shared](const QString &file, const QString &group) {
         const QString key = group + QStringLiteral("/Probe");
-        return Subject{
-            [shared, file] { return shared->copies.filePath(file); },
-            [key] { return settingsBytes({{key, QStringLiteral("copy")}}); },
-            [shared, file, key, group] {
-                SettingsFiles::write(shared->templates.filePath(file),
-                                     {{key, QStringLiteral("template")}});
-                QString value;
-                {
-                    Settings settings(shared->templates.path(), shared->copies.path());
-                    value = settings.getValue(key, QStringLiteral("default"));
-                    // Neither written through a link nor into what stands there.
-                    settings.setValue(group + QStringLiteral("/Written"), QStringLiteral("yes"));
-                }
-                return value;
-            },
-            QStringLiteral("copy"), QStringLiteral("template"),
-            QStringLiteral("Settings::Settings: refused"), false, false};
+        return Subject{[shared, file] { return shared->copies.filePath(file); },
+                       [key] {
+                           return settingsBytes({{key, QStringLiteral("copy")}});
+                       },
+                       [shared, file, key, group] {
+                           SettingsFiles::write(shared->templates.filePath(file),
+                                                {{key, QStringLiteral("template")}});
+                           QString value;
+                           {
+                               Settings settings(shared->templates.path(), shared->copies.path());
+                               value = settings.getValue(key, QStringLiteral("default"));
+                               // Neither written through a link nor into what stands there.
+                               settings.setValue(group + QStringLiteral("/Written"),
+                                                 QStringLiteral("yes"));
+                           }
+                           return value;
+                       },
+                       QStringLiteral("copy"),
+                       QStringLiteral("template"),
+                       QStringLiteral("Settings::Settings: refused"),
+                       false,
+                       false};
     };
     all.insert(QStringLiteral("application settings"),
                settingsSubject(QStringLiteral("OstrelConfig.ini"), QStringLiteral("Preferences")));
     all.insert(QStringLiteral("credentials"),
                settingsSubject(QStringLiteral("Credentials.ini"), QStringLiteral("Credentials")));
 
-    all.insert(QStringLiteral("user settings"),
-               {[] { return FileSystem::getUserSettingsPath(kUser); },
-                [] { return settingsBytes({{QStringLiteral("UserSettings/Probe"),
-                                            QStringLiteral("stored")}}); },
-                [] {
-                    UserSettings settings(kUser);
-                    const QString value = settings.value(QStringLiteral("UserSettings/Probe"),
-                                                         QStringLiteral("none"))
-                                              .toString();
-                    settings.setValue(QStringLiteral("UserSettings/Written"),
-                                      QStringLiteral("yes"));
-                    return value;
-                },
-                QStringLiteral("stored"), QStringLiteral("none"),
-                QStringLiteral("UserSettings::UserSettings: refused"), false, false});
+    all.insert(
+        QStringLiteral("user settings"),
+        {[] { return FileSystem::getUserSettingsPath(kUser); },
+         [] {
+             return settingsBytes(
+                 {{QStringLiteral("UserSettings/Probe"), QStringLiteral("stored")}});
+         },
+         [] {
+             UserSettings settings(kUser);
+             const QString value
+                 = settings.value(QStringLiteral("UserSettings/Probe"), QStringLiteral("none"))
+                       .toString();
+             settings.setValue(QStringLiteral("UserSettings/Written"), QStringLiteral("yes"));
+             return value;
+         },
+         QStringLiteral("stored"), QStringLiteral("none"),
+         QStringLiteral("UserSettings::UserSettings: refused"), false, false});
 
-    all.insert(QStringLiteral("application folder preparation"),
-               {[shared] { return shared->copies.filePath(QStringLiteral("OstrelConfig.ini")); },
-                [] {
-                    return settingsBytes(
-                        {{QStringLiteral("Preferences/IniFromSwVersion"),
-                          QLatin1String(VersionInfo::ConfigurationVersion)},
-                         {QStringLiteral("Preferences/Probe"), QStringLiteral("copy")}});
-                },
-                [shared] {
-                    SettingsFiles::write(
-                        shared->templates.filePath(QStringLiteral("OstrelConfig.ini")),
-                        {{QStringLiteral("Preferences/Probe"), QStringLiteral("template")}});
-                    OstrelApplication::prepareApplicationFolder(shared->copies.path(),
-                                                                shared->templates.path());
-                    const QString path = shared->copies.filePath(QStringLiteral("OstrelConfig.ini"));
-                    if (!QFileInfo(path).isFile())
-                        return QStringLiteral("no file");
-                    return SettingsFiles::read(path, QStringLiteral("Preferences/Probe"));
-                },
-                // What it refused is replaced with the template, but a folder cannot be.
-                QStringLiteral("copy"), QStringLiteral("template"),
-                QStringLiteral("OstrelApplication::prepareApplicationFolder: refused"), false,
-                true, QStringLiteral("no file")});
+    all.insert(
+        QStringLiteral("application folder preparation"),
+        {[shared] { return shared->copies.filePath(QStringLiteral("OstrelConfig.ini")); },
+         [] {
+             return settingsBytes({{QStringLiteral("Preferences/IniFromSwVersion"),
+                                    QLatin1String(VersionInfo::ConfigurationVersion)},
+                                   {QStringLiteral("Preferences/Probe"), QStringLiteral("copy")}});
+         },
+         [shared] {
+             SettingsFiles::write(
+                 shared->templates.filePath(QStringLiteral("OstrelConfig.ini")),
+                 {{QStringLiteral("Preferences/Probe"), QStringLiteral("template")}});
+             OstrelApplication::prepareApplicationFolder(shared->copies.path(),
+                                                         shared->templates.path());
+             const QString path = shared->copies.filePath(QStringLiteral("OstrelConfig.ini"));
+             if (!QFileInfo(path).isFile())
+                 return QStringLiteral("no file");
+             return SettingsFiles::read(path, QStringLiteral("Preferences/Probe"));
+         },
+         // What it refused is replaced with the template, but a folder cannot be.
+         QStringLiteral("copy"), QStringLiteral("template"),
+         QStringLiteral("OstrelApplication::prepareApplicationFolder: refused"), false, true,
+         QStringLiteral("no file")});
 
     all.insert(QStringLiteral("application log view"),
                {[] { return FileSystem::getLogFilePath(); },
@@ -328,23 +344,24 @@ QMap<QString, Subject> subjects(Stage &stage)
                 },
                 QStringLiteral("first line,second line"), QString(), QString(), false, false});
 
-    all.insert(QStringLiteral("application log append"),
-               {[] { return FileSystem::getLogFilePath(); },
-                [] { return QByteArray("first line\n"); },
-                [] {
-                    Logger::info(QStringLiteral("appended probe"));
-                    return QString::fromUtf8(regularContents(FileSystem::getLogFilePath()))
+    all.insert(
+        QStringLiteral("application log append"),
+        {[] { return FileSystem::getLogFilePath(); }, [] { return QByteArray("first line\n"); },
+         [] {
+             Logger::info(QStringLiteral("appended probe"));
+             return QString::fromUtf8(regularContents(FileSystem::getLogFilePath()))
                         .contains(QLatin1String("appended probe"))
-                        ? QStringLiteral("appended")
-                        : QStringLiteral("not appended");
-                },
-                // A line is never written through a link, not even to a regular file.
-                QStringLiteral("not appended"), QStringLiteral("not appended"), QString(), false,
-                false});
+                 ? QStringLiteral("appended")
+                 : QStringLiteral("not appended");
+         },
+         // A line is never written through a link, not even to a regular file.
+         QStringLiteral("not appended"), QStringLiteral("not appended"), QString(), false, false});
 
     all.insert(QStringLiteral("outbox"),
-               {[] { return userPath(QStringLiteral("outbox/")) + QStringLiteral("msg_")
-                            + outboxId().toHex() + QStringLiteral(".est"); },
+               {[] {
+                    return userPath(QStringLiteral("outbox/")) + QStringLiteral("msg_")
+                        + outboxId().toHex() + QStringLiteral(".est");
+                },
                 [] { return Outbox::substitute(kOutboxPlain); },
                 [] {
                     Outbox outbox;
@@ -371,7 +388,8 @@ QMap<QString, Subject> subjects(Stage &stage)
                     MailComposer composer;
                     composer.setFrom(QStringLiteral("from@demo.test"));
                     composer.addRecipient(QStringLiteral("to@demo.test"));
-                    composer.addAttachment(shared->copies.filePath(QStringLiteral("attachment.txt")));
+                    composer.addAttachment(
+                        shared->copies.filePath(QStringLiteral("attachment.txt")));
                     QByteArray out;
                     composer.compose(out);
                     return out.contains(QByteArray("attached words").toBase64())
@@ -400,24 +418,24 @@ QMap<QString, Subject> subjects(Stage &stage)
                 [] { return QByteArray("<h1>probe</h1>"); },
                 [shared] {
                     HtmlService service(nullptr, shared->aside.filePath(QStringLiteral("help")));
-                    return service.getHtmlFromFile(shared->copies.filePath(QStringLiteral("page.html")));
+                    return service.getHtmlFromFile(
+                        shared->copies.filePath(QStringLiteral("page.html")));
                 },
                 QStringLiteral("<h1>probe</h1>"), QString(),
                 QStringLiteral("HtmlService::getHtmlFromFile: cannot read"), false, false});
 
-    all.insert(QStringLiteral("settings key file"),
-               {[shared] { return shared->copies.filePath(QStringLiteral("settings.key")); },
-                [] { return QByteArray("probe passphrase\n"); },
-                [shared] {
-                    qputenv(qPrintable(kPassphraseFile),
-                            QFile::encodeName(shared->copies.filePath(QStringLiteral("settings.key"))));
-                    const QString value = SettingsPassphrase::fromEnvironment();
-                    qunsetenv(qPrintable(kPassphraseFile));
-                    return value == SettingsPassphrase::defaultValue() ? QStringLiteral("default")
-                                                                        : value;
-                },
-                QStringLiteral("probe passphrase"), QStringLiteral("default"), QString(), false,
-                false});
+    all.insert(
+        QStringLiteral("settings key file"),
+        {[shared] { return shared->copies.filePath(QStringLiteral("settings.key")); },
+         [] { return QByteArray("probe passphrase\n"); },
+         [shared] {
+             qputenv(qPrintable(kPassphraseFile),
+                     QFile::encodeName(shared->copies.filePath(QStringLiteral("settings.key"))));
+             const QString value = SettingsPassphrase::fromEnvironment();
+             qunsetenv(qPrintable(kPassphraseFile));
+             return value == SettingsPassphrase::defaultValue() ? QStringLiteral("default") : value;
+         },
+         QStringLiteral("probe passphrase"), QStringLiteral("default"), QString(), false, false});
 
     all.insert(QStringLiteral("synchronisation planning"),
                {[] { return userPath(QStringLiteral("ostrel_logFiles/UpdateLog.xml")); },
@@ -534,11 +552,10 @@ private slots:
         const bool regular = what == Kind::LinkToRegular;
         const int type = fileType(path);
         const bool emptyFolder
-            = QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                   | QDir::NoDotAndDotDot)
+            = QDir(path)
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
                   .isEmpty();
-        const QString logText
-            = QString::fromUtf8(regularContents(FileSystem::getLogFilePath()));
+        const QString logText = QString::fromUtf8(regularContents(FileSystem::getLogFilePath()));
         removeEntry(path);
 
         if (regular)

@@ -484,9 +484,9 @@ void TestSynchronizeService::logEntriesThatAreNoFilesAreSkipped()
     QCOMPARE(m_timeout->count(), 0);
     QCOMPARE(m_reset->count(), 1);
     QCOMPARE(requests("put 14:"), QStringList{"put 14:" + kLog});
-    QCOMPARE(TestLog::entries().filter(QStringLiteral("ERROR")).filter(kUpdateLog),
-             QStringList{"ERROR SynchronizeService::plan: skipped " + path
-                         + ": not a regular file"});
+    QCOMPARE(
+        TestLog::entries().filter(QStringLiteral("ERROR")).filter(kUpdateLog),
+        QStringList{"ERROR SynchronizeService::plan: skipped " + path + ": not a regular file"});
 }
 
 // A log file that goes after the planning holds the run until the 30-second time-out, and
