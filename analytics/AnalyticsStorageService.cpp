@@ -2,9 +2,11 @@
 
 #include "core/FileSystem.h"
 #include "core/Logger.h"
+#include "core/SafeFile.h"
 
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -32,11 +34,12 @@ AnalyticsStorageService::AnalyticsStorageService(QObject *parent, const QString 
 
 bool AnalyticsStorageService::restoreStateFromXml()
 {
-    QFile file(m_file);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (file.exists()) {
+    QFile file;
+    QString reason;
+    if (!SafeFile::openRegular(m_file, file, &reason)) {
+        if (QFileInfo(m_file).exists() || QFileInfo(m_file).isSymLink()) {
             Logger::warn(QStringLiteral("AnalyticsStorageService::restoreStateFromXml")
-                         + QStringLiteral(" : Unable to open the xml-file ") + file.errorString());
+                         + QStringLiteral(" : Unable to open the xml-file ") + reason);
         }
         return false;
     }

@@ -94,7 +94,11 @@ void OstrelApplication::prepareApplicationFolder(const QString &appFolder,
     const QString configPath = appFolder + QStringLiteral("/OstrelConfig.ini");
     QString configVersion;
     {
-        const QSettings config(configPath, SettingsFormat::registerFormat());
+        // Anything but a regular file there reads as no version, and is replaced below.
+        const QSettings config(
+            FileSystem::settingsFileName(
+                configPath, QStringLiteral("OstrelApplication::prepareApplicationFolder")),
+            SettingsFormat::registerFormat());
         configVersion = config.value(QStringLiteral("Preferences/IniFromSwVersion")).toString();
     }
     if (configVersion != QLatin1String(VersionInfo::ConfigurationVersion))

@@ -35,6 +35,7 @@
 #include "chrono/ChronoUpgradeEvent.h"
 #include "chrono/QuiloModes.h"
 #include "core/Logger.h"
+#include "core/SafeFile.h"
 
 #include <QFile>
 #include <QHash>
@@ -391,8 +392,10 @@ QList<ChronoEventBase *> ChronoFileService::parseFlexFile(const QString &path)
     setTaskStatus(ParseStatus::Parsed);
     const ThreadPriorityRaise priority;
     QList<ChronoEventBase *> result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    QString reason;
+    if (!SafeFile::openRegular(path, file, &reason)) {
+        Logger::error(origin + QStringLiteral(": cannot read %1 (%2)").arg(path, reason));
         setProgress(100);
         return result;
     }
@@ -585,8 +588,14 @@ int ChronoFileService::quiloModeFromKey(const QString &key)
 void ChronoFileService::parseFixFile(const QString &path)
 {
     m_fixData->clearFixDataStringList();
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    QFile file;
+    QString reason;
+    if (path.isEmpty()
+        || !SafeFile::openRegular(path, file, QIODevice::ReadOnly | QIODevice::Text, &reason)) {
+        if (!path.isEmpty()) {
+            Logger::error(QStringLiteral("ChronoFileService::parseFixFile")
+                          + QStringLiteral(": cannot read %1 (%2)").arg(path, reason));
+        }
         emit fixDataChanged();
         return;
     }

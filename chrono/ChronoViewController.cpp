@@ -33,7 +33,9 @@ QString generatorFolderName(const QString &baseName)
 // Files of a folder matching the patterns with their suffix in its case.
 QFileInfoList filesOf(const QString &folder, const QStringList &patterns, QDir::SortFlags sort)
 {
-    return QDir(folder).entryInfoList(patterns, QDir::Files | QDir::CaseSensitive, sort);
+    return FileSystem::listRegularFiles(folder, patterns, sort,
+                                        QStringLiteral("ChronoViewController::filesOf"),
+                                        QDir::CaseSensitive);
 }
 
 } // namespace
@@ -317,10 +319,10 @@ void ChronoViewController::rebuildFolderModel()
             = QDir(m_chronoRoot)
                   .entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
         for (const QFileInfo &folder : folders) {
-            const QFileInfoList files
-                = QDir(folder.absoluteFilePath())
-                      .entryInfoList({QStringLiteral("*.flex"), QStringLiteral("*.fix")},
-                                     QDir::Files, QDir::Name | QDir::IgnoreCase);
+            const QFileInfoList files = FileSystem::listRegularFiles(
+                folder.absoluteFilePath(), {QStringLiteral("*.flex"), QStringLiteral("*.fix")},
+                QDir::Name | QDir::IgnoreCase,
+                QStringLiteral("ChronoViewController::rebuildFolderModel"));
             for (const QFileInfo &file : files)
                 entries.append(new ChronoFolderEntry(file.absoluteFilePath(), this));
         }

@@ -5,6 +5,7 @@
 #include "communication/ProtocolTypes.h"
 #include "communication/WebSocketClient.h"
 #include "core/Logger.h"
+#include "core/SafeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -182,8 +183,9 @@ bool FileUpload::readChunk(const FileTransfer &head, int size)
     m_nextWanted = size;
     m_nextRead = -1;
     // The file is opened for each read only, so it is not held open between records.
-    QFile file(m_localPath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !file.seek(m_bytesSent))
+    QFile file;
+    if (!SafeFile::openRegular(m_localPath, file, QIODevice::ReadOnly | QIODevice::Unbuffered)
+        || !file.seek(m_bytesSent))
         return false;
     const qint64 read = file.read(m_next.data() + m_nextDataOffset, size);
     m_nextRead = int(read);

@@ -358,7 +358,10 @@ QString FileSystem::getLatestFile(const QString &folder, const QStringList &name
 {
     if (folder.isEmpty())
         return QString();
-    QStringList names = QDir(folder).entryList(nameFilters, QDir::Files);
+    QStringList names;
+    for (const QFileInfo &file : listRegularFiles(folder, nameFilters, QDir::NoSort,
+                                                  QStringLiteral("FileSystem::getLatestFile")))
+        names.append(file.fileName());
     if (names.isEmpty())
         return QString();
     std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
@@ -374,4 +377,30 @@ void FileSystem::setOwnerOnly(const QString &path)
         QFile::setPermissions(path, kOwnerFolder);
     else if (info.exists())
         QFile::setPermissions(path, kOwnerFile);
+}
+
+QFileInfoList FileSystem::listRegularFiles(const QString &folder, const QStringList &nameFilters,
+                                           QDir::SortFlags sort, const QString &origin,
+                                           QDir::Filters extra)
+{
+    // QDir would take "" for the working folder.
+    if (folder.isEmpty())
+        return {};
+    QFileInfoList refused;
+    const QFileInfoList files
+        = SafeFile::regularFiles(QDir(folder), nameFilters, sort, &refused, extra);
+    for (const QFileInfo &entry : qAsConst(refused)) {
+        Logger::error(origin
+                      + QStringLiteral(": skipped %1: not a regular file").arg(entry.filePath()));
+    }
+    return files;
+}
+
+QString FileSystem::settingsFileName(const QString &path, const QString &origin)
+{
+    const QString name = SafeFile::settingsFileName(path);
+    if (name != path) {
+        Logger::error(origin + QStringLiteral(": refused %1: not a regular file").arg(path));
+    }
+    return name;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
+#include <QFileInfoList>
 #include <QString>
 #include <QStringList>
 
@@ -58,4 +60,14 @@ public:
     static void setOwnerOnly(const QString &path);
 
     static QString copyFolderForUserSetType(int userSetType);
+
+    // Readers and listers take regular files (or links to them) only; what else stands under
+    // a name is refused with an ERROR line under origin and passed over like an unreadable
+    // file, never waited on.
+    // The files of folder matching nameFilters; "" lists nothing.
+    static QFileInfoList listRegularFiles(const QString &folder, const QStringList &nameFilters,
+                                          QDir::SortFlags sort, const QString &origin,
+                                          QDir::Filters extra = {});
+    // The name a QSettings object is given for path (SafeFile::settingsFileName).
+    static QString settingsFileName(const QString &path, const QString &origin);
 };

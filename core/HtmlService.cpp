@@ -1,6 +1,8 @@
 #include "core/HtmlService.h"
 
 #include "core/FileSystem.h"
+#include "core/Logger.h"
+#include "core/SafeFile.h"
 #include "core/Settings.h"
 
 #include <QDir>
@@ -36,8 +38,8 @@ QString defaultRoot()
 // O_NOFOLLOW, as the tree was just removed and nothing may stand in for a page.
 bool copyPage(const QString &source, const QString &target)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
+    QFile in;
+    if (!SafeFile::openRegular(source, in))
         return false;
     const QByteArray bytes = in.readAll();
     const int fd = ::open(QFile::encodeName(target).constData(),
@@ -67,9 +69,13 @@ HtmlService::HtmlService(QObject *parent, const QString &root)
 
 QString HtmlService::getHtmlFromFile(const QString &filename) const
 {
-    QFile file(filename);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    QString reason;
+    if (!SafeFile::openRegular(filename, file, &reason)) {
+        Logger::error(QStringLiteral("HtmlService::getHtmlFromFile")
+                      + QStringLiteral(": cannot read %1 (%2)").arg(filename, reason));
         return QString();
+    }
     return QString::fromUtf8(file.readAll());
 }
 

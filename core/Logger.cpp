@@ -1,9 +1,11 @@
 #include "core/Logger.h"
 
 #include "core/FileSystem.h"
+#include "core/SafeFile.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -55,9 +57,10 @@ void Logger::initialize(const QString &versionText)
         if (s_initialized)
             return;
         logFilePath() = FileSystem::getLogFilePath();
-        QFile file(logFilePath());
-        if (file.exists())
-            file.resize(0);
+        // Emptied in place only as a regular file of its own: never through a link.
+        const QFileInfo info(logFilePath());
+        if (info.isFile() && !info.isSymLink())
+            QFile(info.filePath()).resize(0);
         qInstallMessageHandler(&Logger::messageHandler);
         s_initialized = true;
     }
@@ -131,11 +134,9 @@ void Logger::writeToStdout(const QString &line)
 
 void Logger::appendToFile(const QString &line)
 {
-    QFile file(logFilePath());
-    const bool created = !file.exists();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    // Created owner-only; a link, FIFO or device there takes no line and holds up no thread.
+    QFile file;
+    if (!SafeFile::openForAppend(logFilePath(), file))
         return;
-    if (created)
-        FileSystem::setOwnerOnly(file.fileName());
     file.write(line.toUtf8() + '\n');
 }

@@ -102,10 +102,16 @@ SafeFile::Outcome SafeFile::write(const QString &path, const QByteArray &bytes, 
 
 bool SafeFile::openRegular(const QString &path, QFile &file, QString *error)
 {
+    return openRegular(path, file, QIODevice::ReadOnly, error);
+}
+
+bool SafeFile::openRegular(const QString &path, QFile &file, QIODevice::OpenMode mode,
+                           QString *error)
+{
     // The compiled-in resources hold only regular files.
     if (path.startsWith(QLatin1Char(':'))) {
         file.setFileName(path);
-        if (file.open(QIODevice::ReadOnly))
+        if (file.open(mode))
             return true;
         setError(error, file.errorString());
         return false;
@@ -125,7 +131,71 @@ bool SafeFile::openRegular(const QString &path, QFile &file, QString *error)
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0)
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
+        setError(error, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool SafeFile::isRegularOrMissing(const QString &path)
+{
+    if (path.startsWith(QLatin1Char(':')))
+        return true;
+    struct stat status = {};
+    // stat follows a link: a link to a regular file reads as before; a dangling link is
+    // not missing, as writing by its name would create its target.
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0)
+        return S_ISREG(status.st_mode);
+    return errno == ENOENT && ::lstat(QFile::encodeName(path).constData(), &status) != 0;
+}
+
+QString SafeFile::settingsFileName(const QString &path)
+{
+    if (isRegularOrMissing(path))
+        return path;
+    // Nothing can stand below a device: the name is never found and its folder never made.
+    return QStringLiteral("/dev/null/") + QFileInfo(path).fileName();
+}
+
+QFileInfoList SafeFile::regularFiles(const QDir &dir, const QStringList &nameFilters,
+                                     QDir::SortFlags sort, QFileInfoList *refused,
+                                     QDir::Filters extra)
+{
+    // System brings the FIFOs, sockets, devices and dangling links into view, to be refused
+    // by name rather than passed over in silence.
+    const QFileInfoList entries
+        = dir.entryInfoList(nameFilters, QDir::Files | QDir::System | extra, sort);
+    QFileInfoList files;
+    for (const QFileInfo &entry : entries) {
+        // A fresh look, following a link to what it names.
+        if (QFileInfo(entry.filePath()).isFile())
+            files.append(entry);
+        else if (refused)
+            refused->append(entry);
+    }
+    return files;
+}
+
+bool SafeFile::openForAppend(const QString &path, QFile &file, QString *error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC,
+                          S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        setError(error, errnoText());
+        return false;
+    }
+    struct stat status = {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        setError(error, QStringLiteral("not a regular file"));
+        return false;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
         setError(error, file.errorString());
         return false;
     }

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
+#include <QFileInfoList>
+#include <QIODevice>
 #include <QString>
+#include <QStringList>
 
 class QFile;
 
@@ -37,4 +41,28 @@ public:
     // Opens path for reading when it is, or links to, a regular file; a FIFO, device or
     // folder is refused without blocking on it.
     static bool openRegular(const QString &path, QFile &file, QString *error = nullptr);
+    // The same with the read mode given, ReadOnly with Text or Unbuffered for instance.
+    static bool openRegular(const QString &path, QFile &file, QIODevice::OpenMode mode,
+                            QString *error = nullptr);
+
+    // Whether path is, or links to, a regular file, or nothing stands there yet: a path
+    // that may be read or written by name, as QSettings does.
+    static bool isRegularOrMissing(const QString &path);
+
+    // The name to give QSettings for path: path itself when isRegularOrMissing, otherwise a
+    // name below a device, which can be neither read nor created, so the settings object
+    // holds no keys and every sync fails instead of blocking on, or writing through, what
+    // stands at path.
+    static QString settingsFileName(const QString &path);
+
+    // The entries of dir that match nameFilters and are, or link to, regular files, sorted
+    // by sort. QDir::Files alone also offers links to FIFOs, devices and folders' stand-ins;
+    // those, FIFOs, sockets, devices and dangling links go to refused when it is given.
+    static QFileInfoList regularFiles(const QDir &dir, const QStringList &nameFilters,
+                                      QDir::SortFlags sort, QFileInfoList *refused = nullptr,
+                                      QDir::Filters extra = {});
+
+    // Opens path for appending, created owner-only when missing. Only a regular file that
+    // is not a link is taken, without ever blocking: lines never go through a link.
+    static bool openForAppend(const QString &path, QFile &file, QString *error = nullptr);
 };

@@ -16,7 +16,9 @@ std::unique_ptr<Settings> &processInstance()
 
 std::unique_ptr<QSettings> openSettings(const QString &path)
 {
-    return std::make_unique<QSettings>(path, SettingsFormat::registerFormat());
+    return std::make_unique<QSettings>(
+        FileSystem::settingsFileName(path, QStringLiteral("Settings::Settings")),
+        SettingsFormat::registerFormat());
 }
 
 void writeNow(QSettings &settings)

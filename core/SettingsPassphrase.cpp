@@ -1,5 +1,7 @@
 #include "core/SettingsPassphrase.h"
 
+#include "core/SafeFile.h"
+
 #include <QFile>
 
 QString SettingsPassphrase::defaultValue()
@@ -14,8 +16,9 @@ QString SettingsPassphrase::fromEnvironment()
         return direct;
     const QString keyFile = qEnvironmentVariable("OSTREL_SETTINGS_KEY_FILE");
     if (!keyFile.isEmpty()) {
-        QFile file(keyFile);
-        if (file.open(QIODevice::ReadOnly)) {
+        QFile file;
+        // A FIFO or device named there must not hold up the start.
+        if (SafeFile::openRegular(keyFile, file)) {
             const QString fromFile = QString::fromUtf8(file.readAll()).trimmed();
             if (!fromFile.isEmpty())
                 return fromFile;

@@ -4,7 +4,9 @@
 #include "core/SettingsFormat.h"
 
 UserSettings::UserSettings(const QString &userFolderName)
-    : m_settings(FileSystem::getUserSettingsPath(userFolderName), SettingsFormat::registerFormat())
+    : m_settings(FileSystem::settingsFileName(FileSystem::getUserSettingsPath(userFolderName),
+                                              QStringLiteral("UserSettings::UserSettings")),
+                 SettingsFormat::registerFormat())
 { }
 
 UserSettings::~UserSettings() = default;

@@ -18,13 +18,13 @@ const QLatin1String kDescriptions("device_dataFiles/QUILO3/update_deviceSoftware
 constexpr int kTemplateType = 4;
 constexpr int kServerDownloadType = 5;
 
-// The plain files directly in a folder, by name. An empty path lists nothing: QDir would
-// take it for the working folder.
+// The regular files directly in a folder (links to them included), by name; anything else
+// is skipped with an ERROR line, as it could never be sent or stand for a file. An empty path
+// lists nothing.
 QFileInfoList filesIn(const QString &folder)
 {
-    if (folder.isEmpty())
-        return {};
-    return QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    return FileSystem::listRegularFiles(folder, {}, QDir::Name,
+                                        QStringLiteral("SynchronizeService::plan"));
 }
 
 QString userSubFolder(const QString &user, const QString &subPath)

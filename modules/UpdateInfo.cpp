@@ -1,5 +1,6 @@
 #include "modules/UpdateInfo.h"
 
+#include "core/FileSystem.h"
 #include "core/Logger.h"
 
 #include <QSettings>
@@ -18,7 +19,9 @@ QString withLineBreaks(QString text)
 UpdateInfo::UpdateInfo(const QString &path)
 {
     // No codec is set: descriptions are Latin-1, which is what the INI reader reads then.
-    const QSettings file(path, QSettings::IniFormat);
+    const QSettings file(
+        FileSystem::settingsFileName(path, QStringLiteral("UpdateInfo::UpdateInfo")),
+        QSettings::IniFormat);
     const std::pair<const char *, const char *> groups[] = {{"de", "Deutsch"}, {"en", "English"}};
     for (const auto &[group, language] : groups) {
         const QString prefix = QLatin1String(group) + QLatin1Char('/');

@@ -27,8 +27,13 @@ QString origin(const char *method)
 // Both endings exactly, as the container name is formed from them.
 QStringList listDescriptions(const QString &folder)
 {
-    return QDir(folder).entryList({QStringLiteral("*.esb")}, QDir::Files | QDir::CaseSensitive,
-                                  QDir::Name | QDir::IgnoreCase);
+    QStringList names;
+    const QFileInfoList files = FileSystem::listRegularFiles(
+        folder, {QStringLiteral("*.esb")}, QDir::Name | QDir::IgnoreCase, origin("scanUpdateFiles"),
+        QDir::CaseSensitive);
+    for (const QFileInfo &file : files)
+        names.append(file.fileName());
+    return names;
 }
 
 } // namespace

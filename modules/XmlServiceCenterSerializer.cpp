@@ -1,6 +1,7 @@
 #include "modules/XmlServiceCenterSerializer.h"
 
 #include "core/Logger.h"
+#include "core/SafeFile.h"
 #include "modules/SCTranslation.h"
 #include "modules/ServiceCenter.h"
 
@@ -40,8 +41,8 @@ bool XmlServiceCenterSerializer::parseServiceCenters(const QString &file,
             + QStringLiteral(": File %1 does not exist").arg(QFileInfo(file).absoluteFilePath()));
         return false;
     }
-    QFile input(file);
-    if (!input.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    QFile input;
+    if (!SafeFile::openRegular(file, input, QIODevice::ReadOnly | QIODevice::Text)) {
         Logger::error(kOrigin + QStringLiteral("parseServiceCenters")
                       + QStringLiteral(": Cannot open file %1 for reading").arg(file));
         return false;

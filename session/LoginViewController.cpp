@@ -5,6 +5,7 @@
 #include "core/Logger.h"
 #include "core/LoggingService.h"
 #include "core/ResourceHelper.h"
+#include "core/SafeFile.h"
 #include "core/Settings.h"
 #include "core/SettingsService.h"
 #include "session/ILoginPeers.h"
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 #include <QWebEngineCookieStore>
 #include <QtConcurrent>
@@ -735,9 +737,15 @@ void LoginViewController::deleteCookies(QObject *profile)
 
 QStringList LoginViewController::getLogfile() const
 {
-    QFile file(FileSystem::getLogFilePath());
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    QFile file;
+    QString reason;
+    if (!SafeFile::openRegular(FileSystem::getLogFilePath(), file,
+                               QIODevice::ReadOnly | QIODevice::Text, &reason)) {
+        Logger::error(
+            QStringLiteral("LoginViewController::getLogfile")
+            + QStringLiteral(": cannot read %1 (%2)").arg(FileSystem::getLogFilePath(), reason));
         return {};
+    }
     QStringList lines;
     QTextStream in(&file);
     in.setCodec("UTF-8");
@@ -748,9 +756,10 @@ QStringList LoginViewController::getLogfile() const
 
 void LoginViewController::clearLogfile()
 {
-    QFile file(FileSystem::getLogFilePath());
-    if (file.exists())
-        file.resize(0);
+    // Emptied in place only as a regular file of its own: never through a link.
+    const QFileInfo info(FileSystem::getLogFilePath());
+    if (info.isFile() && !info.isSymLink())
+        QFile(info.filePath()).resize(0);
 }
 
 // ---- Takeover of another user's folder ------------------------------------------------------

@@ -1,5 +1,8 @@
 #include "session/MailComposer.h"
 
+#include "core/Logger.h"
+#include "core/SafeFile.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QRegularExpression>
@@ -148,9 +151,13 @@ bool MailComposer::compose(QByteArray &out) const
     out += "Content-Transfer-Encoding: base64" + kCrLf + kCrLf;
     appendBase64Lines(out, m_body.toUtf8());
     for (const QString &path : m_attachments) {
-        QFile file(path);
-        if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        QFile file;
+        QString reason;
+        if (!SafeFile::openRegular(path, file, &reason)) {
+            Logger::error(QStringLiteral("MailComposer::compose")
+                          + QStringLiteral(": attachment %1 left out (%2)").arg(path, reason));
             continue;
+        }
         const QByteArray content = file.readAll();
         out += "--" + boundary + kCrLf;
         out += "Content-Type: application/octet-stream" + kCrLf;

@@ -1,6 +1,8 @@
 #include "session/Outbox.h"
 
 #include "core/FileSystem.h"
+#include "core/Logger.h"
+#include "core/SafeFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -159,9 +161,13 @@ void Outbox::readTask(const QString &path, const QByteArray &id)
     bool ok = false;
     QString name;
     QByteArray message;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
+    QFile file;
+    QString reason;
+    if (SafeFile::openRegular(path, file, &reason))
         ok = readMessage(file.readAll(), id, name, message);
+    else
+        Logger::error(QStringLiteral("Outbox::readTask")
+                      + QStringLiteral(": cannot read %1 (%2)").arg(path, reason));
     m_busy.store(false, std::memory_order_release);
     emit decryptionDone(ok, name, message);
 }
@@ -190,11 +196,12 @@ QStringList Outbox::messageFileNames(QDir::SortFlags sort) const
     const QDir dir(folder);
     if (!dir.exists())
         return names;
-    const QStringList files
-        = dir.entryList(QStringList{QLatin1Char('*') + kSuffix}, QDir::Files, sort);
-    for (const QString &name : files) {
-        if (isMessageFileName(name))
-            names.append(name);
+    const QFileInfoList files
+        = FileSystem::listRegularFiles(folder, QStringList{QLatin1Char('*') + kSuffix}, sort,
+                                       QStringLiteral("Outbox::messageFileNames"));
+    for (const QFileInfo &file : files) {
+        if (isMessageFileName(file.fileName()))
+            names.append(file.fileName());
     }
     return names;
 }

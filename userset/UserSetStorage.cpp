@@ -203,10 +203,11 @@ void UserSetStorage::loadFolder(const QString &folder, int type)
     if (folder.isEmpty())
         return;
     // Hidden names are not bare file names, so they never become user sets.
-    const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Unsorted);
-    for (const QString &file : files) {
+    const QFileInfoList files = FileSystem::listRegularFiles(
+        folder, {}, QDir::Unsorted, QStringLiteral("UserSetStorage::loadFolder"));
+    for (const QFileInfo &file : files) {
         auto set = std::make_unique<UserSet>(type);
-        if (!newSerializer()->readFromFile(QDir(folder).filePath(file), set.get()))
+        if (!newSerializer()->readFromFile(file.filePath(), set.get()))
             continue;
         if (set->setInvalidFlowValuesToDefault())
             writeToFile(*set, filePath(*set), *newSerializer());

@@ -5,8 +5,10 @@
 #include "StandInIdentityProvider.h"
 #include "TestLog.h"
 #include "TestMain.h"
+#include "Watchdog.h"
 #include "app/Manager.h"
 #include "communication/UserLoginReply.h"
+#include "core/FileSystem.h"
 #include "core/Settings.h"
 #include "modules/ServiceCenter.h"
 #include "session/OpenIdConnect.h"
@@ -20,8 +22,11 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QUrlQuery>
+#include <QTemporaryDir>
 
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -80,6 +85,8 @@ private slots:
     void logoutEndsTheRunSilently();
     void offlineStartGoesOnlineWhenTheServerComesUp_data();
     void offlineStartGoesOnlineWhenTheServerComesUp();
+    void linksToAFifoHoldNothingUp_data();
+    void linksToAFifoHoldNothingUp();
 
 private:
     void startWithServer(const QString &faults = QString());
@@ -392,6 +399,43 @@ void TestSessionFlows::offlineStartGoesOnlineWhenTheServerComesUp()
     QVERIFY(pages.isEmpty());
     QVERIFY(TestLog::contains("Trying to refresh the access token."));
     QVERIFY(!TestLog::contains("The user has no role"));
+}
+
+void TestSessionFlows::linksToAFifoHoldNothingUp_data()
+{
+    QTest::addColumn<QString>("subPath");
+    QTest::newRow("update description")
+        << "device_dataFiles/QUILO3/update_deviceSoftware/temp_server/"
+           "QUILO3_Firmware_Pack_9_9_0__260101_120000.esb";
+    QTest::newRow("newest service-centre list")
+        << "ostrel_configFiles/contact/ostrel_contact_ServiceCenterList_260101_000000_V150.xml";
+    QTest::newRow("update log") << "ostrel_logFiles/UpdateLog.xml";
+}
+
+// A link to a FIFO in the user's folder, at a name the start-up, the sign-in or the run reads
+// or lists: the user signs in, the run completes, and the FIFO is left as it was.
+void TestSessionFlows::linksToAFifoHoldNothingUp()
+{
+    QFETCH(QString, subPath);
+    const QString userName = QStringLiteral("nurse@demo.ostrel.test");
+    const QString folder = UserCredentials::folderNameFor(userName);
+    FileSystem::createUserFolders(folder);
+    const QString path = FileSystem::getUserFolderPath(folder, subPath);
+    QTemporaryDir aside;
+    const QByteArray fifo = QFile::encodeName(aside.filePath(QStringLiteral("fifo")));
+    QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+    QCOMPARE(::symlink(fifo.constData(), QFile::encodeName(path).constData()), 0);
+
+    const Watchdog guard(QTest::currentDataTag(), 3 * kWait);
+    startWithServer();
+    QSignalSpy timeouts(&m_manager->synchronizeService(), &SynchronizeService::syncTimeout);
+    QVERIFY(signIn(userName));
+    QCOMPARE(m_manager->userFolder(), folder);
+    QCOMPARE(timeouts.count(), 0);
+    QVERIFY(QFileInfo(path).isSymLink());
+    struct stat status = {};
+    QCOMPARE(::stat(fifo.constData(), &status), 0);
+    QVERIFY(S_ISFIFO(status.st_mode));
 }
 
 OSTREL_TEST_MAIN(TestSessionFlows)

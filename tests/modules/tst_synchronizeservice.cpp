@@ -24,6 +24,9 @@
 #include <QDirIterator>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QString kUser = QStringLiteral("nele");
@@ -95,6 +98,9 @@ private slots:
     void lateListAfterATimeOutSendsNothing();
     void hostileListNamesTouchNothingOutside();
     void vanishedDownloadTimesOut();
+    void logEntriesThatAreNoFilesAreSkipped_data();
+    void logEntriesThatAreNoFilesAreSkipped();
+    void vanishedLogTimesOutAfterThirtySeconds();
     void handlerThatTicksSeesOneEnding_data();
     void handlerThatTicksSeesOneEnding();
     void logsAreDeletedOnAcknowledgement();
@@ -446,6 +452,71 @@ void TestSynchronizeService::vanishedDownloadTimesOut()
     QCOMPARE(m_timeout->count(), 1);
     QCOMPARE(m_timeout->first(), (QVariantList{0u, 3u, kNewSet}));
     QCOMPARE(requests("put ").size(), 0);
+}
+
+void TestSynchronizeService::logEntriesThatAreNoFilesAreSkipped_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("link to a FIFO") << "link to a FIFO";
+    QTest::newRow("FIFO") << "FIFO";
+    QTest::newRow("link to /dev/zero") << "link to /dev/zero";
+    QTest::newRow("dangling link") << "dangling link";
+}
+
+// The update log as anything but a regular file: the planning passes it over with an ERROR
+// line, and the run completes without waiting for it.
+void TestSynchronizeService::logEntriesThatAreNoFilesAreSkipped()
+{
+    QFETCH(QString, kind);
+    const QString path = logFile(kUpdateLog);
+    QVERIFY(QFile::remove(path));
+    QTemporaryDir aside;
+    const QByteArray fifo = QFile::encodeName(aside.filePath(QStringLiteral("fifo")));
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == QLatin1String("link to a FIFO"))
+        QVERIFY(::mkfifo(fifo.constData(), 0600) == 0 && ::symlink(fifo.constData(), name) == 0);
+    else if (kind == QLatin1String("FIFO"))
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    else if (kind == QLatin1String("link to /dev/zero"))
+        QCOMPARE(::symlink("/dev/zero", name.constData()), 0);
+    else
+        QCOMPARE(::symlink(fifo.constData(), name.constData()), 0);
+    TestLog::clear();
+    QVERIFY(connectServer());
+    QVERIFY(runToEnd());
+    QCOMPARE(m_timeout->count(), 0);
+    QCOMPARE(m_reset->count(), 1);
+    QCOMPARE(requests("put 14:"), QStringList{"put 14:" + kLog});
+    QCOMPARE(
+        TestLog::entries().filter(QStringLiteral("ERROR")).filter(kUpdateLog),
+        QStringList{"ERROR SynchronizeService::plan: skipped " + path + ": not a regular file"});
+}
+
+// A log file that goes after the planning holds the run until the 30-second time-out, and
+// not a moment less; the clock is the test's.
+void TestSynchronizeService::vanishedLogTimesOutAfterThirtySeconds()
+{
+    const QDateTime start = QDateTime::currentDateTimeUtc();
+    const auto elapsed = std::make_shared<qint64>(0);
+    m_service->setClock([start, elapsed] { return start.addMSecs(*elapsed); });
+    m_service->setTimeout(SynchronizeService::Timeout);
+    connect(m_service.get(), &SynchronizeService::isSynchingChanged, this, [this] {
+        if (m_service->isSynching())
+            QVERIFY(QFile::remove(logFile(kUpdateLog)));
+    });
+    QVERIFY(connectServer());
+    m_service->synchronize();
+    // The log files go up in name order, the update log first.
+    QVERIFY(serveEventsUntil([this] { return m_service->position() == 3; }, kWait));
+    *elapsed = SynchronizeService::Timeout - 1000;
+    QTest::qWait(10 * kTick);
+    QCOMPARE(m_timeout->count(), 0);
+    QVERIFY(m_service->isActive());
+    *elapsed = SynchronizeService::Timeout + 1000;
+    QVERIFY(serveEventsUntil([this] { return !m_service->isActive(); }, kWait));
+    QCOMPARE(m_timeout->count(), 1);
+    QCOMPARE(m_timeout->first(), (QVariantList{0u, 4u, kUpdateLog}));
+    QCOMPARE(requests("put 14:").size(), 0);
 }
 
 void TestSynchronizeService::handlerThatTicksSeesOneEnding_data()
