@@ -470,7 +470,9 @@ bool place(Kind kind, const QString &path, const QString &aside, const QByteArra
     case Kind::Fifo:
         return ::mkfifo(name.constData(), 0600) == 0;
     case Kind::LinkToZero:
-        return ::symlink("/dev/zero", name.constData()) == 0;
+        return ::symlink(QFile::encodeName(TestFiles::zeroDevice(aside)).constData(),
+                         name.constData())
+            == 0;
     case Kind::Folder:
         return QDir().mkdir(path);
     case Kind::LinkToRegular:

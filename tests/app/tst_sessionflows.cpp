@@ -21,8 +21,8 @@
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QUrlQuery>
 #include <QTemporaryDir>
+#include <QUrlQuery>
 
 #include <memory>
 #include <sys/stat.h>

@@ -443,7 +443,7 @@ void TestFileSystem::readsOnlyRegularFiles()
     else if (kind == QLatin1String("fifoLink"))
         QVERIFY(QFile::link(fifo, path));
     else if (kind == QLatin1String("device"))
-        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        QVERIFY(QFile::link(TestFiles::zeroDevice(m_work), path));
     else
         QVERIFY(QDir().mkpath(path));
     const QString target = m_work + "/target.xml";

@@ -3,6 +3,7 @@
 #include "SimConnection.h"
 #include "SimStandIns.h"
 #include "SyncDispatchHandlers.h"
+#include "TestFiles.h"
 #include "TestLog.h"
 #include "TestMain.h"
 
@@ -478,7 +479,9 @@ void TestSynchronizeService::logEntriesThatAreNoFilesAreSkipped()
     else if (kind == QLatin1String("FIFO"))
         QCOMPARE(::mkfifo(name.constData(), 0600), 0);
     else if (kind == QLatin1String("link to /dev/zero"))
-        QCOMPARE(::symlink("/dev/zero", name.constData()), 0);
+        QCOMPARE(::symlink(QFile::encodeName(TestFiles::zeroDevice(aside.path())).constData(),
+                           name.constData()),
+                 0);
     else
         QCOMPARE(::symlink(fifo.constData(), name.constData()), 0);
     TestLog::clear();

@@ -8,6 +8,10 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 void TestFiles::put(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -26,4 +30,17 @@ QByteArray TestFiles::sha256Of(const QString &path)
 {
     return QCryptographicHash::hash(FileSystem::getFileContents(path), QCryptographicHash::Sha256)
         .toHex();
+}
+
+QString TestFiles::zeroDevice(const QString &folder)
+{
+    if (::geteuid() != 0)
+        return QStringLiteral("/dev/zero");
+    const QString node = folder + QStringLiteral("/zero-device");
+    QFile::remove(node);
+    const int created
+        = ::mknod(QFile::encodeName(node).constData(), S_IFCHR | 0666, ::makedev(1, 5));
+    if (created != 0)
+        qFatal("TestFiles::zeroDevice: cannot make a device node in %s", qPrintable(folder));
+    return node;
 }

@@ -600,7 +600,8 @@ void TestUserSetStorage::loadFolderReadsOnlyRegularFiles()
     QCOMPARE(::mkfifo(QFile::encodeName(pathIn(2, QStringLiteral("Fifo.xml"))).constData(), 0600),
              0);
     QVERIFY(QFile::link(fifo, pathIn(2, QStringLiteral("FifoLink.xml"))));
-    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), pathIn(2, QStringLiteral("Zero.xml"))));
+    QVERIFY(QFile::link(TestFiles::zeroDevice(TestEnvironment::documents()),
+                        pathIn(2, QStringLiteral("Zero.xml"))));
 
     QElapsedTimer timer;
     timer.start();
