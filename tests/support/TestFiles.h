@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 
 // Files a test lays out and reads back as they are on disk.
@@ -13,4 +14,11 @@ public:
     static QByteArray contents(const QString &path);
     // The file's SHA-256 in hex, to compare files that travelled through the application.
     static QByteArray sha256Of(const QString &path);
+    // A file of size bytes that takes no disk space but for the marks (offset -> bytes):
+    // zeros everywhere else. False when it could not be made.
+    static bool putSparse(const QString &path, qint64 size, const QMap<qint64, QByteArray> &marks);
+    // length bytes of the file from offset; fewer at its end, empty where it cannot be read.
+    static QByteArray bytesAt(const QString &path, qint64 offset, qint64 length);
+    // The disk space the file takes.
+    static qint64 allocatedBytes(const QString &path);
 };
