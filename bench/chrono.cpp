@@ -314,7 +314,7 @@ int importMemory(double megabytes)
                 largeRise / 1e6, importMs, filedBytes, bytes);
     std::printf("  import of a 1 MB file: rose %.1f MB\n", smallRise / 1e6);
     std::printf("  baseline, the file read whole: rose %.1f MB\n", wholeRise / 1e6);
-    std::printf("  ratio import / whole read: %.4f\n",
+    std::printf("  ratio import / whole read: %.6f\n",
                 wholeRise > 0 ? double(largeRise) / wholeRise : -1.0);
     return filedBytes == bytes ? 0 : 1;
 }
