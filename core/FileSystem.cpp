@@ -324,8 +324,7 @@ QByteArray FileSystem::getFileContents(const QString &path, bool *ok)
     if (size > kMaxWholeFile) {
         Logger::error(origin
                       + QStringLiteral(": file too large to read whole: fullPathname=%1 (%2 bytes)")
-                            .arg(path)
-                            .arg(size));
+                            .arg(path, QString::number(size)));
         return QByteArray();
     }
     QByteArray bytes;
