@@ -373,7 +373,11 @@ void MessageDispatcher::quilo3UserSetDownloaded(const FileTransfer &record)
     const bool renamed = FileSystem::moveFile(directory + record.Filename, directory + newName);
     FileTransfer copy(record);
     copy.Filename = renamed ? newName : record.Filename;
-    copy.Data = FileSystem::getFileContents(directory + copy.Filename);
+    bool read = false;
+    copy.Data = FileSystem::getFileContents(directory + copy.Filename, &read);
+    // Handed on empty, it would pass for a set the generator sent without content.
+    if (!read)
+        return;
     m_handlers.logDownload(QLatin1String(LoggingService::UserSetFileType),
                            QLatin1String(LoggingService::Quilo3System), copy.Filename);
     if (m_handlers.contactDataRequested() && m_handlers.contactUserSetAwaited())
@@ -399,7 +403,11 @@ void MessageDispatcher::quilo3ChronoDownloaded(const FileTransfer &record)
         return;
     }
     FileTransfer copy(record);
-    copy.Data = FileSystem::getFileContents(path);
+    bool read = false;
+    copy.Data = FileSystem::getFileContents(path, &read);
+    // Not collected: the contact page waits on, as for a file that never came.
+    if (!read)
+        return;
     if (isFix)
         m_handlers.contactChronoFixReceived(copy, m_handlers.userFolder());
     else

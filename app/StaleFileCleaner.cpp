@@ -1,8 +1,10 @@
 #include "app/StaleFileCleaner.h"
 
 #include "core/Logger.h"
+#include "core/SafeFile.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -38,6 +40,10 @@ const UserFolderFiles kUserFiles[] = {
     {"ostrel_configFiles/chrono/temp_QUILO3", {QStringLiteral("*.flex"), QStringLiteral("*.fix")}},
 };
 
+// The chronicle controller unpacks each archive into a QTemporaryDir of this template.
+const char kImportFolder[] = "ostrel_configFiles/chrono/temp_QUILO3";
+const QRegularExpression kImportName(QStringLiteral("\\Aimport-[A-Za-z0-9]{6}\\z"));
+
 // A replaced file's temporary copy is named after it: "." and six random letters of both
 // cases. A suffix of one case only ("backup") is taken for a name someone chose.
 const QRegularExpression kLeftoverName(QStringLiteral("\\A(.+)\\.([A-Za-z]{6})\\z"));
@@ -64,6 +70,7 @@ int StaleFileCleaner::clean(const QString &baseFolder)
     for (const char *name : kAppSettingsFiles)
         removed += removeStaleLock(appFolder + QLatin1Char('/') + QLatin1String(name)) ? 1 : 0;
     removed += removeTemporaryLeftovers(appFolder, kAppFiles);
+    removed += removeWriterLeftovers(appFolder);
 
     const QFileInfoList users
         = QDir(baseFolder + QStringLiteral("/users"))
@@ -80,6 +87,8 @@ int StaleFileCleaner::clean(const QString &baseFolder)
                 : userFolder;
             removed += removeTemporaryLeftovers(folder, files.patterns);
         }
+        removed += removeImportLeftovers(userFolder);
+        removed += removeWriterLeftovers(userFolder);
     }
     return removed;
 }
@@ -120,6 +129,55 @@ int StaleFileCleaner::removeTemporaryLeftovers(const QString &folder,
             Logger::warn(QStringLiteral("StaleFileCleaner::removeTemporaryLeftovers")
                          + QStringLiteral(": Could not remove the leftover temporary file %1")
                                .arg(file.absoluteFilePath()));
+        }
+    }
+    return removed;
+}
+
+int StaleFileCleaner::removeWriterLeftovers(const QString &folder)
+{
+    int removed = 0;
+    // Without FollowSymlinks a link to a folder is listed, not entered.
+    QDirIterator entries(folder, QDir::Files | QDir::Hidden | QDir::System,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        entries.next();
+        const QFileInfo file = entries.fileInfo();
+        if (file.isSymLink() || !file.isFile() || !SafeFile::isTemporaryName(file.fileName()))
+            continue;
+        if (QFile::remove(file.filePath())) {
+            ++removed;
+            Logger::info(
+                QStringLiteral("StaleFileCleaner::removeWriterLeftovers")
+                + QStringLiteral(": Removed the leftover temporary file %1").arg(file.filePath()));
+        } else {
+            Logger::warn(QStringLiteral("StaleFileCleaner::removeWriterLeftovers")
+                         + QStringLiteral(": Could not remove the leftover temporary file %1")
+                               .arg(file.filePath()));
+        }
+    }
+    return removed;
+}
+
+int StaleFileCleaner::removeImportLeftovers(const QString &userFolder)
+{
+    int removed = 0;
+    const QFileInfoList folders
+        = QDir(userFolder + QLatin1Char('/') + QLatin1String(kImportFolder))
+              .entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
+    for (const QFileInfo &folder : folders) {
+        if (!kImportName.match(folder.fileName()).hasMatch())
+            continue;
+        // Removes links inside as links, never what they point to.
+        if (QDir(folder.filePath()).removeRecursively()) {
+            ++removed;
+            Logger::info(
+                QStringLiteral("StaleFileCleaner::removeImportLeftovers")
+                + QStringLiteral(": Removed the leftover import folder %1").arg(folder.filePath()));
+        } else {
+            Logger::warn(QStringLiteral("StaleFileCleaner::removeImportLeftovers")
+                         + QStringLiteral(": Could not remove the leftover import folder %1")
+                               .arg(folder.filePath()));
         }
     }
     return removed;

@@ -19,13 +19,20 @@
 // one-character fields, the longest detail text per byte), "universal" (ISO-stamped records of
 // one-character fields), "oneline" (a single line of one-character fields over the byte limit of a
 // record, skipped), "longlines" (records of one-character fields as long as a record may be).
-// Usage: chrono [runs] [megabytes] | chrono peak <kind>
+//
+// "chrono import [megabytes]" imports a sparse event file of that size (1900 unless given)
+// through ChronoViewController::importChronoFile, as the page does, and prints how far the
+// resident memory rose above where it stood before the import, against the same figure for
+// reading that file whole (what a copy held before it streamed) and for importing a 1 MB file.
+// Usage: chrono [runs] [megabytes] | chrono peak <kind> | chrono import [megabytes]
 
 #include "BenchFigures.h"
 #include "GapMeter.h"
 
 #include "chrono/ChronoEventListModel.h"
 #include "chrono/ChronoFileService.h"
+#include "chrono/ChronoViewController.h"
+#include "core/FileSystem.h"
 #include "tools/sim/SyntheticChronicle.h"
 
 #include <QCoreApplication>
@@ -34,11 +41,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -220,14 +229,114 @@ int peak(const QString &kind)
     return service.flexFileTooLarge() || service.flexParseFailed() ? 1 : 0;
 }
 
+// A field of /proc/self/status in bytes ("VmRSS", "VmHWM").
+qint64 statusBytes(const char *field)
+{
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+// How far the resident memory rose, at its peak, above where it stood before work.
+qint64 peakRise(const std::function<void()> &work)
+{
+    // "5" starts the peak (VmHWM) afresh at the present resident memory.
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+        return -1;
+    clear.close();
+    const qint64 before = statusBytes("VmRSS");
+    work();
+    return statusBytes("VmHWM") - before;
+}
+
+bool makeSparse(const QString &path, qint64 bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write("header\nP_ON;240307_101542123\n") > 0
+        && file.resize(bytes);
+}
+
+// Files the event file as the chronicle page does, and waits until its parse has ended.
+qint64 importRise(ChronoViewController &controller, const QString &path)
+{
+    return peakRise([&] {
+        controller.importChronoFile(path);
+        while (controller.fileService()->isParsing()) {
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
+        QCoreApplication::processEvents();
+    });
+}
+
+int importMemory(double megabytes)
+{
+    const QString user = QStringLiteral("bench@demo.ostrel.test");
+    FileSystem::createUserFolders(user);
+    QTemporaryDir dir;
+    const QString small = dir.filePath(QStringLiteral("QUILO3_100001_1.flex"));
+    const QString large = dir.filePath(QStringLiteral("QUILO3_100002_1.flex"));
+    const qint64 bytes = qint64(megabytes * 1e6);
+    if (!makeSparse(small, 1000000) || !makeSparse(large, bytes)) {
+        std::fprintf(stderr, "cannot write the event files\n");
+        return 1;
+    }
+    ChronoViewController controller(nullptr, nullptr);
+    controller.setUserDirectory(user);
+
+    QElapsedTimer clock;
+    const qint64 smallRise = importRise(controller, small);
+    clock.start();
+    const qint64 largeRise = importRise(controller, large);
+    const double importMs = clock.nsecsElapsed() / 1e6;
+    const qint64 filedBytes = QFileInfo(FileSystem::getUserFolderPath(
+                                            user,
+                                            QStringLiteral("device_dataFiles/QUILO3/chrono/"
+                                                           "QUILO3 100002/QUILO3_100002_1.flex")))
+                                  .size();
+    const qint64 wholeRise = peakRise([&] {
+        QFile file(large);
+        if (file.open(QIODevice::ReadOnly))
+            file.read(bytes);
+    });
+
+    std::printf("chronicle import memory: %.1f MB sparse event file, load %s\n", bytes / 1e6,
+                qPrintable(loadAverage()));
+    std::printf("  import of it: resident memory rose %.1f MB at its peak, %.0f ms; filed %lld "
+                "of %lld bytes\n",
+                largeRise / 1e6, importMs, filedBytes, bytes);
+    std::printf("  import of a 1 MB file: rose %.1f MB\n", smallRise / 1e6);
+    std::printf("  baseline, the file read whole: rose %.1f MB\n", wholeRise / 1e6);
+    std::printf("  ratio import / whole read: %.6f\n",
+                wholeRise > 0 ? double(largeRise) / wholeRise : -1.0);
+    return filedBytes == bytes ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    // Nothing of an import may reach the real home folder.
+    QTemporaryDir home;
+    if (argc > 1 && qstrcmp(argv[1], "import") == 0) {
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral(".local/share"))));
+        qunsetenv("XDG_DOCUMENTS_DIR");
+    }
     QCoreApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.value(1) == QLatin1String("peak"))
         return peak(arguments.value(2));
+    if (arguments.value(1) == QLatin1String("import"))
+        return importMemory(arguments.value(2, QStringLiteral("1900")).toDouble());
     const int runs = std::max(1, arguments.value(1, QStringLiteral("5")).toInt());
     const double megabytes = std::max(1.0, arguments.value(2, QStringLiteral("100")).toDouble());
 

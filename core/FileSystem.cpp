@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -45,10 +46,10 @@ constexpr QFileDevice::Permissions kOwnerFile = QFileDevice::ReadOwner | QFileDe
 constexpr QFileDevice::Permissions kOwnerFolder
     = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 
-bool writeWhole(const QString &path, const QByteArray &bytes)
+// The lines a failed write of path logs, the same for a save and for a copy's target.
+bool reportWrite(const QString &path, SafeFile::Outcome outcome, const QString &reason)
 {
-    QString reason;
-    switch (SafeFile::write(path, bytes, SafeFile::Access::OwnerOnly, &reason)) {
+    switch (outcome) {
     case SafeFile::Outcome::Written:
         return true;
     case SafeFile::Outcome::NotOpened:
@@ -56,12 +57,25 @@ bool writeWhole(const QString &path, const QByteArray &bytes)
                       + QStringLiteral(": file.open() failed: fullPathname=%1").arg(path));
         return false;
     case SafeFile::Outcome::NotWritten:
+    case SafeFile::Outcome::NotRead:
         break;
     }
     Logger::error(QStringLiteral("FileSystem::saveByteArrayToFile")
                   + QStringLiteral(": write failed: fullPathname=%1 (%2)").arg(path, reason));
     return false;
 }
+
+bool writeWhole(const QString &path, const QByteArray &bytes)
+{
+    QString reason;
+    const SafeFile::Outcome outcome
+        = SafeFile::write(path, bytes, SafeFile::Access::OwnerOnly, &reason);
+    return reportWrite(path, outcome, reason);
+}
+
+// What one byte array can hold in Qt 5 (its allocation, header included, stays below 2 GiB),
+// with room to spare.
+constexpr qint64 kMaxWholeFile = std::numeric_limits<int>::max() - 4096;
 
 bool openForReading(const QString &path, QFile &file)
 {
@@ -269,13 +283,15 @@ bool FileSystem::copyFile(const QString &source, const QString &target)
     // The target is kept: replacing it with nothing would lose it for no gain.
     if (!openForReading(source, file))
         return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    QString reason;
+    const SafeFile::Outcome outcome
+        = SafeFile::writeFrom(target, file, file.size(), SafeFile::Access::OwnerOnly, &reason);
+    if (outcome == SafeFile::Outcome::NotRead) {
         Logger::error(QStringLiteral("FileSystem::copyFile")
-                      + QStringLiteral(": read failed: fullPathname=%1").arg(source));
+                      + QStringLiteral(": read failed: fullPathname=%1 (%2)").arg(source, reason));
         return false;
     }
-    return writeWhole(target, bytes);
+    return reportWrite(target, outcome, reason);
 }
 
 bool FileSystem::moveFile(const QString &source, const QString &target)
@@ -296,12 +312,47 @@ bool FileSystem::moveFile(const QString &source, const QString &target)
     return true;
 }
 
-QByteArray FileSystem::getFileContents(const QString &path)
+QByteArray FileSystem::getFileContents(const QString &path, bool *ok)
 {
+    if (ok)
+        *ok = false;
+    const QLatin1String origin("FileSystem::getFileContents");
     QFile file;
     if (!openForReading(path, file))
         return QByteArray();
-    return file.readAll();
+    // QIODevice::readAll gives an empty array, and no error, for a file it cannot hold.
+    const qint64 size = file.size();
+    if (size > kMaxWholeFile) {
+        Logger::error(origin
+                      + QStringLiteral(": file too large to read whole: fullPathname=%1 (%2 bytes)")
+                            .arg(path, QString::number(size)));
+        return QByteArray();
+    }
+    QByteArray bytes;
+    bytes.reserve(int(size));
+    QByteArray block(64 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = file.read(block.data(), block.size());
+        if (got < 0) {
+            Logger::error(origin
+                          + QStringLiteral(": read failed: fullPathname=%1 (%2)")
+                                .arg(path, file.errorString()));
+            return QByteArray();
+        }
+        if (got == 0)
+            break;
+        // A file that grows while it is read.
+        if (bytes.size() + got > kMaxWholeFile) {
+            Logger::error(
+                origin
+                + QStringLiteral(": file too large to read whole: fullPathname=%1").arg(path));
+            return QByteArray();
+        }
+        bytes.append(block.constData(), int(got));
+    }
+    if (ok)
+        *ok = true;
+    return bytes;
 }
 
 bool FileSystem::saveByteArrayToFile(const QString &path, const QByteArray &bytes)

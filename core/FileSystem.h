@@ -50,7 +50,9 @@ public:
     // Files and folders
     static bool copyFile(const QString &source, const QString &target);
     static bool moveFile(const QString &source, const QString &target);
-    static QByteArray getFileContents(const QString &path);
+    // The whole file; empty with an ERROR line, and ok false, when it cannot be opened or
+    // read whole (a file too large for one byte array included).
+    static QByteArray getFileContents(const QString &path, bool *ok = nullptr);
     static bool saveByteArrayToFile(const QString &path, const QByteArray &bytes);
     static void removeFile(const QString &path);
     static void removeAllFiles(const QString &folder);

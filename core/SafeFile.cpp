@@ -3,11 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,10 +46,9 @@ int createTemporary(const QString &folder, const QString &name, mode_t mode, QBy
     return -1;
 }
 
-bool writeAll(int fd, const QByteArray &bytes)
+bool writeAll(int fd, const char *data, qint64 size)
 {
-    const char *data = bytes.constData();
-    qint64 left = bytes.size();
+    qint64 left = size;
     while (left > 0) {
         const ssize_t written = ::write(fd, data, size_t(left));
         if (written < 0 && errno == EINTR)
@@ -62,42 +64,119 @@ bool writeAll(int fd, const QByteArray &bytes)
     return true;
 }
 
-} // namespace
+bool isAllZeros(const char *data, qint64 size)
+{
+    return size > 0 && data[0] == 0 && std::memcmp(data, data + 1, size_t(size - 1)) == 0;
+}
 
-SafeFile::Outcome SafeFile::write(const QString &path, const QByteArray &bytes, Access access,
-                                  QString *error)
+// Small enough to keep a copy's memory flat, large enough that a copy of gigabytes makes few
+// system calls.
+constexpr qint64 kBlockSize = 64 * 1024;
+
+const QRegularExpression kTemporaryName(QStringLiteral("\\A\\..+\\.[0-9a-f]{16}\\.tmp\\z"));
+
+// Fills the new file; returns Written, or NotWritten / NotRead with the reason in failure.
+using Fill = std::function<SafeFile::Outcome(int fd, QString &failure)>;
+
+// Creates a hidden new file beside path, fills it, syncs it and renames it over path; on any
+// failure the new file is removed and path is left as it was.
+SafeFile::Outcome replace(const QString &path, SafeFile::Access access, QString *error,
+                          const Fill &fill)
 {
     const QFileInfo info(path);
     if (path.isEmpty() || info.fileName().isEmpty()) {
         setError(error, QStringLiteral("no file name"));
-        return Outcome::NotOpened;
+        return SafeFile::Outcome::NotOpened;
     }
-    const mode_t mode = access == Access::OwnerOnly
+    const mode_t mode = access == SafeFile::Access::OwnerOnly
         ? S_IRUSR | S_IWUSR
         : S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
     QByteArray tempPath;
     const int fd = createTemporary(info.path(), info.fileName(), mode, tempPath);
     if (fd < 0) {
         setError(error, QStringLiteral("cannot create a file beside it: ") + errnoText());
-        return Outcome::NotOpened;
+        return SafeFile::Outcome::NotOpened;
     }
     QString failure;
-    if (!writeAll(fd, bytes))
-        failure = QStringLiteral("write failed: ") + errnoText();
-    else if (::fsync(fd) != 0)
+    SafeFile::Outcome outcome = fill(fd, failure);
+    if (outcome == SafeFile::Outcome::Written && ::fsync(fd) != 0) {
         failure = QStringLiteral("fsync failed: ") + errnoText();
+        outcome = SafeFile::Outcome::NotWritten;
+    }
     // close reports what a file system kept back until now.
-    if (::close(fd) != 0 && failure.isEmpty())
+    if (::close(fd) != 0 && outcome == SafeFile::Outcome::Written) {
         failure = QStringLiteral("close failed: ") + errnoText();
+        outcome = SafeFile::Outcome::NotWritten;
+    }
     // rename(2) replaces the name itself: a link there is replaced, never followed.
-    if (failure.isEmpty()
-        && ::rename(tempPath.constData(), QFile::encodeName(path).constData()) != 0)
+    if (outcome == SafeFile::Outcome::Written
+        && ::rename(tempPath.constData(), QFile::encodeName(path).constData()) != 0) {
         failure = QStringLiteral("rename failed: ") + errnoText();
-    if (failure.isEmpty())
-        return Outcome::Written;
+        outcome = SafeFile::Outcome::NotWritten;
+    }
+    if (outcome == SafeFile::Outcome::Written)
+        return outcome;
     ::unlink(tempPath.constData());
     setError(error, failure);
-    return Outcome::NotWritten;
+    return outcome;
+}
+
+} // namespace
+
+SafeFile::Outcome SafeFile::write(const QString &path, const QByteArray &bytes, Access access,
+                                  QString *error)
+{
+    return replace(path, access, error, [&bytes](int fd, QString &failure) {
+        if (writeAll(fd, bytes.constData(), bytes.size()))
+            return Outcome::Written;
+        failure = QStringLiteral("write failed: ") + errnoText();
+        return Outcome::NotWritten;
+    });
+}
+
+SafeFile::Outcome SafeFile::writeFrom(const QString &path, QIODevice &source, qint64 size,
+                                      Access access, QString *error)
+{
+    return replace(path, access, error, [&source, size](int fd, QString &failure) {
+        QByteArray block(int(kBlockSize), Qt::Uninitialized);
+        qint64 total = 0;
+        bool endsInHole = false;
+        for (;;) {
+            const qint64 got = source.read(block.data(), kBlockSize);
+            if (got < 0) {
+                failure = QStringLiteral("read failed: ") + source.errorString();
+                return Outcome::NotRead;
+            }
+            if (got == 0)
+                break;
+            total += got;
+            if (total > size)
+                break;
+            endsInHole = isAllZeros(block.constData(), got);
+            if (endsInHole ? ::lseek(fd, off_t(got), SEEK_CUR) < 0
+                           : !writeAll(fd, block.constData(), got)) {
+                failure = QStringLiteral("write failed: ") + errnoText();
+                return Outcome::NotWritten;
+            }
+        }
+        if (total != size) {
+            failure = QStringLiteral("read %1 bytes of %2: the source changed while it was read")
+                          .arg(total)
+                          .arg(size);
+            return Outcome::NotRead;
+        }
+        // A hole at the end gives the file no length of its own.
+        if (endsInHole && ::ftruncate(fd, off_t(total)) != 0) {
+            failure = QStringLiteral("write failed: ") + errnoText();
+            return Outcome::NotWritten;
+        }
+        return Outcome::Written;
+    });
+}
+
+bool SafeFile::isTemporaryName(const QString &fileName)
+{
+    return kTemporaryName.match(fileName).hasMatch();
 }
 
 bool SafeFile::openRegular(const QString &path, QFile &file, QString *error)

@@ -497,10 +497,14 @@ void SynchronizeService::progress(EState status, int position, bool canCancel)
 void SynchronizeService::uploadHead(const UserSetInfo &record, bool isLog)
 {
     m_lastFile = record.fileName();
-    // A file that has gone sends nothing; the run waits for it until the time-out.
+    // A file that has gone, or cannot be read whole, sends nothing; the run waits for it
+    // until the time-out.
     if (!FileSystem::fileExists(record.path()))
         return;
-    const QByteArray bytes = FileSystem::getFileContents(record.path());
+    bool read = false;
+    const QByteArray bytes = FileSystem::getFileContents(record.path(), &read);
+    if (!read)
+        return;
     KelvroServer *server = m_communication->kelvroServer();
     if (isLog)
         server->uploadLogFile(m_user, record.fileName(), bytes);

@@ -30,12 +30,13 @@ void logError(const char *function, const QString &text)
     Logger::error(kOrigin + QLatin1String(function) + text);
 }
 
-// Exported files go to a folder of the user's choice: replaced whole, with the folder's
-// default mode rather than the owner-only mode of our own files.
-bool writeExportFile(const QString &path, const QByteArray &bytes)
+// Written through the shared writer directly, so that a failure is logged once, in the
+// store's own words: a file that could not be opened apart from one that could not be
+// written whole.
+bool writeSetFile(const QString &path, const QByteArray &bytes, SafeFile::Access access)
 {
     QString reason;
-    switch (SafeFile::write(path, bytes, SafeFile::Access::FolderDefault, &reason)) {
+    switch (SafeFile::write(path, bytes, access, &reason)) {
     case SafeFile::Outcome::Written:
         return true;
     case SafeFile::Outcome::NotOpened:
@@ -44,6 +45,7 @@ bool writeExportFile(const QString &path, const QByteArray &bytes)
             QStringLiteral(": Could not open UserSet file for writing! completePath=%1").arg(path));
         return false;
     case SafeFile::Outcome::NotWritten:
+    case SafeFile::Outcome::NotRead:
         break;
     }
     logError(
@@ -254,13 +256,7 @@ bool UserSetStorage::verifyServerFile(UserSet *set)
 bool UserSetStorage::writeToFile(const UserSet &set, const QString &path,
                                  const XmlUserSetSerializer &serializer)
 {
-    if (path.isEmpty() || !FileSystem::saveByteArrayToFile(path, serializer.toBytes(set))) {
-        logError(
-            "writeToFile",
-            QStringLiteral(": Could not open UserSet file for writing! completePath=%1").arg(path));
-        return false;
-    }
-    return true;
+    return writeSetFile(path, serializer.toBytes(set), SafeFile::Access::OwnerOnly);
 }
 
 bool UserSetStorage::writeUserSet(UserSet *set)
@@ -523,8 +519,10 @@ void UserSetStorage::exportSelectedUserSets(const QString &folder)
             if (run->finished == run->started)
                 emit exportFinished(run->status);
         });
-        watcher->setFuture(QtConcurrent::run(
-            [path, bytes] { return !path.isEmpty() && writeExportFile(path, bytes); }));
+        watcher->setFuture(QtConcurrent::run([path, bytes] {
+            // A folder of the user's choice: its default mode rather than owner-only.
+            return !path.isEmpty() && writeSetFile(path, bytes, SafeFile::Access::FolderDefault);
+        }));
     }
     if (run->started == 0)
         emit exportFinished(ExportStatusEnum::Canceled);

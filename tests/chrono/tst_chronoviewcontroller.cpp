@@ -1,6 +1,7 @@
 #include "ChronoTestArchive.h"
 #include "RecordingNativeFunctions.h"
 #include "SmallDisk.h"
+#include "TestFiles.h"
 #include "TestLog.h"
 #include "TestMain.h"
 
@@ -177,6 +178,60 @@ private slots:
         QVERIFY(m_controller->importChronoFile(path));
         QVERIFY(settle());
         QCOMPARE(m_controller->fileService()->flexData()->rowCount(), 2);
+    }
+
+    void hugeEventFile_data()
+    {
+        QTest::addColumn<bool>("diskFull");
+        QTest::newRow("room for it") << false;
+        QTest::newRow("disk full") << true;
+    }
+
+    // An event file over 2 GiB is filed whole or not at all: never an empty file in its place,
+    // and the generator's previous event file goes only once the new one is filed.
+    void hugeEventFile()
+    {
+        QFETCH(bool, diskFull);
+        const QString folder = root() + "/QUILO3 123456";
+        std::unique_ptr<SmallDisk> disk;
+        if (diskFull) {
+            disk = std::make_unique<SmallDisk>(folder, 256);
+            if (!disk->isMounted())
+                QSKIP(qPrintable(QStringLiteral("no small disk to fill: ") + disk->reason()));
+        }
+        QVERIFY(FileSystem::createDirectory(folder));
+        QVERIFY(writeFile(folder + "/QUILO3_123456_0.flex", eventFile("P_ON")));
+        const qint64 size = (qint64(5) << 29) + 11;
+        // Without room, the data at its start fills the disk at once.
+        const QMap<qint64, QByteArray> marks = diskFull
+            ? QMap<qint64, QByteArray>{{0, eventFile("P_ON") + QByteArray(1 << 20, 'x')}}
+            : QMap<qint64, QByteArray>{{0, eventFile("P_ON")},
+                                       {(qint64(1) << 31) - 3, "across 2 GiB"},
+                                       {size - 5, "tail\n"}};
+        const QString source = m_outside.filePath("QUILO3_123456_1.flex");
+        QVERIFY(TestFiles::putSparse(source, size, marks));
+        if (diskFull)
+            QVERIFY(disk->fill());
+
+        QVERIFY(m_controller->importChronoFile(source));
+        QVERIFY(settle());
+
+        const QString filedPath = folder + "/QUILO3_123456_1.flex";
+        if (diskFull) {
+            QCOMPARE(filed(), QStringList{"QUILO3 123456/QUILO3_123456_0.flex"});
+            QVERIFY(TestLog::contains("ERROR FileSystem::saveByteArrayToFile: write failed: "
+                                      "fullPathname="
+                                      + filedPath + " (write failed: No space left on device)"));
+            QCOMPARE(m_controller->fileService()->selectedFlexFile(),
+                     folder + "/QUILO3_123456_0.flex");
+        } else {
+            QCOMPARE(filed(), QStringList{"QUILO3 123456/QUILO3_123456_1.flex"});
+            QCOMPARE(QFileInfo(filedPath).size(), size);
+            for (auto mark = marks.cbegin(); mark != marks.cend(); ++mark)
+                QCOMPARE(TestFiles::bytesAt(filedPath, mark.key(), mark.value().size()),
+                         mark.value());
+            QCOMPARE(m_controller->fileService()->selectedFlexFile(), filedPath);
+        }
     }
 
     void archiveWithNestedArchive()

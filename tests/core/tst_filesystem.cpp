@@ -5,12 +5,51 @@
 
 #include "core/FileSystem.h"
 #include "core/ResourceHelper.h"
+#include "core/SafeFile.h"
 
 #include <QElapsedTimer>
 
 #include <sys/stat.h>
 
 OSTREL_PRIVATE_MOUNTS;
+
+namespace {
+
+// Over what one byte array holds in Qt 5, where QIODevice::readAll gives an empty array.
+constexpr qint64 kHugeSize = (qint64(5) << 29) + 3;
+
+// A source that yields its bytes and then fails, or ends.
+class FailingSource : public QIODevice
+{
+public:
+    FailingSource(qint64 length, bool failAtEnd)
+        : m_length(length)
+        , m_failAtEnd(failAtEnd)
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 count = qMin(maxSize, m_length - m_position);
+        if (count <= 0)
+            return m_failAtEnd ? -1 : 0;
+        for (qint64 i = 0; i < count; ++i)
+            data[i] = char('a' + (m_position + i) % 26);
+        m_position += count;
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    qint64 m_length;
+    bool m_failAtEnd;
+    qint64 m_position = 0;
+};
+
+} // namespace
 
 class TestFileSystem : public QObject
 {
@@ -37,6 +76,11 @@ private slots:
     void latestFile();
     void copyFile();
     void copyFileKeepsTargetWhenSourceIsMissingOrUnreadable();
+    void copyFileOverTwoGibibytes();
+    void streamedWriteKeepsTheOldFile_data();
+    void streamedWriteKeepsTheOldFile();
+    void fileContents_data();
+    void fileContents();
     void moveFileReplacesTarget();
     void saveReplacesWholeContent();
     void fullDiskKeepsTheOldFile_data();
@@ -318,6 +362,113 @@ void TestFileSystem::copyFileKeepsTargetWhenSourceIsMissingOrUnreadable()
     QCOMPARE(FileSystem::getFileContents(target), QByteArray("precious"));
 }
 
+// Read whole in Qt 5, such a file is an empty array without an error: the copy must still
+// hold every byte, streamed, never an empty file reported as a success.
+void TestFileSystem::copyFileOverTwoGibibytes()
+{
+    const QString source = m_work + "/huge.flex";
+    const QMap<qint64, QByteArray> marks
+        = {{0, "head"}, {(qint64(1) << 31) - 2, "across 2 GiB"}, {kHugeSize - 4, "tail"}};
+    QVERIFY(TestFiles::putSparse(source, kHugeSize, marks));
+    const QString target = m_work + "/copy.flex";
+    QVERIFY(FileSystem::saveByteArrayToFile(target, "old"));
+
+    QVERIFY(FileSystem::copyFile(source, target));
+
+    QCOMPARE(QFileInfo(target).size(), kHugeSize);
+    for (auto mark = marks.cbegin(); mark != marks.cend(); ++mark)
+        QCOMPARE(TestFiles::bytesAt(target, mark.key(), mark.value().size()), mark.value());
+    QCOMPARE(TestFiles::bytesAt(target, qint64(1) << 30, 16), QByteArray(16, '\0'));
+    // The runs of zeros stay holes: the copy takes no more disk than its source.
+    QVERIFY2(TestFiles::allocatedBytes(target) < (qint64(1) << 20),
+             qPrintable(QString::number(TestFiles::allocatedBytes(target))));
+    QCOMPARE(QDir(m_work).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{"copy.flex", "huge.flex"}));
+}
+
+void TestFileSystem::streamedWriteKeepsTheOldFile_data()
+{
+    QTest::addColumn<qint64>("yields");
+    QTest::addColumn<bool>("failAtEnd");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("written");
+    const qint64 kib = 1024;
+    QTest::newRow("whole, several blocks") << 300 * kib << false << 300 * kib << true;
+    QTest::newRow("empty") << qint64(0) << false << qint64(0) << true;
+    QTest::newRow("read error after 100 KiB") << 100 * kib << true << 300 * kib << false;
+    QTest::newRow("read error at once") << qint64(0) << true << 300 * kib << false;
+    QTest::newRow("ends short") << 100 * kib << false << 300 * kib << false;
+    QTest::newRow("goes on past its size") << 300 * kib << false << 100 * kib << false;
+}
+
+// The source is read whole or nothing changes: no file of part of it, none empty, and no
+// hidden new file left beside the old one.
+void TestFileSystem::streamedWriteKeepsTheOldFile()
+{
+    QFETCH(qint64, yields);
+    QFETCH(bool, failAtEnd);
+    QFETCH(qint64, size);
+    QFETCH(bool, written);
+    const QString path = m_work + "/data.flex";
+    QVERIFY(FileSystem::saveByteArrayToFile(path, "old"));
+    FailingSource source(yields, failAtEnd);
+    QString reason;
+
+    const SafeFile::Outcome outcome
+        = SafeFile::writeFrom(path, source, size, SafeFile::Access::OwnerOnly, &reason);
+
+    QCOMPARE(outcome, written ? SafeFile::Outcome::Written : SafeFile::Outcome::NotRead);
+    if (written) {
+        QCOMPARE(QFileInfo(path).size(), size);
+        QCOMPARE(TestFiles::bytesAt(path, 27, 3), size ? QByteArray("bcd") : QByteArray());
+    } else {
+        QCOMPARE(TestFiles::contents(path), QByteArray("old"));
+        QVERIFY(!reason.isEmpty());
+    }
+    QCOMPARE(QDir(m_work).entryList(QDir::Files | QDir::Hidden), QStringList{"data.flex"});
+}
+
+void TestFileSystem::fileContents_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<QString>("line"); // logged, after "ERROR FileSystem::getFileContents: "
+    QTest::newRow("regular") << "regular" << true << "";
+    QTest::newRow("empty") << "empty" << true << "";
+    QTest::newRow("missing") << "missing" << false << "file.open() failed: fullPathname=";
+    QTest::newRow("over 2 GiB") << "huge" << false << "file too large to read whole: fullPathname=";
+}
+
+// A file that cannot be read whole is a failure with its line, never a silent empty array.
+void TestFileSystem::fileContents()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, read);
+    QFETCH(QString, line);
+    const QString path = m_work + "/file.bin";
+    if (kind == "regular")
+        TestFiles::put(path, "content");
+    else if (kind == "empty")
+        TestFiles::put(path, QByteArray());
+    else if (kind == "huge")
+        QVERIFY(TestFiles::putSparse(path, kHugeSize, {{0, "head"}}));
+
+    bool ok = !read;
+    const QByteArray bytes = FileSystem::getFileContents(path, &ok);
+
+    QCOMPARE(ok, read);
+    QCOMPARE(bytes, kind == "regular" ? QByteArray("content") : QByteArray());
+    const QStringList errors = TestLog::entries().filter("ERROR");
+    if (line.isEmpty()) {
+        QCOMPARE(errors, QStringList());
+    } else {
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(
+            errors.constFirst().startsWith("ERROR FileSystem::getFileContents: " + line + path),
+            qPrintable(errors.constFirst()));
+    }
+}
+
 void TestFileSystem::moveFileReplacesTarget()
 {
     const QString source = m_work + "/a.xml";
@@ -358,6 +509,7 @@ void TestFileSystem::fullDiskKeepsTheOldFile_data()
     QTest::newRow("save, 8 KiB free") << "save" << 40000 << 8192;
     QTest::newRow("copy, disk full") << "copy" << 2000 << 0;
     QTest::newRow("copy, 8 KiB free") << "copy" << 40000 << 8192;
+    QTest::newRow("copy, several blocks, 64 KiB free") << "copy" << 200000 << 65536;
 }
 
 // A write that does not fit reports failure and leaves the old file as it was, with no

@@ -44,3 +44,32 @@ QString TestFiles::zeroDevice(const QString &folder)
         qFatal("TestFiles::zeroDevice: cannot make a device node in %s", qPrintable(folder));
     return node;
 }
+
+bool TestFiles::putSparse(const QString &path, qint64 size, const QMap<qint64, QByteArray> &marks)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(size))
+        return false;
+    for (auto mark = marks.cbegin(); mark != marks.cend(); ++mark) {
+        if (!file.seek(mark.key()) || file.write(mark.value()) != mark.value().size())
+            return false;
+    }
+    return file.size() == size;
+}
+
+QByteArray TestFiles::bytesAt(const QString &path, qint64 offset, qint64 length)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(offset))
+        return QByteArray();
+    return file.read(length);
+}
+
+qint64 TestFiles::allocatedBytes(const QString &path)
+{
+    struct stat status = {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return -1;
+    return qint64(status.st_blocks) * 512;
+}

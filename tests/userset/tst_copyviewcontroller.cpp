@@ -663,7 +663,8 @@ void TestCopyViewController::failedSaveKeepsTheEdits()
     QCOMPARE(set->softwareVersion(), QStringLiteral("1.5.0"));
     QCOMPARE(set->deviceName(), QStringLiteral("Gen"));
     QCOMPARE(set->nextSafetyInspection(), QStringLiteral("2026-01-01"));
-    QVERIFY(!entriesWith(QStringLiteral("ERROR FileSystem::saveByteArrayToFile: write failed"))
+    QVERIFY(!entriesWith(QStringLiteral("ERROR UserSetStorage::writeToFile: Could not write "
+                                        "UserSet file!"))
                  .isEmpty());
 
     // Room again: the same save goes through with the edits.

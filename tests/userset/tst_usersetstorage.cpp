@@ -1,3 +1,4 @@
+#include "SmallDisk.h"
 #include "TestFiles.h"
 #include "TestLog.h"
 #include "TestMain.h"
@@ -18,6 +19,8 @@
 #include <QThreadPool>
 
 #include <sys/stat.h>
+
+OSTREL_PRIVATE_MOUNTS;
 
 namespace {
 
@@ -104,6 +107,8 @@ private slots:
     void generatorUserSet_data();
     void generatorUserSet();
     void failedWritesAddNoSet();
+    void failedWriteIsLoggedOnce_data();
+    void failedWriteIsLoggedOnce();
     void acceptServerUserSet_data();
     void acceptServerUserSet();
     void verifyServerFile_data();
@@ -390,6 +395,43 @@ void TestUserSetStorage::failedWritesAddNoSet()
     QCOMPARE(countType(*m_storage, 3), 0);
     QVERIFY(hasError(QStringLiteral("UserSetStorage::acceptServerUserSet")));
     QVERIFY(hasError(QStringLiteral("UserSetStorage::storeGeneratorUserSet")));
+}
+
+void TestUserSetStorage::failedWriteIsLoggedOnce_data()
+{
+    QTest::addColumn<bool>("diskFull");
+    QTest::addColumn<QString>("line"); // %1: the path
+    QTest::newRow("disk full")
+        << true
+        << "ERROR UserSetStorage::writeToFile: Could not write UserSet file! "
+           "completePath=%1 (write failed: No space left on device)";
+    QTest::newRow("no folder") << false
+                               << "ERROR UserSetStorage::writeToFile: Could not open UserSet file "
+                                  "for writing! completePath=%1";
+}
+
+// One line, in the store's words, that says what went wrong: a file that could not be
+// opened apart from a write that did not reach the disk.
+void TestUserSetStorage::failedWriteIsLoggedOnce()
+{
+    QFETCH(bool, diskFull);
+    QFETCH(QString, line);
+    const QString small = folder(2) + QStringLiteral("/small");
+    SmallDisk disk(small, 256);
+    if (diskFull && !disk.isMounted())
+        QSKIP(qPrintable(QStringLiteral("no small disk to fill: ") + disk.reason()));
+    const QString path = diskFull ? small + QStringLiteral("/Mine.xml")
+                                  : folder(2) + QStringLiteral("/missing/Mine.xml");
+    XmlUserSetSerializer serializer(nullptr, QStringLiteral("de"), QStringLiteral("Deutsch"));
+    const auto set = serializer.readFromBytes(fixture(QStringLiteral("valid")), 2);
+    if (diskFull)
+        QVERIFY(disk.fill());
+    TestLog::clear();
+
+    QVERIFY(!UserSetStorage::writeToFile(*set, path, serializer));
+
+    QCOMPARE(TestLog::entries().filter(QStringLiteral("ERROR")), QStringList{line.arg(path)});
+    QVERIFY(!QFileInfo::exists(path));
 }
 
 void TestUserSetStorage::acceptServerUserSet_data()
