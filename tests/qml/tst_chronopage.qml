@@ -34,6 +34,9 @@ TestCase {
             property string selectedFixFile: ""
             property int progress: 100
             property var errorList: []
+            property bool flexListCapped: false
+            property int flexListLimit: 0
+            property bool flexParseFailed: false
             signal fixDataChanged()
             function setFlexDateFilter(text) { testCase.record("date " + text) }
             function setFlexDescriptionFilter(text) { testCase.record("description " + text) }
@@ -198,6 +201,45 @@ TestCase {
         verify(overlay.visible)
         service.progress = 100
         verify(!overlay.visible)
+    }
+
+    // Whether the item draws light (text) pixels over the page's dark cell.
+    function drawsLightPixels(item) {
+        var image = grabImage(item)
+        for (var y = 0; y < image.height; y += 2) {
+            for (var x = 0; x < image.width; x += 2) {
+                var c = image.pixel(x, y)
+                if (c.r > 0.6 && c.g > 0.6 && c.b > 0.6)
+                    return true
+            }
+        }
+        return false
+    }
+
+    // A list cut at the limit: a line above the list says that only the newest events, and
+    // how many, are shown; the list starts below it. A whole list has no such line.
+    function test_cappedListNotice() {
+        var service = createTemporaryObject(serviceComponent, testCase,
+                                            { selectedFlexFile: "/x/a.flex", flexListCapped: true, flexListLimit: 2000 })
+        var controller = createTemporaryObject(controllerComponent, testCase, { fileService: service })
+        var page = createTemporaryObject(pageComponent, testCase, { controller: controller, fixSelected: false })
+        var notice = findChild(page, "flexNotice")
+        var list = findChild(page, "flexLoader")
+        verify(notice.visible)
+        compare(notice.text, "Nur die neuesten 2000 Ereignisse werden angezeigt.")
+        verify(notice.height > 0)
+        verify(notice.width > 200)
+        compare(list.y, notice.y + notice.height)
+        waitForRendering(page)
+        verify(drawsLightPixels(notice), "the notice draws its text")
+
+        service.flexListCapped = false
+        verify(!notice.visible)
+        compare(list.y, notice.y)
+        // The totals view shows no notice either.
+        service.flexListCapped = true
+        page.fixSelected = true
+        verify(!notice.visible)
     }
 
     function test_pageRestoresItsValues() {
