@@ -9,25 +9,33 @@
 // start of each parse until the previous list has been freed. Once, before any timed run, the
 // resident memory with the model holding the list, less the memory before the parse, is
 // divided by the listed events. The timer's longest gap over an idle event loop as long as the
-// parse shows what the machine's load alone costs. The timing runs raise the parse's limits
-// for their file.
+// parse shows what the machine's load alone costs. The timing runs raise the listed-event
+// limit above their file's lines, so that the parse reads and lists the whole file.
 //
-// "chrono peak <kind>" instead parses, with the shipped limits, the largest file those limits
-// accept, then again beside the list shown (as a filter change does), and prints the
-// process's peak resident memory (run one kind per process). Kinds: "synthetic" (the stand-in's
-// chronicle), "short" (records of two empty fields, the most events per byte), "fields" (records of
-// one-character fields, the longest detail text per byte), "universal" (ISO-stamped records of
-// one-character fields), "oneline" (a single line of one-character fields over the byte limit of a
-// record, skipped), "longlines" (records of one-character fields as long as a record may be).
+// "chrono peak <kind>" measures the memory through the application's own path instead: under a
+// throw-away home, ChronoViewController imports an event file of the kind with the page's first
+// event filter (ERR_MSG), then takes five filter changes in a row, each as soon as the list of
+// the one before is shown (the list they replace may still be being freed), and at last deletes
+// the file, which drops the list. It prints, in MiB, the resident memory before the import (the
+// baseline), with the first list, the peak (VmHWM) and after the drop, with the drop against
+// the first list (target below 1.5) and the peak against 1 GB. The kinds are the worst line
+// shapes for the list: "semicolons" (X;1 and 63 empty fields, 499 999 lines), "fields"
+// (one-character fields, 600 000 lines of 67 bytes), "universal" (ISO-stamped records of
+// one-character fields, 600 000 lines), "longlines" (X;1 and empty fields as long as a record
+// may be: the longest detail text a record can give), "synthetic" (40 MB of the stand-in's
+// chronicle), "short" (records of two empty fields). "chrono peak" runs every kind, each in a
+// process of its own.
 //
 // "chrono import [megabytes]" imports a sparse event file of that size (1900 unless given)
 // through ChronoViewController::importChronoFile, as the page does, and prints how far the
 // resident memory rose above where it stood before the import, against the same figure for
 // reading that file whole (what a copy held before it streamed) and for importing a 1 MB file.
-// Usage: chrono [runs] [megabytes] | chrono peak <kind> | chrono import [megabytes]
+// Usage: chrono [runs] [megabytes] | chrono peak [<kind>] | chrono import [megabytes]
 
 #include "BenchFigures.h"
 #include "GapMeter.h"
+
+#include "TestEnvironment.h"
 
 #include "chrono/ChronoEventListModel.h"
 #include "chrono/ChronoFileService.h"
@@ -40,15 +48,17 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <functional>
-#include <sys/resource.h>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -137,68 +147,94 @@ double idleGap(GapMeter &meter, double ms)
     return meter.end();
 }
 
-// The largest file the shipped limits accept, of the given kind; empty for an unknown kind.
-QByteArray largestAccepted(const QString &kind)
+constexpr double kPeakTarget = 1e9; // bytes
+constexpr double kDropTarget = 1.5;
+const char *const kKinds[]
+    = {"semicolons", "fields", "universal", "longlines", "synthetic", "short"};
+
+// A field of /proc/self/status in bytes (the kernel writes kB, that is KiB).
+qint64 statusBytes(const char *name)
 {
-    const qint64 bytes = ChronoFileService::DefaultMaxFlexFileBytes;
-    const qint64 lines = ChronoFileService::DefaultMaxFlexFileLines;
-    if (kind == QLatin1String("synthetic")) {
-        QByteArray content = SyntheticChronicle::generate(bytes);
-        // Cut to whole lines within both limits.
-        content.truncate(int(std::min<qint64>(content.size(), bytes)));
-        content.truncate(content.lastIndexOf('\n') + 1);
-        int newlines = content.count('\n');
-        while (newlines + 1 > lines) {
-            content.chop(1);
-            content.truncate(content.lastIndexOf('\n') + 1);
-            --newlines;
-        }
-        return content;
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray prefix = QByteArray(name) + ':';
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
     }
-    if (kind == QLatin1String("oneline")) {
-        // One record of one-character fields as long as the byte limit allows.
-        QByteArray content("header\nA");
-        content.reserve(int(bytes));
-        while (content.size() + 2 <= bytes)
-            content += ";a";
-        return content;
-    }
-    // Equal lines: as many as both limits allow, each as long as the byte limit allows
-    // ("longlines": each as long as a record may be).
-    const bool longLines = kind == QLatin1String("longlines");
-    const qint64 lineBytes
-        = longLines ? ChronoFileService::MaxFlexLineBytes : std::max<qint64>(2, bytes / lines);
-    QByteArray line;
-    if (kind == QLatin1String("short")) {
-        line = ";";
-    } else if (kind == QLatin1String("fields") || longLines) {
-        line = "A;";
-        while (line.size() + 2 < lineBytes)
-            line += "a;";
-        line += "a";
-    } else if (kind == QLatin1String("universal")) {
-        line = "ERR_MSG;2024-03-07T10:15:42";
-        while (line.size() + 2 < lineBytes)
-            line += ";a";
-    } else {
-        return {};
-    }
-    line += '\n';
-    const qint64 count = std::min<qint64>(lines - 1, bytes / line.size());
-    QByteArray content;
-    content.reserve(int(count * line.size()));
+    return 0;
+}
+
+double mebibytes(qint64 bytes)
+{
+    return bytes / (1024.0 * 1024.0);
+}
+
+// A file of equal lines.
+QByteArray repeated(const QByteArray &line, qint64 count)
+{
+    QByteArray content("header\n");
+    content.reserve(int(content.size() + count * line.size()));
     for (qint64 i = 0; i < count; ++i)
         content += line;
     return content;
 }
 
-// Parses the largest accepted file of a kind with the shipped limits; prints the peak.
+// One-character fields after the key (and time stamp), the line `bytes` long with its line feed.
+QByteArray oneCharacterFields(QByteArray line, int bytes)
+{
+    while (line.size() + 3 <= bytes)
+        line += ";a";
+    return line + '\n';
+}
+
+// The event file of a kind; empty for an unknown kind. Each holds more listed events than the
+// scan lists, so that every list is as long as it may be.
+QByteArray peakFile(const QString &kind)
+{
+    const qint64 lines = std::max(600000, ChronoFileService::DefaultMaxListedEvents + 1000);
+    if (kind == QLatin1String("semicolons"))
+        return repeated("X;1" + QByteArray(63, ';') + '\n', 499999);
+    if (kind == QLatin1String("fields"))
+        return repeated(oneCharacterFields("A", 67), lines);
+    if (kind == QLatin1String("universal"))
+        return repeated(oneCharacterFields("ERR_MSG;2024-03-07T10:15:42", 67), lines);
+    if (kind == QLatin1String("longlines")) {
+        // Every byte after the key a field separator: each gives "; " (four bytes) in the text.
+        const QByteArray line = "X;1" + QByteArray(ChronoFileService::MaxFlexLineBytes - 3, ';');
+        return repeated(line + '\n', ChronoFileService::DefaultMaxListedEvents + 100);
+    }
+    if (kind == QLatin1String("synthetic"))
+        return SyntheticChronicle::generate(40 * 1000 * 1000);
+    if (kind == QLatin1String("short"))
+        return repeated(";\n", lines);
+    return {};
+}
+
+// Runs the event loop until the service shows a new list.
+int waitForList(ChronoFileService &service)
+{
+    QEventLoop loop;
+    const auto connection
+        = QObject::connect(service.flexData(), &QAbstractItemModel::modelReset, &loop, [&] {
+              if (!service.isParsing())
+                  loop.quit();
+          });
+    loop.exec();
+    QObject::disconnect(connection);
+    return service.flexData()->rowCount();
+}
+
+// One kind through the controller; prints its figures.
 int peak(const QString &kind)
 {
+    const QString user = QStringLiteral("bench@demo.test");
+    FileSystem::createUserFolders(user);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("peak.flex"));
+    const QString path = dir.filePath(QStringLiteral("QUILO3_100234_Peak.flex"));
     {
-        const QByteArray content = largestAccepted(kind);
+        const QByteArray content = peakFile(kind);
         QFile file(path);
         if (content.isEmpty() || !file.open(QIODevice::WriteOnly)
             || file.write(content) != content.size()) {
@@ -207,40 +243,63 @@ int peak(const QString &kind)
         }
     }
     const qint64 bytes = QFileInfo(path).size();
-    ChronoFileService service;
-    QEventLoop loop;
-    int events = -1;
-    QObject::connect(service.flexData(), &QAbstractItemModel::modelReset, [&] {
-        events = service.flexData()->rowCount();
-        loop.quit();
-    });
-    service.setSelectedFlexFile(path);
-    loop.exec();
-    // Again, as a filter change does: the new list is made while the model holds the old.
-    service.reloadFlexFile(path);
-    loop.exec();
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("chronicle peak, %s: %lld bytes (limits %lld bytes, %lld lines), %d events "
-                "listed%s, peak resident %.0f MB\n",
-                qPrintable(kind), bytes, ChronoFileService::DefaultMaxFlexFileBytes,
-                ChronoFileService::DefaultMaxFlexFileLines, events,
-                service.flexFileTooLarge() ? " (REFUSED)" : "", usage.ru_maxrss / 1024.0);
-    return service.flexFileTooLarge() || service.flexParseFailed() ? 1 : 0;
+    ChronoViewController controller(nullptr, nullptr);
+    controller.setUserDirectory(user);
+    ChronoFileService &service = *controller.fileService();
+    // The page's first filter.
+    service.setFlexEventFilter(QStringLiteral("ERR_MSG"));
+
+    const qint64 baseline = statusBytes("VmRSS");
+    controller.importChronoFile(path);
+    const int first = waitForList(service);
+    ChronoEventListModel::waitForFreedLists();
+    const qint64 oneList = statusBytes("VmRSS");
+    // Texts that keep every event (undefined events pass any event filter), each different.
+    const QString filters[] = {QString(), QStringLiteral("."), QStringLiteral("^"),
+                               QStringLiteral(".*"), QStringLiteral("ERR_MSG")};
+    int last = first;
+    for (const QString &filter : filters) {
+        service.setFlexEventFilter(filter);
+        last = waitForList(service);
+    }
+    const qint64 peakBytes = statusBytes("VmHWM");
+    controller.deleteFile(service.selectedFlexFile());
+    ChronoEventListModel::waitForFreedLists();
+    const qint64 dropped = statusBytes("VmRSS");
+
+    const double drop = double(dropped) / oneList;
+    std::printf("chronicle memory, %s: %lld bytes, %d events listed (limit %d, %s), %d after five "
+                "filter changes\n",
+                qPrintable(kind), bytes, first, ChronoFileService::DefaultMaxListedEvents,
+                service.flexListCapped() || first >= service.maxListedEvents() ? "reached"
+                                                                               : "not reached",
+                last);
+    std::printf("  resident: baseline %.0f MiB, one list %.0f MiB, peak %.0f MiB, after the drop "
+                "%.0f MiB\n",
+                mebibytes(baseline), mebibytes(oneList), mebibytes(peakBytes), mebibytes(dropped));
+    std::printf("  list: %.0f bytes per listed event over the baseline\n",
+                first > 0 ? double(oneList - baseline) / first : 0.0);
+    std::printf("  peak %.0f MiB (target <= 1 GB: %s); after the drop / one list %.2f (target < "
+                "%.1f: %s)\n",
+                mebibytes(peakBytes), peakBytes <= kPeakTarget ? "met" : "missed", drop,
+                kDropTarget, drop < kDropTarget ? "met" : "missed");
+    return peakBytes <= kPeakTarget && drop < kDropTarget ? 0 : 1;
 }
 
-// A field of /proc/self/status in bytes ("VmRSS", "VmHWM").
-qint64 statusBytes(const char *field)
+// Every kind, each in a process of its own: the peak is the process's.
+int peakOfEveryKind()
 {
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(field) + ':';
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
+    int failures = 0;
+    for (const char *kind : kKinds) {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("peak"), QLatin1String(kind)});
+        if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit
+            || process.exitCode() != 0)
+            ++failures;
     }
-    return -1;
+    return failures == 0 ? 0 : 1;
 }
 
 // How far the resident memory rose, at its peak, above where it stood before work.
@@ -323,18 +382,15 @@ int importMemory(double megabytes)
 
 int main(int argc, char *argv[])
 {
-    // Nothing of an import may reach the real home folder.
-    QTemporaryDir home;
-    if (argc > 1 && qstrcmp(argv[1], "import") == 0) {
-        qputenv("HOME", QFile::encodeName(home.path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral(".local/share"))));
-        qunsetenv("XDG_DOCUMENTS_DIR");
-    }
+    // A throw-away home for the user's folders of the memory runs, set before Qt starts:
+    // nothing of an import may reach the real home folder.
+    std::unique_ptr<TestEnvironment> environment;
+    if (argc > 1 && (QByteArray(argv[1]) == "peak" || QByteArray(argv[1]) == "import"))
+        environment = std::make_unique<TestEnvironment>();
     QCoreApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.value(1) == QLatin1String("peak"))
-        return peak(arguments.value(2));
+        return arguments.size() > 2 ? peak(arguments.value(2)) : peakOfEveryKind();
     if (arguments.value(1) == QLatin1String("import"))
         return importMemory(arguments.value(2, QStringLiteral("1900")).toDouble());
     const int runs = std::max(1, arguments.value(1, QStringLiteral("5")).toInt());
@@ -358,8 +414,8 @@ int main(int argc, char *argv[])
                 runs, qPrintable(loadAverage()));
 
     ChronoFileService service;
-    service.setMaxFlexFileBytes(std::max(bytes, ChronoFileService::DefaultMaxFlexFileBytes));
-    service.setMaxFlexFileLines(std::max(lines + 1, ChronoFileService::DefaultMaxFlexFileLines));
+    // Every line listed: the parse reads the whole file, as the baseline does.
+    service.setMaxListedEvents(int(std::min<qint64>(lines + 1, INT_MAX)));
     GapMeter meter(GapMeter::Start::AtBegin);
 
     // Memory, once, before any timed run.

@@ -7,6 +7,10 @@
 #include <QThread>
 #include <QThreadPool>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 // Frees event lists one after another, off the GUI thread.
@@ -22,6 +26,16 @@ QThreadPool &freeingPool()
 }
 
 QAtomicInt pendingLists;
+
+// Frees the events and hands their memory back to the system: the allocator keeps freed
+// small blocks for reuse, and a dropped list would otherwise stay in the process's memory.
+void freeEvents(const QList<ChronoEventBase *> &events)
+{
+    qDeleteAll(events);
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 } // namespace
 
@@ -85,7 +99,7 @@ void ChronoEventListModel::setEvents(const QList<ChronoEventBase *> &events)
     freeingPool().start([previous] {
         // Freeing can wait; it must not take the processor from the window or the parse.
         QThread::currentThread()->setPriority(QThread::IdlePriority);
-        qDeleteAll(previous);
+        freeEvents(previous);
         pendingLists.deref();
     });
 }
@@ -98,7 +112,7 @@ void ChronoEventListModel::clear()
     const QList<ChronoEventBase *> previous = m_events;
     m_events.clear();
     endRemoveRows();
-    qDeleteAll(previous);
+    freeEvents(previous);
 }
 
 void ChronoEventListModel::waitForFreedLists()

@@ -16,6 +16,7 @@
 #include "chrono/ChronoNoteMsgEvent.h"
 #include "chrono/ChronoPOffEvent.h"
 #include "chrono/ChronoPOnEvent.h"
+#include "chrono/ChronoReverseLineReader.h"
 #include "chrono/ChronoUiAPCFlowEvent.h"
 #include "chrono/ChronoUiAktiEvent.h"
 #include "chrono/ChronoUiCoagEffektEvent.h"
@@ -111,11 +112,6 @@ bool needsSimplifying(const QString &field)
         previousBlank = true;
     }
     return false;
-}
-
-qint64 lineCount(const QByteArray &content)
-{
-    return qint64(std::count(content.cbegin(), content.cend(), '\n')) + 1;
 }
 
 bool hasLowerCase(const QString &key)
@@ -286,25 +282,29 @@ void ChronoFileService::handleBackroundParsingFinished()
         return;
     }
     ParseStatus status;
+    int limit;
     {
         QMutexLocker locker(&m_lock);
         status = m_taskStatus;
+        limit = m_taskLimit;
     }
-    showStatus(status);
+    showStatus(status, limit);
     m_flexData->setEvents(events);
 }
 
-void ChronoFileService::setTaskStatus(ParseStatus status)
+void ChronoFileService::setTaskStatus(ParseStatus status, int limit)
 {
     QMutexLocker locker(&m_lock);
     m_taskStatus = status;
+    m_taskLimit = limit;
 }
 
-void ChronoFileService::showStatus(ParseStatus status)
+void ChronoFileService::showStatus(ParseStatus status, int limit)
 {
-    if (m_shownStatus == status)
+    if (m_shownStatus == status && m_shownLimit == limit)
         return;
     m_shownStatus = status;
+    m_shownLimit = limit;
     emit flexParseStatusChanged();
 }
 
@@ -399,25 +399,9 @@ QList<ChronoEventBase *> ChronoFileService::parseFlexFile(const QString &path)
         setProgress(100);
         return result;
     }
-    const qint64 limit = m_maxFlexFileBytes.load();
-    const qint64 lineLimit = m_maxFlexFileLines.load();
     bool failed = false;
     try {
-        // Read one byte past the limit: a file that grows while it is read is caught too.
-        const bool tooLarge = file.size() > limit;
-        QByteArray content = tooLarge ? QByteArray() : file.read(limit + 1);
-        file.close();
-        QString refusal;
-        if (tooLarge || content.size() > limit)
-            refusal = QStringLiteral("over %1 bytes").arg(limit);
-        else if (lineCount(content) > lineLimit)
-            refusal = QStringLiteral("over %1 lines").arg(lineLimit);
-        if (!refusal.isEmpty()) {
-            Logger::error(origin + QStringLiteral(": refused <%1>: %2").arg(path, refusal));
-            setTaskStatus(ParseStatus::TooLarge);
-            content.clear();
-        }
-        result = parseContent(content, path);
+        result = parseLines(file, path);
     } catch (...) {
         // Nothing may leave a pool task: the GUI thread would rethrow it and end the program.
         failed = true;
@@ -438,16 +422,18 @@ QList<ChronoEventBase *> ChronoFileService::parseFlexFile(const QString &path)
     return result;
 }
 
-// The parse of the file's bytes; the lines are found from the end, without an index, so the
-// memory is the content and the listed events. Frees its events if an allocation fails.
-QList<ChronoEventBase *> ChronoFileService::parseContent(const QByteArray &content,
-                                                         const QString &path)
+// The scan of the file from its last line up, in blocks, without an index of its lines: the
+// memory is a block, one line and the listed events. Frees its events if an allocation fails.
+QList<ChronoEventBase *> ChronoFileService::parseLines(QFile &file, const QString &path)
 {
     Filters filters;
     {
         QMutexLocker locker(&m_lock);
         filters = m_filters;
     }
+    // The list the model dropped last is freed on a thread of its own; this list is made only
+    // once it is gone, so that at most two lists live at a time: the one shown and this one.
+    ChronoEventListModel::waitForFreedLists();
     QList<ChronoEventBase *> result;
     struct Owner
     {
@@ -463,8 +449,9 @@ QList<ChronoEventBase *> ChronoFileService::parseContent(const QByteArray &conte
         }
     } owner{result};
 
-    const qint64 lines = lineCount(content);
-    int lineEnd = content.size();
+    const qint64 size = file.size();
+    ChronoReverseLineReader reader(file, size, MaxFlexLineBytes);
+    const int maxEvents = m_maxListedEvents.load();
 
     const QRegularExpression eventFilter(filters.event);
     // The filter is a search in the key; a file has few distinct keys.
@@ -478,24 +465,19 @@ QList<ChronoEventBase *> ChronoFileService::parseContent(const QByteArray &conte
     const bool everyKeyPasses = filters.event.isEmpty();
     int shownProgress = 0;
     qint64 longLines = 0;
+    bool capped = false;
     QString lastDate;
-    for (qint64 n = lines - 1; n >= 1; --n) {
-        const qint64 done = lines - n;
-        const int percent = int((done * 100 + lines - 1) / lines);
+    while (reader.previousLine()) {
+        // The share of the file read, rounded up: one signal per whole percent.
+        const qint64 done = size - reader.lineStart();
+        const int percent = int((done * 100 + size - 1) / size);
         if (percent != shownProgress) {
             shownProgress = percent;
             setProgress(percent);
         }
-
-        // Line n >= 1 follows a line feed; the one before it ends the line before.
-        const int lineStart = content.lastIndexOf('\n', lineEnd - 1) + 1;
-        const int thisLineEnd = lineEnd;
-        lineEnd = lineStart - 1;
-        if (thisLineEnd - lineStart > MaxFlexLineBytes) {
+        if (reader.wasCut())
             ++longLines;
-            continue;
-        }
-        splitFields(content.constData() + lineStart, content.constData() + thisLineEnd, fields);
+        splitFields(reader.data(), reader.data() + reader.size(), fields);
         if (fields.size() < 2)
             continue;
         QString key = fields.at(0);
@@ -551,11 +533,20 @@ QList<ChronoEventBase *> ChronoFileService::parseContent(const QByteArray &conte
         }
         result.append(event);
         event = nullptr;
+        if (result.size() >= maxEvents) {
+            // Cut short only when a line is left above the last one listed.
+            capped = reader.previousLine();
+            break;
+        }
     }
+    file.close();
+    if (capped)
+        setTaskStatus(ParseStatus::Capped, maxEvents);
 
     if (longLines > 0)
         Logger::warn(QStringLiteral("ChronoFileService::parseFlexFile")
-                     + QStringLiteral(": skipped %1 lines over %2 bytes in <%3>")
+                     + QStringLiteral(": read %1 lines over %2 bytes by their first %2 bytes in "
+                                      "<%3>")
                            .arg(longLines)
                            .arg(MaxFlexLineBytes)
                            .arg(path));

@@ -12,10 +12,12 @@
 #include <QObject>
 #include <QStringList>
 
+#include <algorithm>
 #include <atomic>
 
 class ChronoEventListModel;
 class ChronoFixData;
+class QFile;
 
 // Reads the selected chronicle files: the event file on the global thread pool into the
 // event list (filtered by type, description and date, with an error statistic), the totals
@@ -37,18 +39,19 @@ class ChronoFileService : public QObject
                    selectedFixFileChanged)
     Q_PROPERTY(QStringList errorList READ errorList NOTIFY errorListChanged)
     Q_PROPERTY(int progress READ progress NOTIFY progressChanged)
-    Q_PROPERTY(bool flexFileTooLarge READ flexFileTooLarge NOTIFY flexParseStatusChanged)
+    Q_PROPERTY(bool flexListCapped READ flexListCapped NOTIFY flexParseStatusChanged)
+    Q_PROPERTY(int flexListLimit READ flexListLimit NOTIFY flexParseStatusChanged)
     Q_PROPERTY(bool flexParseFailed READ flexParseFailed NOTIFY flexParseStatusChanged)
 
 public:
-    // The parse holds the file and one event per line, each many times the size of a short
-    // line: a file over either bound is refused before any event is made, which keeps the
-    // largest accepted file well below 2 GB of memory, also while a new parse of it runs
-    // beside the list shown.
-    static constexpr qint64 DefaultMaxFlexFileBytes = 32 * 1024 * 1024;
-    static constexpr qint64 DefaultMaxFlexFileLines = 500 * 1000;
-    // A record is some tens of bytes; a longer line is no record and is skipped, so that no
-    // line's fields alone outgrow the bound.
+    // The scan reads the file from its end and stops once this many events are listed: the
+    // list, not the file, sets the memory. Records at the length limit made of field
+    // separators give the largest events (some 260 KB of detail text each); two such lists, the
+    // one shown and the one a filter change makes beside it, stay near 550 MB, which leaves
+    // the rest of the application room below 1 GB.
+    static constexpr int DefaultMaxListedEvents = 1000;
+    // A record is some tens of bytes; of a longer line only this many first bytes are read as
+    // its record, so that no line's fields alone outgrow the list.
     static constexpr int MaxFlexLineBytes = 64 * 1024;
 
     explicit ChronoFileService(QObject *parent = nullptr);
@@ -64,21 +67,21 @@ public:
     QString selectedFixFile() const { return m_selectedFixFile; }
     QStringList errorList() const;
     int progress() const;
-    // The outcome of the last parse shown: the file was over the limit, or the parse failed
-    // (out of memory); both leave the event list empty.
-    bool flexFileTooLarge() const { return m_shownStatus == ParseStatus::TooLarge; }
+    // The outcome of the last parse shown: the scan stopped at the listed-event limit before
+    // the file's first line (the list holds the newest events, flexListLimit of them), or the
+    // parse failed (out of memory), which leaves the event list empty.
+    bool flexListCapped() const { return m_shownStatus == ParseStatus::Capped; }
+    int flexListLimit() const { return m_shownLimit; }
     bool flexParseFailed() const { return m_shownStatus == ParseStatus::Failed; }
-    qint64 maxFlexFileBytes() const { return m_maxFlexFileBytes.load(); }
-    void setMaxFlexFileBytes(qint64 bytes) { m_maxFlexFileBytes.store(bytes); }
-    qint64 maxFlexFileLines() const { return m_maxFlexFileLines.load(); }
-    void setMaxFlexFileLines(qint64 lines) { m_maxFlexFileLines.store(lines); }
+    int maxListedEvents() const { return m_maxListedEvents.load(); }
+    void setMaxListedEvents(int events) { m_maxListedEvents.store(std::max(1, events)); }
 
     void clearSelection();
     // Selects the event file; the same path parses it again, as its content may be new.
     void reloadFlexFile(const QString &path);
     void parseFixFile(const QString &path);
     // The parse task; runs on the caller's thread. The caller owns the events. Throws nothing:
-    // a file over the limit or a failed allocation gives an empty list and an ERROR line.
+    // a failed allocation gives an empty list and an ERROR line.
     QList<ChronoEventBase *> parseFlexFile(const QString &path);
     static int quiloModeFromKey(const QString &key);
 
@@ -108,7 +111,7 @@ public slots:
     void setSelectedFixFile(const QString &path);
 
 private:
-    enum class ParseStatus { Parsed, TooLarge, Failed };
+    enum class ParseStatus { Parsed, Capped, Failed };
 
     struct Filters
     {
@@ -120,9 +123,9 @@ private:
     void setFilter(QString Filters::*filter, const QString &text);
     void startFlexParsing();
     void setProgress(int progress);
-    QList<ChronoEventBase *> parseContent(const QByteArray &content, const QString &path);
-    void setTaskStatus(ParseStatus status);
-    void showStatus(ParseStatus status);
+    QList<ChronoEventBase *> parseLines(QFile &file, const QString &path);
+    void setTaskStatus(ParseStatus status, int limit = 0);
+    void showStatus(ParseStatus status, int limit = 0);
     static ChronoEventBase *createEvent(int type, QStringList &fields);
 
     ChronoEventListModel *m_flexData;
@@ -135,10 +138,13 @@ private:
     Filters m_filters;
     int m_progress = 100;
     QStringList m_errorList;
-    ParseStatus m_taskStatus = ParseStatus::Parsed; // written by the task, under the lock
-    ParseStatus m_shownStatus = ParseStatus::Parsed; // GUI thread
-    std::atomic<qint64> m_maxFlexFileBytes{DefaultMaxFlexFileBytes};
-    std::atomic<qint64> m_maxFlexFileLines{DefaultMaxFlexFileLines};
+    // Written by the task, under the lock.
+    ParseStatus m_taskStatus = ParseStatus::Parsed;
+    int m_taskLimit = 0;
+    // GUI thread.
+    ParseStatus m_shownStatus = ParseStatus::Parsed;
+    int m_shownLimit = 0;
+    std::atomic<int> m_maxListedEvents{DefaultMaxListedEvents};
     QString m_selectedFlexFile;
     QString m_selectedFixFile;
     // Counts changes of the file and the filters; a parse that began under an older count is

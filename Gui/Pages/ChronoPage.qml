@@ -229,10 +229,27 @@ Rectangle {
         anchors { left: leftColumn.right; right: parent.right; top: header.bottom; bottom: rightLower.top }
         color: "#2b2b2b"
 
+        // The scan stopped at the listed-event limit: say that the list holds the newest events.
+        StandardText {
+            id: flexNotice
+            objectName: "flexNotice"
+            anchors { left: parent.left; right: parent.right; top: parent.top; leftMargin: 16; rightMargin: 16 }
+            visible: !page.fixSelected && page.service !== null && page.service.selectedFlexFile !== ""
+                     && page.service.flexListCapped
+            height: visible ? 32 : 0
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+            font.pixelSize: Style.textStyle.sizeSmall
+            color: "lightgrey"
+            text: qsTr("Nur die neuesten %1 Ereignisse werden angezeigt.")
+                  .arg(page.service !== null ? page.service.flexListLimit : 0)
+                  + TranslationService.updateString
+        }
+
         Loader {
             id: flexLoader
             objectName: "flexLoader"
-            anchors.fill: parent
+            anchors { left: parent.left; right: parent.right; top: flexNotice.bottom; bottom: parent.bottom }
             active: !page.fixSelected && page.service !== null && page.service.selectedFlexFile !== ""
             sourceComponent: ChronoFlexList {
                 service: page.service
@@ -246,18 +263,16 @@ Rectangle {
             }
         }
 
-        // A refused or failed parse leaves the list empty: say why.
+        // A failed parse leaves the list empty: say why.
         StandardText {
             objectName: "flexProblem"
             anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 24 }
             visible: !page.fixSelected && page.service !== null && page.service.selectedFlexFile !== ""
-                     && (page.service.flexFileTooLarge || page.service.flexParseFailed)
+                     && page.service.flexParseFailed
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             color: "lightgrey"
-            text: (page.service !== null && page.service.flexFileTooLarge
-                   ? qsTr("Die Ereignisdatei ist zu groß und wird nicht angezeigt.")
-                   : qsTr("Die Ereignisdatei konnte nicht gelesen werden: zu wenig Speicher."))
+            text: qsTr("Die Ereignisdatei konnte nicht gelesen werden: zu wenig Speicher.")
                   + TranslationService.updateString
         }
 

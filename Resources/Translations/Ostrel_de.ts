@@ -241,8 +241,8 @@
 <context>
     <name>ChronoPage</name>
     <message>
-        <source>Die Ereignisdatei ist zu groß und wird nicht angezeigt.</source>
-        <translation>Die Ereignisdatei ist zu groß und wird nicht angezeigt.</translation>
+        <source>Nur die neuesten %1 Ereignisse werden angezeigt.</source>
+        <translation>Nur die neuesten %1 Ereignisse werden angezeigt.</translation>
     </message>
     <message>
         <source>Die Ereignisdatei konnte nicht gelesen werden: zu wenig Speicher.</source>

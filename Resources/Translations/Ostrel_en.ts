@@ -241,8 +241,8 @@
 <context>
     <name>ChronoPage</name>
     <message>
-        <source>Die Ereignisdatei ist zu groß und wird nicht angezeigt.</source>
-        <translation>The event file is too large and is not shown.</translation>
+        <source>Nur die neuesten %1 Ereignisse werden angezeigt.</source>
+        <translation>Only the newest %1 events are shown.</translation>
     </message>
     <message>
         <source>Die Ereignisdatei konnte nicht gelesen werden: zu wenig Speicher.</source>

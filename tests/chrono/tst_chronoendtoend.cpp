@@ -14,6 +14,7 @@
 #include "tools/sim/RecordLog.h"
 #include "tools/sim/SimDataFolder.h"
 #include "tools/sim/SimFaults.h"
+#include "tools/sim/SyntheticChronicle.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -140,6 +141,38 @@ private slots:
         QCOMPARE(chrono().folderModel()->rowCount(), 0);
         QVERIFY(service.selectedFlexFile().isEmpty());
         QCOMPARE(service.flexData()->rowCount(), 0);
+    }
+
+    // A chronicle well over 500 000 lines (30 MiB of the stand-in's synthetic chronicle, served
+    // before the demo's): filed, scanned from its end, and its newest events listed.
+    void fetchesALargeChronicle()
+    {
+        const QString name = QStringLiteral("QUILO3_100234_Big_250701_080000.flex");
+        const QByteArray content = SyntheticChronicle::generate(30 * 1024 * 1024);
+        QVERIFY(content.count('\n') > 500000);
+        QVERIFY(SyntheticChronicle::writeZipped(
+            m_sims->data().folder(QLatin1String(SimDataFolder::GeneratorChrono)) + '/' + name
+                + QStringLiteral(".zip"),
+            name, content));
+        login(QStringLiteral("admin@demo.ostrel.test"));
+        connectGenerator(GeneratorSim::NewProtocolVersion);
+        ChronoFileService &service = *chrono().fileService();
+        service.setFlexEventFilter(QStringLiteral("ERR_MSG"));
+
+        chrono().getQuilo3ChronoListOrFiles();
+        QTRY_VERIFY_WITH_TIMEOUT(!chrono().chronoFlexAwaited() && !chrono().chronoFixAwaited(),
+                                 60000);
+        const QString folder = chrono().chronoRoot() + QStringLiteral("/QUILO3 100234");
+        QCOMPARE(service.selectedFlexFile(), folder + '/' + name);
+        QTRY_VERIFY_WITH_TIMEOUT(!service.isParsing() && service.progress() == 100, 60000);
+        QCOMPARE(service.flexData()->rowCount(), ChronoFileService::DefaultMaxListedEvents);
+        QVERIFY(service.flexListCapped());
+        QVERIFY(!service.flexParseFailed());
+        QCOMPARE(service.flexData()
+                     ->data(service.flexData()->index(0), ChronoEventListModel::EventType)
+                     .toString(),
+                 QStringLiteral("ERR_MSG"));
+        QVERIFY(!service.errorList().isEmpty());
     }
 
     // The generator goes away mid-request: the flags stay until the user cancels, and the

@@ -6,7 +6,9 @@
 #include "chrono/ChronoEventTypes.h"
 #include "chrono/ChronoFileService.h"
 #include "chrono/ChronoFixData.h"
+#include "chrono/ChronoReverseLineReader.h"
 
+#include <QBuffer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -112,9 +114,27 @@ private:
         return result;
     }
 
-    static QByteArray fileOverTheLimit()
+    // The time stamp of file line n: its time shows the line number, 12:34:56.789 for line
+    // 123456789.
+    static QByteArray numberedStamp(qint64 n)
     {
-        return "header\n" + line("ERR_MSG", "1;2") + line("P_ON", "");
+        return "240307_" + QByteArray::number(n).rightJustified(9, '0');
+    }
+
+    static QString timeOfLine(qint64 n)
+    {
+        const QByteArray digits = QByteArray::number(n).rightJustified(9, '0');
+        return QString::fromLatin1(digits.left(2) + ':' + digits.mid(2, 2) + ':' + digits.mid(4, 2)
+                                   + '.' + digits.mid(6));
+    }
+
+    static QStringList times(const ChronoFileService &service)
+    {
+        QStringList result;
+        const ChronoEventListModel &model = *service.flexData();
+        for (int row = 0; row < model.rowCount(); ++row)
+            result << model.data(model.index(row), ChronoEventListModel::Time).toString();
+        return result;
     }
 
     // A chronicle of many lines, so that a parse runs long enough to be overtaken.
@@ -282,6 +302,7 @@ private slots:
     void filterSetMidParse()
     {
         ChronoFileService service;
+        service.setMaxListedEvents(1000000);
         const QString path = bigFile(100000);
         QList<int> shownRows;
         connect(service.flexData(), &QAbstractItemModel::modelReset, this,
@@ -374,79 +395,236 @@ private slots:
         QCOMPARE(after, QThread::LowPriority);
     }
 
-    // A file over either bound is refused whole; at the bound it is parsed. The line count is
-    // that of the pieces between line feeds, as the parse counts them (here 4).
-    void fileOverTheLimitIsRefused_data()
+    // No file is refused for its size: the scan reads from the end and stops once the limit's
+    // worth of events passed every filter (here the page's first filter, ERR_MSG), the newest
+    // first. The statistic counts the error events of every line read, filtered or not. The
+    // sparse file is 4 GiB of which only the tail is written: read whole, it could not be
+    // listed at all.
+    void newestEventsOfALargeFile_data()
     {
-        QTest::addColumn<qint64>("bytes");
         QTest::addColumn<qint64>("lines");
-        QTest::addColumn<QString>("refusal");
-        const qint64 size = fileOverTheLimit().size();
-        QTest::newRow("bytes") << size - 1 << qint64(4)
-                               << QStringLiteral("over %1 bytes").arg(size - 1);
-        QTest::newRow("lines") << size << qint64(3) << QStringLiteral("over 3 lines");
+        QTest::addColumn<int>("padding");
+        QTest::addColumn<qint64>("sparseBytes");
+        QTest::newRow("600 000 lines") << qint64(600000) << 0 << qint64(0);
+        QTest::newRow("40 MB") << qint64(100000) << 1200 << qint64(0);
+        QTest::newRow("4 GiB, sparse") << qint64(20000) << 0 << (qint64(4) << 30);
     }
 
-    void fileOverTheLimitIsRefused()
+    void newestEventsOfALargeFile()
     {
-        QFETCH(qint64, bytes);
         QFETCH(qint64, lines);
-        QFETCH(QString, refusal);
+        QFETCH(int, padding);
+        QFETCH(qint64, sparseBytes);
+        // Line n: an error of one of three kinds every third line, else an activation that the
+        // filter drops, or a note of the same error text, which is no error.
+        const auto lineAt = [padding](qint64 n) {
+            const QByteArray stamp = numberedStamp(n);
+            switch (n % 3) {
+            case 0:
+                return line("ERR_MSG", "12;" + QByteArray::number(n % 4), stamp);
+            case 1:
+                return line("HF_STA", "41;38;2;17;CUT_B;35;" + QByteArray(padding + 1, '7'), stamp);
+            default:
+                return line("UI_NOTE", "Function:12 Function:0", stamp);
+            }
+        };
+        const QString path = m_dir.filePath(QStringLiteral("large%1.flex").arg(++m_files));
+        // Where each line starts; line n at n - 1.
+        QVector<qint64> starts;
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("header\n");
+            if (sparseBytes > 0) {
+                QVERIFY(file.resize(sparseBytes));
+                QVERIFY(file.seek(sparseBytes));
+                file.write("\n");
+            }
+            QByteArray block;
+            for (qint64 n = 1; n < lines; ++n) {
+                starts << file.pos() + block.size();
+                block += lineAt(n);
+                if (block.size() > (1 << 20)) {
+                    QCOMPARE(file.write(block), qint64(block.size()));
+                    block.clear();
+                }
+            }
+            QCOMPARE(file.write(block), qint64(block.size()));
+        }
+        const qint64 size = QFileInfo(path).size();
+        if (padding > 0)
+            QVERIFY(size >= 40 * 1000 * 1000);
+
+        const int limit = ChronoFileService::DefaultMaxListedEvents;
+        // The newest `limit` errors, and the errors of every line read down to the last of them.
+        QStringList expectedTimes;
+        QMap<QString, int> counts;
+        qint64 n = lines - 1;
+        for (; expectedTimes.size() < limit; --n) {
+            if (n % 3 == 0) {
+                expectedTimes << timeOfLine(n);
+                ++counts[QStringLiteral("Function:12 Function:%1").arg(n % 4)];
+            }
+        }
+        QStringList expectedErrors;
+        for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
+            expectedErrors << QStringLiteral("%1\t%2").arg(it.value()).arg(it.key());
+        std::sort(
+            expectedErrors.begin(), expectedErrors.end(), [](const QString &a, const QString &b) {
+                const int countA = a.section('\t', 0, 0).toInt();
+                const int countB = b.section('\t', 0, 0).toInt();
+                return countA != countB ? countA > countB : a.section('\t', 1) > b.section('\t', 1);
+            });
+
         ChronoFileService service;
-        service.setMaxFlexFileBytes(bytes);
-        service.setMaxFlexFileLines(lines);
+        service.setFlexEventFilter(QStringLiteral("ERR_MSG"));
         QSignalSpy status(&service, &ChronoFileService::flexParseStatusChanged);
-        TestLog::clear();
-        const QString path = write(fileOverTheLimit());
+        QList<int> progress;
+        connect(
+            &service, &ChronoFileService::progressChanged, this,
+            [&] { progress << service.progress(); }, Qt::DirectConnection);
         service.setSelectedFlexFile(path);
         QVERIFY(settle(service));
-        QCOMPARE(keys(service), QStringList());
-        QCOMPARE(service.errorList(), QStringList());
-        QVERIFY(service.flexFileTooLarge());
-        QVERIFY(!service.flexParseFailed());
+        QCOMPARE(service.flexData()->rowCount(), limit);
+        QCOMPARE(times(service), expectedTimes);
+        QStringList kinds = keys(service);
+        kinds.removeDuplicates();
+        QCOMPARE(kinds, QStringList({"ERR_MSG"}));
+        QCOMPARE(service.errorList(), expectedErrors);
+        QVERIFY(service.flexListCapped());
+        QCOMPARE(service.flexListLimit(), limit);
         QCOMPARE(status.count(), 1);
-        QVERIFY2(TestLog::contains(
-                     QStringLiteral("ERROR ChronoFileService::parseFlexFile: refused <%1>: %2")
-                         .arg(path, refusal)),
-                 qPrintable(TestLog::entries().join('\n')));
+        // The share of the bytes read, up to the start of the last line listed, then 100.
+        const qint64 read = size - starts.at(int(n));
+        QVERIFY(progress.size() >= 2 && progress.size() <= 101);
+        QCOMPARE(progress.first(), 0);
+        QCOMPARE(progress.at(progress.size() - 2), int((read * 100 + size - 1) / size));
+        QCOMPARE(progress.last(), 100);
 
-        service.setMaxFlexFileBytes(fileOverTheLimit().size());
-        service.setMaxFlexFileLines(4);
-        service.reloadFlexFile(path);
-        QVERIFY(settle(service));
-        QCOMPARE(keys(service), QStringList({"P_ON", "ERR_MSG"}));
-        QVERIFY(!service.flexFileTooLarge());
-        QCOMPARE(status.count(), 2);
+        // Read to the first line, the list is whole and no longer said to be cut.
+        service.setMaxListedEvents(int(lines));
+        if (sparseBytes == 0) {
+            progress.clear();
+            service.reloadFlexFile(path);
+            QVERIFY(settle(service));
+            QCOMPARE(service.flexData()->rowCount(), int((lines - 1) / 3));
+            QVERIFY(!service.flexListCapped());
+            QCOMPARE(service.flexListLimit(), 0);
+            QVERIFY(progress.size() >= 50 && progress.size() <= 101);
+            QVERIFY(std::is_sorted(progress.cbegin(), progress.cend()));
+        }
     }
 
-    // A line too long to be a record is skipped like a malformed one; the parse goes on.
-    void overlongLineIsSkipped()
+    // The scan in blocks hands out the lines after the first, last first, as a split at the
+    // line feeds does, whatever the block size: lines across blocks, empty lines, a file that
+    // ends with or without a line feed. A line over the kept length keeps its first bytes, cut
+    // before a UTF-8 character that would not fit whole.
+    void reverseLines_data()
     {
-        ChronoFileService service;
-        QByteArray longLine("UI_NOTE;");
-        longLine += kStamp;
-        while (longLine.size() <= ChronoFileService::MaxFlexLineBytes)
-            longLine += ";a";
-        const QByteArray atBound = longLine.left(ChronoFileService::MaxFlexLineBytes);
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("kept");
+        QTest::addColumn<QList<QByteArray>>("expected");
+        QTest::addColumn<QList<bool>>("cut");
+        QTest::newRow("empty") << QByteArray() << 8 << QList<QByteArray>() << QList<bool>();
+        QTest::newRow("line 0 only")
+            << QByteArray("header") << 8 << QList<QByteArray>() << QList<bool>();
+        QTest::newRow("line feed at the end")
+            << QByteArray("h\nab\n\ncd\n") << 8 << QList<QByteArray>{"", "cd", "", "ab"}
+            << QList<bool>{false, false, false, false};
+        QTest::newRow("no line feed at the end")
+            << QByteArray("h\nab\r\ncdef") << 8 << QList<QByteArray>{"cdef", "ab\r"}
+            << QList<bool>{false, false};
+        QTest::newRow("over the kept length")
+            << QByteArray("head\n0123456789\n01234567\n012345678\n") << 8
+            << QList<QByteArray>{"", "01234567", "01234567", "01234567"}
+            << QList<bool>{false, true, false, true};
+        // "\xe2\x82\xac" is one character of three bytes.
+        QTest::newRow("cut before a character")
+            << QByteArray("h\n012345\xe2\x82\xac\n0123456\xe2\x82\xac\n01234567\xe2\x82\xac\n") << 8
+            << QList<QByteArray>{"", "01234567", "0123456", "012345"}
+            << QList<bool>{false, true, true, true};
+        QTest::newRow("no UTF-8") << QByteArray("h\n0123\x80\x80\x80\x80\x80\x80\n") << 8
+                                  << QList<QByteArray>{"", "0123\x80\x80\x80\x80"}
+                                  << QList<bool>{false, true};
+    }
+
+    void reverseLines()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, kept);
+        QFETCH(QList<QByteArray>, expected);
+        QFETCH(QList<bool>, cut);
+        for (const int block : {1, 2, 3, 5, 7, 64, 4096}) {
+            QBuffer buffer(&content);
+            QVERIFY(buffer.open(QIODevice::ReadOnly));
+            ChronoReverseLineReader reader(buffer, content.size(), kept, block);
+            QList<QByteArray> lines;
+            QList<bool> cuts;
+            qint64 end = content.size();
+            while (reader.previousLine()) {
+                lines << QByteArray(reader.data(), reader.size());
+                cuts << reader.wasCut();
+                QVERIFY(reader.lineStart() <= end);
+                QCOMPARE(reader.lineStart() == 0 ? '\n' : content.at(int(reader.lineStart() - 1)),
+                         '\n');
+                end = reader.lineStart();
+            }
+            QCOMPARE(lines, expected);
+            QCOMPARE(cuts, cut);
+            QVERIFY(!reader.previousLine());
+        }
+    }
+
+    // A line too long for a record is read by its first 64 KiB, cut where a character begins;
+    // the field-count rule then applies as to any line. One warning names the file.
+    void overlongLineIsReadByItsStart()
+    {
+        const int kept = ChronoFileService::MaxFlexLineBytes;
+        QByteArray note("UI_NOTE;");
+        note += kStamp;
+        while (note.size() <= kept + 100)
+            note += ";a";
+        // Three-byte characters over the cut, the last byte kept is the second of one.
+        QByteArray euros("UI_NOTE;" + kStamp + ";x");
+        QCOMPARE((kept - euros.size()) % 3, 2);
+        while (euros.size() <= kept + 3)
+            euros += "\xe2\x82\xac";
+        // An on-event with a long third field: cut or not, three fields are no on-event.
+        const QByteArray hostile = "P_ON;" + kStamp + ";" + QByteArray(10 * 1000 * 1000, 'x');
         TestLog::clear();
-        const QString path = write("header\n" + line("P_ON", "") + longLine + '\n' + atBound + '\n'
-                                   + line("P_OFF", ""));
+        const QString path = write("header\n" + line("P_ON", "") + hostile + '\n' + note + '\n'
+                                   + euros + '\n' + line("P_OFF", ""));
+        ChronoFileService service;
         service.setSelectedFlexFile(path);
         QVERIFY(settle(service));
-        QCOMPARE(keys(service), QStringList({"P_OFF", "UI_NOTE", "P_ON"}));
-        QVERIFY(!service.flexFileTooLarge());
-        QVERIFY(TestLog::contains(
-            QStringLiteral("WARN  ChronoFileService::parseFlexFile: skipped 1 lines over %1 "
-                           "bytes in <%2>")
-                .arg(ChronoFileService::MaxFlexLineBytes)
-                .arg(path)));
+        QCOMPARE(keys(service), QStringList({"P_OFF", "UI_NOTE", "UI_NOTE", "UNDEFINED", "P_ON"}));
+        const QStringList detail = details(service);
+        // The character begun at the cut is left out whole.
+        QCOMPARE(detail.at(1), QString::fromUtf8(euros.mid(25, kept - 2 - 25)));
+        QVERIFY(!detail.at(1).contains(QChar::ReplacementCharacter));
+        QCOMPARE(detail.at(1).size(), 1 + (kept - 2 - 26) / 3);
+        QCOMPARE(detail.at(2), QString::fromLatin1(note.left(kept).mid(25).replace(';', ' ')));
+        QCOMPARE(detail.at(3),
+                 QStringLiteral("P_ON; ") + QString::fromLatin1(kStamp) + "; "
+                     + QString(kept - 5 - 17, 'x') + "; ");
+        QCOMPARE(TestLog::entries().filter("WARN").size(), 1);
+        QVERIFY2(TestLog::contains(
+                     QStringLiteral("WARN  ChronoFileService::parseFlexFile: read 3 lines over %1 "
+                                    "bytes by their first %1 bytes in <%2>")
+                         .arg(kept)
+                         .arg(path)),
+                 qPrintable(TestLog::entries().join('\n')));
     }
 
-    void defaultLimits()
+    // The hostile file with one line of 10 MB lists both of its events.
+    void tenMegabyteLineIsListed()
     {
+        const QString path = write("header\n" + line("P_ON", "") + "X;" + kStamp + ";"
+                                   + QByteArray(10 * 1000 * 1000, 'y') + '\n');
         ChronoFileService service;
-        QCOMPARE(service.maxFlexFileBytes(), ChronoFileService::DefaultMaxFlexFileBytes);
-        QCOMPARE(service.maxFlexFileLines(), ChronoFileService::DefaultMaxFlexFileLines);
+        service.setSelectedFlexFile(path);
+        QVERIFY(settle(service));
+        QCOMPARE(keys(service), QStringList({"UNDEFINED", "P_ON"}));
     }
 
     // A failed allocation in the pool task ends the parse with an empty list and an ERROR
@@ -457,6 +635,7 @@ private slots:
         QSKIP("the sanitizer's runtime owns operator new");
 #endif
         ChronoFileService service;
+        service.setMaxListedEvents(1000000);
         const QString path = bigFile(2000);
         TestLog::clear();
         g_failingAllocation.store(500);

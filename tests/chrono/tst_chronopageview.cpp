@@ -91,14 +91,15 @@ private slots:
         QVERIFY2(QmlProblems::list().isEmpty(), qPrintable(QmlProblems::list().join('\n')));
     }
 
-    // An event file over the parse's limit is filed but not parsed; the event view says why.
-    void showsWhyAnEventFileIsNotListed()
+    // The scan stopped at the listed-event limit: the event view says that the list holds the
+    // newest events only, with their number, above the list; a whole list says nothing.
+    void saysWhenOnlyTheNewestEventsAreListed()
     {
         QDir(FileSystem::getUsersFolderPath()).removeRecursively();
         FileSystem::createUserFolders(kUser);
         ChronoViewController controller(nullptr, nullptr);
         controller.setUserDirectory(kUser);
-        controller.fileService()->setMaxFlexFileBytes(40);
+        controller.fileService()->setMaxListedEvents(2);
 
         QQmlEngine engine;
         QQmlPropertyMap translation;
@@ -112,27 +113,36 @@ private slots:
         QVERIFY2(page, qPrintable(component.errorString()));
         auto *item = qobject_cast<QQuickItem *>(page.get());
         item->setSize(QSizeF(1000, 700));
-        auto *problem = item->findChild<QQuickItem *>(QStringLiteral("flexProblem"));
-        QVERIFY(problem);
+        auto *notice = item->findChild<QQuickItem *>(QStringLiteral("flexNotice"));
+        QVERIFY(notice);
 
         QTemporaryDir outside;
         const QString flex = outside.filePath("QUILO3_100234_1.flex");
-        QVERIFY(FileSystem::saveByteArrayToFile(
-            flex, "header\nERR_MSG;240307_101542123;1;2\nP_ON;240308_101542123\n"));
+        QVERIFY(FileSystem::saveByteArrayToFile(flex,
+                                                "header\nERR_MSG;240307_101542123;1;2\n"
+                                                "ERR_MSG;240308_101542123;3;4\n"
+                                                "ERR_MSG;240309_101542123;5;6\n"));
         QVERIFY(controller.importChronoFile(flex));
         QObject *entry = controller.folderModel()->entryAt(0);
         QVERIFY(entry);
         QVERIFY(QMetaObject::invokeMethod(item, "selectEntry",
                                           Q_ARG(QVariant, QVariant::fromValue(entry))));
-        QTRY_VERIFY(problem->isVisible());
-        QCOMPARE(problem->property("text").toString(),
-                 QStringLiteral("Die Ereignisdatei ist zu groß und wird nicht angezeigt."));
-        QCOMPARE(controller.fileService()->flexData()->rowCount(), 0);
+        QTRY_COMPARE(controller.fileService()->flexDataEventFilter(), QStringLiteral("ERR_MSG"));
+        QTRY_VERIFY(notice->isVisible());
+        QCOMPARE(notice->property("text").toString(),
+                 QStringLiteral("Nur die neuesten 2 Ereignisse werden angezeigt."));
+        QCOMPARE(controller.fileService()->flexData()->rowCount(), 2);
+        auto *loader = item->findChild<QQuickItem *>(QStringLiteral("flexLoader"));
+        QVERIFY(loader->y() >= notice->y() + notice->height());
+        auto *count = item->findChild<QObject *>(QStringLiteral("eventCount"));
+        QTRY_COMPARE(count->property("text").toString(), QStringLiteral("Einträge: 2"));
 
-        // Within the limit the list comes back and the text goes.
-        controller.fileService()->setMaxFlexFileBytes(1000);
+        // The whole file listed: the text goes and the list takes its place.
+        controller.fileService()->setMaxListedEvents(3);
         controller.fileService()->reloadFlexFile(controller.fileService()->selectedFlexFile());
-        QTRY_VERIFY(!problem->isVisible());
+        QTRY_VERIFY(!notice->isVisible());
+        QCOMPARE(controller.fileService()->flexData()->rowCount(), 3);
+        QCOMPARE(loader->y(), notice->y());
         QVERIFY2(QmlProblems::list().isEmpty(), qPrintable(QmlProblems::list().join('\n')));
     }
 };

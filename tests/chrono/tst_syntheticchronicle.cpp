@@ -33,6 +33,8 @@ private slots:
         QVERIFY(unpacker.unpack(archive));
         QCOMPARE(unpacker.files(), QStringList({"big.flex"}));
         ChronoFileService service;
+        // Every line listed, not only the newest.
+        service.setMaxListedEvents(bytes.count('\n'));
         const QList<ChronoEventBase *> events = service.parseFlexFile(dir.filePath("big.flex"));
         QCOMPARE(events.size(), bytes.count('\n') - 1);
         int undefined = 0;

@@ -43,9 +43,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     else if (pick == 3)
         service.setFlexDateFilter(QStringLiteral("03-0"));
 
+    // The second byte sometimes sets a small listed-event limit, so that the scan also stops
+    // early.
+    const int limit = bytes.size() > 1 && uchar(bytes.at(1)) % 2 ? 1 + uchar(bytes.at(1)) % 5
+                                                                 : service.maxListedEvents();
+    service.setMaxListedEvents(limit);
+
     const QList<ChronoEventBase *> events = service.parseFlexFile(inputPath());
     const int lines = bytes.count('\n') + 1;
     FUZZ_CHECK(events.size() <= lines - 1 || events.isEmpty());
+    FUZZ_CHECK(events.size() <= limit);
     for (const ChronoEventBase *event : events) {
         FUZZ_CHECK(event->type() >= -1 && event->type() <= 28);
         // PODED is listed only in the universal form (a time stamp in the ISO form); in the

@@ -34,6 +34,9 @@ TestCase {
             property string selectedFixFile: ""
             property int progress: 100
             property var errorList: []
+            property bool flexListCapped: false
+            property int flexListLimit: 0
+            property bool flexParseFailed: false
             signal fixDataChanged()
             function setFlexDateFilter(text) { testCase.record("date " + text) }
             function setFlexDescriptionFilter(text) { testCase.record("description " + text) }
@@ -218,6 +221,64 @@ TestCase {
         verify(overlay.visible)
         service.progress = 100
         verify(!overlay.visible)
+    }
+
+    function makeCappedPage() {
+        var service = createTemporaryObject(serviceComponent, testCase,
+                                            { selectedFlexFile: "/x/a.flex", flexListCapped: true, flexListLimit: 2000 })
+        var controller = createTemporaryObject(controllerComponent, testCase, { fileService: service })
+        return createTemporaryObject(pageComponent, testCase, { controller: controller, fixSelected: false })
+    }
+
+    // A list cut at the limit: a line above the list says that only the newest events, and
+    // how many, are shown; the list starts below it. A whole list has no such line.
+    function test_cappedListNotice() {
+        var page = makeCappedPage()
+        var service = page.service
+        var notice = findChild(page, "flexNotice")
+        var list = findChild(page, "flexLoader")
+        verify(notice.visible)
+        compare(notice.text, "Nur die neuesten 2000 Ereignisse werden angezeigt.")
+        verify(notice.height > 0)
+        verify(notice.contentWidth > 0 && notice.contentWidth <= notice.width)
+        var topLeft = notice.mapToItem(testCase, 0, 0)
+        verify(topLeft.x >= 0 && topLeft.y >= 0 && topLeft.x + notice.width <= testCase.width)
+        compare(list.y, notice.y + notice.height)
+        verify(!findChild(page, "progressOverlay").visible)
+
+        service.flexListCapped = false
+        verify(!notice.visible)
+        compare(list.y, notice.y)
+        // The totals view shows no notice either.
+        service.flexListCapped = true
+        page.fixSelected = true
+        verify(!notice.visible)
+    }
+
+    // The notice's text is drawn: light pixels over the dark cell. Only a window that can be
+    // grabbed shows it; the offscreen platform cannot, so this case also runs under a virtual
+    // X server (tst_qml_chronopage_drawn).
+    function test_cappedListNoticeIsDrawn() {
+        var page = makeCappedPage()
+        var notice = findChild(page, "flexNotice")
+        waitForRendering(page)
+        var image = grabImage(notice)
+        if (image.width === 0)
+            skip("this platform cannot grab a window")
+        verify(Math.abs(image.width - notice.width) <= 1)
+        var light = 0
+        for (var y = 0; y < image.height; y += 2) {
+            for (var x = 0; x < image.width; x += 2) {
+                var c = image.pixel(x, y)
+                if (c.r > 0.6 && c.g > 0.6 && c.b > 0.6)
+                    ++light
+            }
+        }
+        verify(light > 20, light + " light pixels")
+        // Nothing is drawn once the list is whole.
+        page.service.flexListCapped = false
+        waitForRendering(page)
+        verify(!notice.visible)
     }
 
     function test_pageRestoresItsValues() {
