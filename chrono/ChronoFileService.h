@@ -83,7 +83,7 @@ public:
     static int quiloModeFromKey(const QString &key);
     // A totals file is a few KB. Its parse runs on the GUI thread, so a larger file is refused
     // before it is read: one at this bound still parses in well under 100 ms.
-    static constexpr qint64 MaxFixFileBytes = 128 * 1024;
+    static constexpr qint64 MaxFixFileBytes = 64 * 1024;
 
     // True from the start of a parse until its list is handed to the model or dropped.
     bool isParsing() const { return !m_resultTaken; }
