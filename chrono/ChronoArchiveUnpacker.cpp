@@ -91,18 +91,28 @@ bool ChronoArchiveUnpacker::unpackLevel(const QString &archivePath, int level)
         ArchiveReader reader;
         int error = 0;
         reader.archive = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &error);
-        if (!reader.archive)
+        const zip_int64_t count = reader.archive ? zip_get_num_entries(reader.archive, 0) : 0;
+        zip_stat_t first;
+        zip_stat_init(&first);
+        if (count <= 0 || zip_stat_index(reader.archive, 0, 0, &first) != 0) {
+            if (!m_unreadable.contains(archivePath))
+                m_unreadable.append(archivePath);
             return true;
-        const zip_int64_t count = zip_get_num_entries(reader.archive, 0);
-        if (count <= 0)
-            return true;
+        }
+        // The whole level is counted before any of it is written: an archive over the cap
+        // costs no extraction.
+        if (count > qint64(m_limits.maxEntries) - m_entries)
+            return refuse(archivePath, QStringLiteral("over %1 entries").arg(m_limits.maxEntries));
+        m_entries += int(count);
         for (zip_uint64_t index = 0; index < zip_uint64_t(count); ++index) {
-            if (++m_entries > m_limits.maxEntries)
-                return refuse(archivePath,
-                              QStringLiteral("over %1 entries").arg(m_limits.maxEntries));
             const char *rawName = zip_get_name(reader.archive, index, ZIP_FL_ENC_RAW);
-            if (!rawName)
+            if (!rawName) {
+                Logger::warn(kOrigin
+                             + QStringLiteral(": skipped entry %1 of %2: no name")
+                                   .arg(index)
+                                   .arg(archivePath));
                 continue;
+            }
             const QString name = QString::fromLatin1(rawName);
             if (isLinkOrDirectory(reader.archive, index, name)) {
                 Logger::warn(kOrigin
@@ -114,15 +124,25 @@ bool ChronoArchiveUnpacker::unpackLevel(const QString &archivePath, int level)
                 continue;
             }
 
+            // An entry that cannot be read is skipped; the rest of the archive is still good.
+            const auto skipped = [&](const char *reason) {
+                Logger::warn(kOrigin
+                             + QStringLiteral(": skipped entry <%1>: %2")
+                                   .arg(name, QString::fromUtf8(reason)));
+            };
             zip_stat_t stat;
             zip_stat_init(&stat);
             if (zip_stat_index(reader.archive, index, 0, &stat) != 0
-                || !(stat.valid & ZIP_STAT_SIZE))
+                || !(stat.valid & ZIP_STAT_SIZE)) {
+                skipped(zip_strerror(reader.archive));
                 continue;
+            }
             EntryReader entry;
             entry.file = zip_fopen_index(reader.archive, index, 0);
-            if (!entry.file)
+            if (!entry.file) {
+                skipped(zip_strerror(reader.archive));
                 continue;
+            }
             const QString target = folder + QLatin1Char('/') + name;
             // A part of the archive is worth nothing: a failed write refuses all of it.
             const auto unwritten = [&] {
@@ -175,6 +195,8 @@ bool ChronoArchiveUnpacker::unpackLevel(const QString &archivePath, int level)
                 }
             }
             if (!complete) {
+                // A CRC mismatch shows here, when the entry has been read to its end.
+                skipped(zip_file_strerror(entry.file));
                 output.cancelWriting();
                 continue;
             }
@@ -187,6 +209,7 @@ bool ChronoArchiveUnpacker::unpackLevel(const QString &archivePath, int level)
             if (!output.commit())
                 return unwritten();
             FileSystem::setOwnerOnly(target);
+            ++m_written;
             qDebug().noquote() << target;
             if (name.endsWith(QLatin1String(".zip"))) {
                 if (!unpackLevel(target, level + 1))

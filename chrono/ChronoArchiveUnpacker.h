@@ -21,11 +21,16 @@ public:
     explicit ChronoArchiveUnpacker(const Limits &limits);
 
     // False when a cap refused the archive (an ERROR line names it); the caller then files
-    // nothing. An archive that cannot be read is no refusal: it simply yields no files.
+    // nothing. An archive that cannot be read (at any level) is no refusal: it yields no files
+    // and is left where it lies, listed in unreadable().
     bool unpack(const QString &archivePath);
 
     // The names of the files written, archives excluded, in the order they were written.
     QStringList files() const { return m_files; }
+    // The archives that could not be opened or hold no entry, in the order they were met.
+    QStringList unreadable() const { return m_unreadable; }
+    // Every entry written, archives included.
+    int written() const { return m_written; }
 
 private:
     bool unpackLevel(const QString &archivePath, int level);
@@ -34,5 +39,7 @@ private:
     Limits m_limits;
     qint64 m_inflated = 0;
     int m_entries = 0;
+    int m_written = 0;
     QStringList m_files;
+    QStringList m_unreadable;
 };

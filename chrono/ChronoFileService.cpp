@@ -38,6 +38,7 @@
 #include "core/Logger.h"
 #include "core/SafeFile.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QHash>
 #include <QMap>
@@ -576,17 +577,67 @@ int ChronoFileService::quiloModeFromKey(const QString &key)
     return BasicEnum::valueOf<QuiloModes::QuiloMode>(key);
 }
 
+namespace {
+
+// The bytes of a totals file; false when it cannot be opened or is over the bound (an ERROR
+// line names the latter). Only a regular file is opened: a FIFO would block the GUI thread. One
+// byte past the bound is read, so that a file that grows while it is read is caught too.
+bool readTotalsFile(const QString &path, QByteArray &content)
+{
+    if (path.isEmpty())
+        return false;
+    QFile file;
+    QString reason;
+    if (!SafeFile::openRegular(path, file, &reason)) {
+        Logger::error(QStringLiteral("ChronoFileService::parseFixFile")
+                      + QStringLiteral(": cannot read %1 (%2)").arg(path, reason));
+        return false;
+    }
+    const qint64 bound = ChronoFileService::MaxFixFileBytes;
+    const bool tooLarge = file.size() > bound;
+    if (!tooLarge)
+        content = file.read(bound + 1);
+    if (!tooLarge && content.size() <= bound)
+        return true;
+    content.clear();
+    Logger::error(QStringLiteral("ChronoFileService::parseFixFile")
+                  + QStringLiteral(": refused <%1>: over %2 bytes").arg(path).arg(bound));
+    return false;
+}
+
+// The generator's time stamp YYMMDD_hhmmss, the first 13 characters of the text, as the format
+// "yyyyMMdd_HHmmss" reads it after a leading "20"; an invalid time for a text of another form.
+// Read by hand: the general date reader takes tens of microseconds a call, on the GUI thread,
+// and a totals file may repeat the record many times.
+QDateTime readStamp(const QString &text)
+{
+    if (text.size() < 13 || text.at(6) != QLatin1Char('_'))
+        return {};
+    int values[6] = {};
+    for (int part = 0; part < 6; ++part) {
+        const int at = 2 * part + (part < 3 ? 0 : 1);
+        for (int digit = at; digit < at + 2; ++digit) {
+            const char16_t c = text.at(digit).unicode();
+            if (c < u'0' || c > u'9')
+                return {};
+            values[part] = 10 * values[part] + (c - u'0');
+        }
+    }
+    const QDate date(2000 + values[0], values[1], values[2]);
+    const QTime time(values[3], values[4], values[5]);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time);
+}
+
+} // namespace
+
 void ChronoFileService::parseFixFile(const QString &path)
 {
     m_fixData->clearFixDataStringList();
-    QFile file;
-    QString reason;
-    if (path.isEmpty()
-        || !SafeFile::openRegular(path, file, QIODevice::ReadOnly | QIODevice::Text, &reason)) {
-        if (!path.isEmpty()) {
-            Logger::error(QStringLiteral("ChronoFileService::parseFixFile")
-                          + QStringLiteral(": cannot read %1 (%2)").arg(path, reason));
-        }
+    QByteArray content;
+    QBuffer buffer(&content);
+    if (!readTotalsFile(path, content) || !buffer.open(QIODevice::ReadOnly | QIODevice::Text)) {
         emit fixDataChanged();
         return;
     }
@@ -594,19 +645,24 @@ void ChronoFileService::parseFixFile(const QString &path)
     // Each kind's entries of this file, gathered over all its lines.
     QMap<int, ChronoFixData::ModeTotals> modeTotals;
     ChronoFixData::SocketCounts sockets;
+    bool socketsSeen = false;
     const auto number = [](const QString &text) { return text.toInt(nullptr, 10); };
 
-    QTextStream stream(&file);
+    QTextStream stream(&buffer);
     while (!stream.atEnd()) {
-        const QStringList fields = stream.readLine().split(QLatin1Char(';'));
-        const int kind = BasicEnum::valueOf<ChronoFixTypes::ChronoFixType>(fields.at(0));
+        const QString line = stream.readLine();
+        // A line of no known kind is skipped before it is split: a file may hold little else.
+        const int kind = BasicEnum::valueOf<ChronoFixTypes::ChronoFixType>(
+            line.leftRef(line.indexOf(QLatin1Char(';'))).toString());
+        if (kind < 0)
+            continue;
+        const QStringList fields = line.split(QLatin1Char(';'));
         const QString f1 = fields.value(1);
         const QString f2 = fields.value(2);
         const QString f3 = fields.value(3);
         switch (kind) {
         case ChronoFixTypes::SPI:
-            data.setDevTime(QDateTime::fromString(QStringLiteral("20") + f1.left(13),
-                                                  QStringLiteral("yyyyMMdd_HHmmss")));
+            data.setDevTime(readStamp(f1));
             data.setSerialNumber(number(f2));
             data.setDevType(f3);
             data.appendFixDataString(
@@ -625,14 +681,7 @@ void ChronoFileService::parseFixFile(const QString &path)
         case ChronoFixTypes::HFMT_TOT:
         case ChronoFixTypes::HFME_TOT: {
             const QString mode = QString(f1).replace(QLatin1Char(' '), QLatin1Char('_'));
-            ChronoFixData::ModeTotals &totals = modeTotals[kind];
-            totals.insert(QuiloModes::QuiloMode(quiloModeFromKey(mode)), number(f2));
-            if (kind == ChronoFixTypes::HFMC_TOT)
-                data.setHfmcTot(totals);
-            else if (kind == ChronoFixTypes::HFMT_TOT)
-                data.setHfmtTot(totals);
-            else
-                data.setHfmeTot(totals);
+            modeTotals[kind].insert(QuiloModes::QuiloMode(quiloModeFromKey(mode)), number(f2));
             data.appendFixDataString(BasicEnum::keyOf<ChronoFixTypes::ChronoFixType>(kind)
                                      + QStringLiteral(": ") + mode + QStringLiteral("   ") + f2);
             break;
@@ -664,7 +713,7 @@ void ChronoFileService::parseFixFile(const QString &path)
         case ChronoFixTypes::SOC_CNT:
             sockets.insert(number(f1), number(f2));
             sockets.insert(number(f1), number(f3));
-            data.setSocCnt(sockets);
+            socketsSeen = true;
             data.appendFixDataString(QStringLiteral("SOC_CNT:  Buchse: ") + f1
                                      + QStringLiteral("   Monopolar: ") + f2
                                      + QStringLiteral("   Bipolar: ") + f3);
@@ -673,6 +722,14 @@ void ChronoFileService::parseFixFile(const QString &path)
             break;
         }
     }
-    file.close();
+    // Set once: a property that shared the working map would make every later line copy it.
+    if (modeTotals.contains(ChronoFixTypes::HFMC_TOT))
+        data.setHfmcTot(modeTotals.value(ChronoFixTypes::HFMC_TOT));
+    if (modeTotals.contains(ChronoFixTypes::HFMT_TOT))
+        data.setHfmtTot(modeTotals.value(ChronoFixTypes::HFMT_TOT));
+    if (modeTotals.contains(ChronoFixTypes::HFME_TOT))
+        data.setHfmeTot(modeTotals.value(ChronoFixTypes::HFME_TOT));
+    if (socketsSeen)
+        data.setSocCnt(sockets);
     emit fixDataChanged();
 }

@@ -84,6 +84,9 @@ public:
     // a failed allocation gives an empty list and an ERROR line.
     QList<ChronoEventBase *> parseFlexFile(const QString &path);
     static int quiloModeFromKey(const QString &key);
+    // A totals file is a few KB. Its parse runs on the GUI thread, so a larger file is refused
+    // before it is read: one at this bound still parses in well under 100 ms.
+    static constexpr qint64 MaxFixFileBytes = 64 * 1024;
 
     // True from the start of a parse until its list is handed to the model or dropped.
     bool isParsing() const { return !m_resultTaken; }

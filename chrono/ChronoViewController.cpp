@@ -201,6 +201,7 @@ void ChronoViewController::importArchive(const QString &path)
     const QString parent = importFolder();
     if (!FileSystem::createDirectory(parent))
         return;
+    removeKeptArchives(path);
     QTemporaryDir unpackFolder(parent + QStringLiteral("/import-XXXXXX"));
     if (!unpackFolder.isValid()) {
         Logger::error(origin + QStringLiteral(": no unpack folder below ") + parent);
@@ -209,23 +210,62 @@ void ChronoViewController::importArchive(const QString &path)
     const QString copy = unpackFolder.filePath(QFileInfo(path).fileName());
     if (!FileSystem::copyFile(path, copy))
         return;
-    if (!unzipInPlace(copy))
+    QStringList unreadable;
+    if (!unzipInPlace(copy, &unreadable))
         return;
     const QFileInfoList files
         = filesOf(unpackFolder.path(), {QStringLiteral("*.flex"), QStringLiteral("*.fix")},
                   QDir::Name | QDir::IgnoreCase);
     processFlexFiles(files);
     // An archive received from the generator lies in the shared import folder; once
-    // unpacked it is done with, as an archive unpacked in place always was.
+    // unpacked it is done with, as an archive unpacked in place always was. One that could not
+    // be read comes back there below.
     const QFileInfo source(path);
     if (source.absoluteDir().canonicalPath() == QDir(parent).canonicalPath())
         QFile::remove(source.absoluteFilePath());
+    keepUnreadableArchives(unreadable, parent);
 }
 
-bool ChronoViewController::unzipInPlace(const QString &archivePath)
+void ChronoViewController::keepUnreadableArchives(const QStringList &archives,
+                                                  const QString &importFolder)
+{
+    // Left for a look at what arrived; the unpack folder goes with this import.
+    for (const QString &archive : archives) {
+        const QString kept = importFolder + QLatin1Char('/') + QFileInfo(archive).fileName();
+        if (!QFileInfo(archive).isFile()) // replaced by a later entry of its name
+            continue;
+        QFile::remove(kept);
+        if (!QFile::rename(archive, kept)) {
+            Logger::error(QStringLiteral("ChronoViewController::importChronoFile")
+                          + QStringLiteral(": archive cannot be read and could not be kept: ")
+                          + archive);
+            continue;
+        }
+        if (!m_keptArchives.contains(kept))
+            m_keptArchives.append(kept);
+        Logger::error(QStringLiteral("ChronoViewController::importChronoFile")
+                      + QStringLiteral(": archive cannot be read, kept: ") + kept);
+    }
+}
+
+void ChronoViewController::removeKeptArchives(const QString &importing)
+{
+    const QFileInfo imported(importing);
+    for (const QString &kept : qAsConst(m_keptArchives)) {
+        // Importing a kept archive again reads it first.
+        if (QFileInfo(kept) != imported)
+            QFile::remove(kept);
+    }
+    m_keptArchives.clear();
+}
+
+bool ChronoViewController::unzipInPlace(const QString &archivePath, QStringList *unreadable)
 {
     ChronoArchiveUnpacker unpacker(m_limits);
-    return unpacker.unpack(archivePath);
+    const bool unpacked = unpacker.unpack(archivePath);
+    if (unreadable)
+        *unreadable = unpacker.unreadable();
+    return unpacked;
 }
 
 void ChronoViewController::processFixFile(const QString &path)

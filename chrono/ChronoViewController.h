@@ -46,8 +46,9 @@ public:
 
     void processFixFile(const QString &path);
     void processFlexFiles(const QList<QFileInfo> &files);
-    // Unpacks into the archive's own folder; false when a cap refused it.
-    bool unzipInPlace(const QString &archivePath);
+    // Unpacks into the archive's own folder; false when a cap refused it. The archives that
+    // could not be read, at any level, are left in that folder and go to unreadable.
+    bool unzipInPlace(const QString &archivePath, QStringList *unreadable = nullptr);
     void rebuildFolderModel();
     static bool zipFiles(const QList<QFileInfo> &entries, const QString &archivePath);
 
@@ -81,6 +82,8 @@ private:
     bool hasUser(const QString &origin) const;
     QString importFolder() const;
     void importArchive(const QString &path);
+    void keepUnreadableArchives(const QStringList &archives, const QString &importFolder);
+    void removeKeptArchives(const QString &importing);
 
     CommunicationController *m_communication;
     ChronoFolderModel m_folderModel;
@@ -93,4 +96,6 @@ private:
     bool m_chronoFixAwaited = false;
     bool m_keepingAwake = false;
     ChronoArchiveUnpacker::Limits m_limits;
+    // Archives that could not be read, kept in the import folder until the next archive import.
+    QStringList m_keptArchives;
 };

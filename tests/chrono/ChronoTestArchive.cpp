@@ -44,18 +44,35 @@ QByteArray testArchiveBytes(const QList<ChronoTestEntry> &entries)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QByteArray withDeclaredSize(QByteArray archive, quint32 size)
+namespace {
+
+// Replaces a little-endian field of the first entry in its local header and in the central
+// directory, at the given offsets from each header's signature.
+QByteArray withFirstEntryField(QByteArray archive, int localOffset, int centralOffset,
+                               quint32 value)
 {
     const auto patch = [&](const QByteArray &signature, int offset) {
         const int at = archive.indexOf(signature);
         if (at < 0 || at + offset + 4 > archive.size())
             return false;
         for (int i = 0; i < 4; ++i)
-            archive[at + offset + i] = char((size >> (8 * i)) & 0xFF);
+            archive[at + offset + i] = char((value >> (8 * i)) & 0xFF);
         return true;
     };
-    // The uncompressed size in the local header and in the central directory.
-    if (!patch(QByteArray("PK\x03\x04", 4), 22) || !patch(QByteArray("PK\x01\x02", 4), 24))
+    if (!patch(QByteArray("PK\x03\x04", 4), localOffset)
+        || !patch(QByteArray("PK\x01\x02", 4), centralOffset))
         return {};
     return archive;
+}
+
+} // namespace
+
+QByteArray withDeclaredSize(QByteArray archive, quint32 size)
+{
+    return withFirstEntryField(std::move(archive), 22, 24, size);
+}
+
+QByteArray withCrc(QByteArray archive, quint32 crc)
+{
+    return withFirstEntryField(std::move(archive), 14, 16, crc);
 }

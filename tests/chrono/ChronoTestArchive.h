@@ -20,3 +20,5 @@ bool writeTestArchive(const QString &path, const QList<ChronoTestEntry> &entries
 QByteArray testArchiveBytes(const QList<ChronoTestEntry> &entries);
 // The archive with its first entry's uncompressed size replaced in both of its headers.
 QByteArray withDeclaredSize(QByteArray archive, quint32 size);
+// The archive with its first entry's CRC-32 replaced in both of its headers.
+QByteArray withCrc(QByteArray archive, quint32 crc);

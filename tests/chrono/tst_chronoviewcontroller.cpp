@@ -6,6 +6,7 @@
 #include "TestMain.h"
 
 #include "chrono/ChronoEventListModel.h"
+#include "chrono/ChronoFixData.h"
 #include "chrono/ChronoFolderEntry.h"
 #include "chrono/ChronoViewController.h"
 #include "core/FileSystem.h"
@@ -31,6 +32,21 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// Entries "<prefix>0000.fix" and on, each a line of its own.
+QList<ChronoTestEntry> manyEntries(const char *prefix, int count)
+{
+    QList<ChronoTestEntry> entries;
+    for (int i = 0; i < count; ++i)
+        entries.append({prefix + QByteArray::number(i).rightJustified(4, '0') + ".fix", "x\n"});
+    return entries;
 }
 
 } // namespace
@@ -369,6 +385,196 @@ private slots:
         QVERIFY2(TestLog::contains("ERROR ChronoViewController::unzipInPlace: archive refused, "
                                    + logged),
                  qPrintable(TestLog::entries().join('\n')));
+    }
+
+    // The entry cap counts a whole level before it writes any of it: an archive over the cap
+    // costs no extraction, wherever the level lies.
+    void entryCapRefusesBeforeExtraction_data()
+    {
+        QTest::addColumn<QList<ChronoTestEntry>>("entries");
+        QTest::addColumn<QStringList>("written");
+
+        QTest::newRow("1001 entries") << manyEntries("e", 1001) << QStringList{};
+        QTest::newRow("2 and 999 nested")
+            << QList<ChronoTestEntry>{{"a.fix", "x"},
+                                      {"inner.zip", testArchiveBytes(manyEntries("i", 999))}}
+            << QStringList{"a.fix", "inner.zip"};
+        const QByteArray level3 = testArchiveBytes(manyEntries("t", 998));
+        QTest::newRow("1, 2 and 998 over three levels")
+            << QList<ChronoTestEntry>{{"l2.zip",
+                                       testArchiveBytes({{"x.fix", "x"}, {"l3.zip", level3}})}}
+            << QStringList{"l2.zip", "x.fix", "l3.zip"};
+    }
+
+    void entryCapRefusesBeforeExtraction()
+    {
+        QFETCH(QList<ChronoTestEntry>, entries);
+        QFETCH(QStringList, written);
+        const QString path = m_outside.filePath("QUILO3_100234.flex.zip");
+        QVERIFY(writeTestArchive(path, entries));
+        QVERIFY(m_controller->importChronoFile(path));
+        QCOMPARE(filed(), QStringList());
+        QVERIFY2(TestLog::contains("ERROR ChronoViewController::unzipInPlace: archive refused, "
+                                   "over 1000 entries"),
+                 qPrintable(TestLog::entries().join('\n')));
+        // Each extraction writes its target to the debug output, which the log takes.
+        QStringList extracted;
+        const QString unpackFolder = importFolder() + "/import-";
+        for (const QString &line : TestLog::lines()) {
+            if (line.startsWith(unpackFolder))
+                extracted << QFileInfo(line).fileName();
+        }
+        QCOMPARE(extracted, written);
+        QCOMPARE(QDir(importFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
+
+    // An archive that cannot be read stays in the import folder for a look at what arrived,
+    // named in an ERROR line, in place of an earlier file of its name, until the next archive
+    // import; the folder's other files stay.
+    void unreadableArchiveIsKept_data()
+    {
+        QTest::addColumn<QByteArray>("archive");
+        QTest::addColumn<bool>("received");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QStringList>("expected");
+
+        const QString name = "QUILO3_100234.flex.zip";
+        const QByteArray good = testArchiveBytes({{"QUILO3_100234_1.flex", eventFile("P_ON")}});
+        const QStringList none;
+        QTest::newRow("truncated") << good.left(good.size() / 2) << false << name << none;
+        QTest::newRow("empty") << QByteArray() << false << name << none;
+        // An end-of-central-directory record alone.
+        const QByteArray noEntries = QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
+        QTest::newRow("no entries") << noEntries << false << name << none;
+        QTest::newRow("received truncated") << good.left(good.size() / 2) << true << name << none;
+        QTest::newRow("nested") << testArchiveBytes(
+            {{"QUILO3_100234_1.flex", eventFile("P_ON")}, {"inner.zip", "no archive"}})
+                                << false << "inner.zip"
+                                << QStringList{"QUILO3 100234/QUILO3_100234_1.flex"};
+    }
+
+    void unreadableArchiveIsKept()
+    {
+        QFETCH(QByteArray, archive);
+        QFETCH(bool, received);
+        QFETCH(QString, kept);
+        QFETCH(QStringList, expected);
+        const QString keptPath = importFolder() + '/' + kept;
+        QVERIFY(FileSystem::createDirectory(importFolder()));
+        QVERIFY(writeFile(importFolder() + "/other.zip", "another module's file"));
+        const QString name = "QUILO3_100234.flex.zip";
+        QString path;
+        if (received) {
+            path = importFolder() + '/' + name;
+            QVERIFY(writeFile(path, archive));
+        } else {
+            QVERIFY(writeFile(keptPath, "an earlier file of that name"));
+            path = outside(name, archive);
+        }
+        QVERIFY(m_controller->importChronoFile(path));
+        QCOMPARE(filed(), expected);
+        QStringList lying{kept, "other.zip"};
+        lying.sort(Qt::CaseInsensitive);
+        QCOMPARE(QDir(importFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), lying);
+        if (kept == name)
+            QCOMPARE(readFile(keptPath), archive);
+        QVERIFY2(TestLog::contains(
+                     "ERROR ChronoViewController::importChronoFile: archive cannot be read, kept: "
+                     + keptPath),
+                 qPrintable(TestLog::entries().join('\n')));
+
+        // The next archive import removes the kept copy, nothing else.
+        QVERIFY(m_controller->importChronoFile(
+            outside("QUILO3_100235.flex.zip",
+                    testArchiveBytes({{"QUILO3_100235_1.flex", eventFile("P_ON")}}))));
+        QCOMPARE(QDir(importFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList({"other.zip"}));
+        QVERIFY(filed().contains("QUILO3 100235/QUILO3_100235_1.flex"));
+    }
+
+    // An entry whose content does not match its CRC is skipped with a WARN naming it; the rest
+    // of the archive is filed.
+    void crcMismatchSkipsTheEntry()
+    {
+        const QByteArray archive
+            = withCrc(testArchiveBytes({{"QUILO3_100234_2.flex", eventFile("P_OFF")},
+                                        {"QUILO3_100234_1.flex", eventFile("P_ON")}}),
+                      0x12345678);
+        QVERIFY(!archive.isEmpty());
+        QVERIFY(m_controller->importChronoFile(outside("QUILO3_100234.flex.zip", archive)));
+        QCOMPARE(filed(), QStringList{"QUILO3 100234/QUILO3_100234_1.flex"});
+        QVERIFY2(TestLog::contains("WARN  ChronoViewController::unzipInPlace: skipped entry "
+                                   "<QUILO3_100234_2.flex>: CRC error"),
+                 qPrintable(TestLog::entries().join('\n')));
+    }
+
+    // A totals file is parsed on the GUI thread: one over the bound is refused before it is
+    // read and shows as a file that cannot be opened, imported or picked in the folder list.
+    void totalsFileBound_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("shown");
+        const qint64 bound = ChronoFileService::MaxFixFileBytes;
+        QTest::newRow("a few bytes") << qint64(64) << true;
+        QTest::newRow("at the bound") << bound << true;
+        QTest::newRow("one byte over") << bound + 1 << false;
+        QTest::newRow("16 times over") << 16 * bound << false;
+    }
+
+    void totalsFileBound()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, shown);
+        ChronoFileService &service = *m_controller->fileService();
+        ChronoFixData &data = *service.fixData();
+        QVERIFY(m_controller->importChronoFile(
+            outside("QUILO3_1_1.fix", "SPI;240307_101542;12345;DT1\nSYS_VER;1.0\n")));
+        const QString earlier = service.selectedFixFile();
+        QCOMPARE(data.sysVersion(), QStringLiteral("1.0"));
+
+        const QByteArray record("SYS_VER;2.0\n");
+        const QString path
+            = outside("QUILO3_2_1.fix", record + QByteArray(int(size) - record.size(), '\n'));
+        const QString filedPath = root() + "/QUILO3 2/QUILO3_2_1.fix";
+        const QString refusal = "ERROR ChronoFileService::parseFixFile: refused <" + filedPath
+            + QStringLiteral(">: over %1 bytes").arg(ChronoFileService::MaxFixFileBytes);
+        QSignalSpy changed(&service, &ChronoFileService::fixDataChanged);
+        const auto check = [&](int parses) {
+            QCOMPARE(service.selectedFixFile(), filedPath);
+            QCOMPARE(changed.count(), parses);
+            QCOMPARE(TestLog::entries().filter(refusal).size(), shown ? 0 : parses);
+            QCOMPARE(data.fixDataStringList(),
+                     shown ? QStringList({"Software-Version: 2.0", ""}) : QStringList());
+            QCOMPARE(data.sysVersion(), QString(shown ? "2.0" : "1.0"));
+            QCOMPARE(data.serialNumber(), 12345);
+            QCOMPARE(data.devType(), QStringLiteral("DT1"));
+        };
+        QVERIFY(m_controller->importChronoFile(path));
+        check(1);
+        if (QTest::currentTestFailed())
+            return;
+        // Picked again in the folder list: the same outcome.
+        service.setSelectedFixFile(earlier);
+        QCOMPARE(data.sysVersion(), QStringLiteral("1.0"));
+        changed.clear();
+        TestLog::clear();
+        service.setSelectedFixFile(filedPath);
+        check(1);
+    }
+
+    // Only a regular file is read: a FIFO would block the GUI thread until a writer came.
+    void totalsFifoIsNotRead()
+    {
+        const QString folder = root() + "/QUILO3 3";
+        QVERIFY(FileSystem::createDirectory(folder));
+        const QString fifo = folder + "/QUILO3_3_1.fix";
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        ChronoFileService &service = *m_controller->fileService();
+        QSignalSpy changed(&service, &ChronoFileService::fixDataChanged);
+        service.setSelectedFixFile(fifo);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(service.fixData()->fixDataStringList(), QStringList());
     }
 
     // An entry that does not fit the disk whole refuses the archive: no part of it is filed,

@@ -63,5 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     for (const QString &name : unpacker.files())
         FUZZ_CHECK(FileSystem::isBareFileName(name));
+    // Entries are counted before a level is written: never more written than the cap.
+    FUZZ_CHECK(unpacker.written() <= limits.maxEntries);
+    for (const QString &archivePath : unpacker.unreadable())
+        FUZZ_CHECK(QFileInfo(archivePath).absolutePath() == folder);
     return 0;
 }

@@ -3,8 +3,9 @@
 // selected files. The first byte picks the name the bytes arrive under: an archive, an event
 // file, a totals file or an event file of an unknown generator; the rest is the file. Whatever
 // it holds, the import ends and its parse finishes; the chronicle folders hold only plain
-// event and totals files with bare names; nothing is left of the unpacking; the imported file
-// and everything outside the user's folder stay as they were.
+// event and totals files with bare names; nothing is left of the unpacking but the archives
+// that could not be read; the imported file and everything outside the user's folder stay as
+// they were.
 #include "FuzzSupport.h"
 
 #include "RecordingNativeFunctions.h"
@@ -113,10 +114,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(service.progress() == 100);
 
     checkChronicleFolders(root);
-    // Nothing is left of the unpacking.
+    // Nothing is left of the unpacking but the archives that could not be read, kept as
+    // plain files.
     const QString importFolder = FileSystem::getUserFolderPath(
         kUser, QStringLiteral("ostrel_configFiles/chrono/temp_QUILO3"));
-    FUZZ_CHECK(entriesOf(importFolder).isEmpty());
+    for (const QString &kept : entriesOf(importFolder)) {
+        const QFileInfo info(importFolder + QLatin1Char('/') + kept);
+        FUZZ_CHECK(name.endsWith(QLatin1String(".zip")));
+        FUZZ_CHECK(info.isFile() && !info.isSymLink());
+        FUZZ_CHECK(FileSystem::isBareFileName(kept) && kept.endsWith(QLatin1String(".zip")));
+    }
     // The imported file is untouched, and nothing appeared beside the user's folders.
     QFile source(path);
     FUZZ_CHECK(source.open(QIODevice::ReadOnly) && source.readAll() == bytes);

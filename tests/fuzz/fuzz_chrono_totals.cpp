@@ -1,4 +1,5 @@
-// A chronicle totals file: every line of it becomes at most two display lines.
+// A chronicle totals file: every line of it becomes at most three display lines; a file over
+// the size bound none.
 #include "FuzzSupport.h"
 
 #include "chrono/ChronoFileService.h"
@@ -28,6 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // SPI gives three lines, the others at most two; "\r" alone also ends a line.
     const int inputLines = bytes.count('\n') + bytes.count('\r') + 1;
     FUZZ_CHECK(lines.size() <= 3 * inputLines);
+    // A file over the bound is not read.
+    if (bytes.size() > ChronoFileService::MaxFixFileBytes)
+        FUZZ_CHECK(lines.isEmpty());
     service.parseFixFile(QString());
     FUZZ_CHECK(service.fixData()->fixDataStringList().isEmpty());
     return 0;
