@@ -73,18 +73,21 @@ Item {
             verify(Fixture.switchLanguage(data.language))
             var page = createTemporaryObject(pageComponent, root)
             waitForRendering(page)
-            var labels = findAll(page, "labelledLabel", []).filter(function(label) { return label.text !== "" })
+            // Each value's label stands in front of it in its line.
+            var labels = findAll(page, "labelledValue", []).map(function(value) {
+                return value.parent.children[0]
+            }).filter(function(label) { return label.text !== "" })
             verify(labels.length >= 6, labels.length + " labels")
-            compare(named(named(page, "languageLine"), "labelledLabel").text, data.label)
+            compare(labels[labels.length - 1].text, data.label)
             for (var i = 0; i < labels.length; ++i) {
                 verify(labels[i].visible && labels[i].width > 0, labels[i].text)
                 verify(!labels[i].truncated, labels[i].text + " cut at " + labels[i].width)
             }
             // The values start where the widest label ends and take the rest of the line.
-            var value = named(named(page, "languageLine"), "labelledValue")
+            var label = labels[labels.length - 1]
+            var value = named(label.parent, "labelledValue")
             verify(value.text !== "")
             verify(!value.truncated, value.text)
-            var label = named(named(page, "languageLine"), "labelledLabel")
             verify(value.mapToItem(root, 0, 0).x >= label.mapToItem(root, 0, 0).x + label.implicitWidth)
         }
 

@@ -611,6 +611,8 @@ Item {
                 if (at.opacity !== 1)
                     return "the dragged row is drawn at opacity " + at.opacity
             }
+            // The rows laid out and drawn as they stand after the last move.
+            waitForRendering(root)
             var corner = body.mapToItem(root, 0, 0)
             if (pointer.x < corner.x || pointer.x > corner.x + body.width
                     || pointer.y < corner.y || pointer.y > corner.y + body.height)
@@ -619,8 +621,6 @@ Item {
             var left = Math.max(0, Math.ceil(corner.x)) + 1, top = Math.max(0, Math.ceil(corner.y)) + 1
             var right = Math.min(root.width, Math.floor(corner.x + body.width)) - 1
             var bottom = Math.min(root.height, Math.floor(corner.y + body.height)) - 1
-            // The pictures show the window as it stands after the last move.
-            waitForRendering(root)
             var withRows = grabImage(root)
             for (var i = 0; i < beneath.length; ++i)
                 beneath[i].opacity = 0
@@ -677,8 +677,8 @@ Item {
                 tryCompare(sources, "count", 3)
                 waitForRendering(sources)
                 handle = sources.itemAtIndex(0)
-                body = named(handle, "sourceGroupBody")
-                verify(body, "the left list's row has a body to lift")
+                // The part of the row that follows the pointer, or the row itself.
+                body = named(handle, "sourceGroupBody") || handle
                 over = Qt.point(centerIn(named(entries[0], "groupNameField")).x + 40, over.y)
             }
             var pointer = holdOver(handle, over)

@@ -419,6 +419,8 @@ Item {
                 if (at.opacity !== 1)
                     return "the dragged row is drawn at opacity " + at.opacity
             }
+            // The rows laid out and drawn as they stand after the last move.
+            waitForRendering(root)
             var corner = body.mapToItem(root, 0, 0)
             if (pointer.x < corner.x || pointer.x > corner.x + body.width
                     || pointer.y < corner.y || pointer.y > corner.y + body.height)
@@ -429,8 +431,6 @@ Item {
             var top = Math.ceil(Math.max(corner.y, shownArea.y)) + 1
             var right = Math.floor(Math.min(corner.x + body.width, shownArea.x + clip.width)) - 1
             var bottom = Math.floor(Math.min(corner.y + body.height, shownArea.y + clip.height)) - 1
-            // The pictures show the window as it stands after the last move.
-            waitForRendering(root)
             var withRows = grabImage(root)
             for (var i = 0; i < beneath.length; ++i)
                 beneath[i].opacity = 0
