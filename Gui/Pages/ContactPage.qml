@@ -33,21 +33,27 @@ Rectangle {
         wrapMode: Text.WordWrap
         elide: Text.ElideNone
     }
+    // A label and its value; the labels of one block share the width of the widest, so that
+    // no label is cut while the values still line up.
     component Labelled: Row {
         property string label: ""
         property string value: ""
         property bool link: false
+        property real labelWidth: 120
+        readonly property real labelImplicitWidth: labelText.implicitWidth
         signal clicked()
         width: parent.width
         spacing: 8
         StandardText {
-            width: 120
+            id: labelText
+            objectName: "labelledLabel"
+            width: parent.labelWidth
             font.pixelSize: Style.textStyle.sizeMedium
             text: parent.label
         }
         StandardText {
             objectName: "labelledValue"
-            width: parent.width - 128
+            width: parent.width - parent.labelWidth - parent.spacing
             font.pixelSize: Style.textStyle.sizeMedium
             textFormat: Text.PlainText
             color: parent.link ? Style.pageStyle.mainBlue : Style.textStyle.textColor
@@ -148,10 +154,16 @@ Rectangle {
         }
 
         Column {
+            id: selection
             objectName: "selection"
             visible: page.selected
             width: parent.width
             spacing: 6
+            // The widest label, within half of the width so that the values keep room.
+            readonly property real labelWidth: Math.min(width / 2, Math.max(120, telLine.labelImplicitWidth,
+                                                                            faxLine.labelImplicitWidth, webLine.labelImplicitWidth,
+                                                                            mailLine.labelImplicitWidth, reachLine.labelImplicitWidth,
+                                                                            languageLine.labelImplicitWidth))
             Value {
                 objectName: "organization"
                 textBold: true
@@ -162,17 +174,21 @@ Rectangle {
             Value { text: page.contact ? page.contact.zip + " " + page.contact.city : "" }
             Value { objectName: "country"; text: page.contact ? page.contact.country : "" }
             Item { width: 1; height: 10 }
-            Labelled { label: qsTr("Tel:") + TranslationService.updateString; value: page.contact ? page.contact.phone : "" }
-            Labelled { label: qsTr("Fax:") + TranslationService.updateString; value: page.contact ? page.contact.fax : "" }
+            Labelled { id: telLine; labelWidth: selection.labelWidth; label: qsTr("Tel:") + TranslationService.updateString; value: page.contact ? page.contact.phone : "" }
+            Labelled { id: faxLine; labelWidth: selection.labelWidth; label: qsTr("Fax:") + TranslationService.updateString; value: page.contact ? page.contact.fax : "" }
             Labelled {
+                id: webLine
                 objectName: "webLine"
+                labelWidth: selection.labelWidth
                 label: qsTr("Web:") + TranslationService.updateString
                 value: page.contact ? page.contact.web : ""
                 link: true
                 onClicked: page.contact.openHtmlLink()
             }
             Labelled {
+                id: mailLine
                 objectName: "mailLine"
+                labelWidth: selection.labelWidth
                 label: qsTr("E-Mail:") + TranslationService.updateString
                 value: page.contact ? page.contact.email : ""
                 link: true
@@ -180,14 +196,20 @@ Rectangle {
             }
             Item { width: 1; height: 10 }
             Labelled {
+                id: reachLine
+                labelWidth: selection.labelWidth
                 label: qsTr("Erreichbar:") + TranslationService.updateString
                 value: page.contact ? page.contact.reachability1Days + " " + page.contact.reachability1Hours : ""
             }
             Labelled {
+                labelWidth: selection.labelWidth
                 label: ""
                 value: page.contact ? page.contact.reachability2Days + " " + page.contact.reachability2Hours : ""
             }
             Labelled {
+                id: languageLine
+                objectName: "languageLine"
+                labelWidth: selection.labelWidth
                 label: qsTr("Kontaktsprache:") + TranslationService.updateString
                 value: page.contact ? page.contact.languages : ""
             }

@@ -51,7 +51,6 @@ Rectangle {
         id: left
         anchors { left: parent.left; top: header.bottom; bottom: parent.bottom }
         width: parent.width / 3
-        z: sourceGroups.dragging ? 1 : 0
         color: Style.pageStyle.backgroundColor
         UserSetList {
             id: list
@@ -68,9 +67,8 @@ Rectangle {
             objectName: "sourceGroups"
             anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 10 }
             height: parent.height / 3
-            // A group dragged over to the right stays visible above the right part.
             property bool dragging: false
-            clip: !dragging
+            clip: true
             interactive: !dragging
             model: ProgramPackagesModelEditPage
             delegate: Item {
@@ -78,39 +76,61 @@ Rectangle {
                 objectName: "sourceGroup"
                 width: sourceGroups.width
                 height: 34
-                property string dragGroupId: model.listIdRole
-                property bool fromOtherList: true
-                Drag.active: sourceArea.drag.active
-                Drag.keys: ["dragProgramGroup"]
-                Row {
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: 6
-                    Image { width: 22; height: 22; source: model.listImageSourceRole }
-                    StandardText { text: model.listTextRole; font.pixelSize: Style.textStyle.sizeSmall }
+                function putBack() {
+                    sourceBody.parent = sourceGroup
+                    sourceBody.x = 0
+                    sourceBody.y = 0
                 }
-                MouseArea {
-                    id: sourceArea
-                    anchors.fill: parent
-                    drag.target: sourceGroup
-                    drag.smoothed: false
-                    onPressed: {
-                        sourceGroup.Drag.hotSpot = Qt.point(mouse.x, mouse.y)
-                        sourceGroups.dragging = true
+                // Lifted into the page's drag layer while it follows the pointer, so that
+                // neither this list's clip nor the right part hides it.
+                Item {
+                    id: sourceBody
+                    objectName: "sourceGroupBody"
+                    width: sourceGroup.width
+                    height: sourceGroup.height
+                    property string dragGroupId: model.listIdRole
+                    property bool fromOtherList: true
+                    Drag.active: sourceArea.drag.active
+                    Drag.keys: ["dragProgramGroup"]
+                    Rectangle {
+                        objectName: "dragBackdrop"
+                        anchors.fill: parent
+                        visible: sourceArea.drag.active
+                        color: Style.pageStyle.backgroundColor
                     }
-                    onReleased: {
-                        var target = sourceGroup.Drag.target
-                        sourceGroup.x = 0
-                        sourceGroup.y = index * 34
-                        sourceGroups.dragging = false
-                        packages.dragEnded()
-                        if (target && target.dropGroupId !== undefined)
-                            CopyViewController.addProgramGroupCopy(SharedObjects.selectedUserSetId, sourceGroup.dragGroupId, target.dropGroupId)
+                    Row {
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 6
+                        Image { width: 22; height: 22; source: model.listImageSourceRole }
+                        StandardText { text: model.listTextRole; font.pixelSize: Style.textStyle.sizeSmall }
                     }
-                    onCanceled: {
-                        sourceGroup.x = 0
-                        sourceGroup.y = index * 34
-                        sourceGroups.dragging = false
-                        packages.dragEnded()
+                    MouseArea {
+                        id: sourceArea
+                        anchors.fill: parent
+                        drag.target: sourceBody
+                        drag.smoothed: false
+                        onPressed: {
+                            sourceBody.Drag.hotSpot = Qt.point(mouse.x, mouse.y)
+                            var at = sourceBody.mapToItem(dragLayer, 0, 0)
+                            sourceBody.parent = dragLayer
+                            // Whole pixels, so that the pictogram is drawn crisp while it moves.
+                            sourceBody.x = Math.round(at.x)
+                            sourceBody.y = Math.round(at.y)
+                            sourceGroups.dragging = true
+                        }
+                        onReleased: {
+                            var target = sourceBody.Drag.target
+                            sourceGroup.putBack()
+                            sourceGroups.dragging = false
+                            packages.dragEnded()
+                            if (target && target.dropGroupId !== undefined)
+                                CopyViewController.addProgramGroupCopy(SharedObjects.selectedUserSetId, sourceBody.dragGroupId, target.dropGroupId)
+                        }
+                        onCanceled: {
+                            sourceGroup.putBack()
+                            sourceGroups.dragging = false
+                            packages.dragEnded()
+                        }
                     }
                 }
             }
@@ -125,5 +145,13 @@ Rectangle {
             if (typeof editLoader !== "undefined" && editLoader.openProgram)
                 editLoader.openProgram(SharedObjects.selectedUserSetId, groupId, programId)
         }
+    }
+
+    // Above both parts: a group taken from the left list is drawn here while it moves.
+    Item {
+        id: dragLayer
+        objectName: "editDragLayer"
+        anchors.fill: parent
+        z: 100
     }
 }

@@ -38,12 +38,13 @@ class Fixture : public QObject
 
 public:
     Fixture(SimStandIns *sims, CommunicationController *communication, Outbox *outbox,
-            MailService *mail, ContactViewController *contact)
+            MailService *mail, ContactViewController *contact, TranslationService *translation)
         : m_sims(sims)
         , m_communication(communication)
         , m_outbox(outbox)
         , m_mail(mail)
         , m_contact(contact)
+        , m_translation(translation)
     { }
 
     Q_INVOKABLE bool serverConnected() const { return m_communication->isKelvroServerConnected(); }
@@ -76,6 +77,11 @@ public:
     {
         SimStandIns::setFaults(m_sims->server(), faults);
     }
+    // The application's catalogue of that language, as a language switch installs it.
+    Q_INVOKABLE bool switchLanguage(const QString &name)
+    {
+        return m_translation->switchLanguage(name) && m_translation->languageName() == name;
+    }
     // What the bubble's "Senden" does.
     Q_INVOKABLE void startOutboxRun() { m_mail->sendOutbox(); }
 
@@ -91,6 +97,7 @@ private:
     Outbox *m_outbox;
     MailService *m_mail;
     ContactViewController *m_contact;
+    TranslationService *m_translation;
 };
 
 class Setup : public QObject
@@ -137,7 +144,7 @@ public slots:
                 });
         m_communication->setKelvroServerAutoConnect(true);
         m_fixture = std::make_unique<Fixture>(m_sims.get(), m_communication.get(), &m_outbox,
-                                              m_mail.get(), m_contact.get());
+                                              m_mail.get(), m_contact.get(), &m_translationService);
 
         m_translation.insert(QStringLiteral("updateString"), QString());
         m_login.insert(QStringLiteral("isKelvroM2MConnected"), true);

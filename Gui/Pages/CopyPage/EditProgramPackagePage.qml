@@ -176,6 +176,13 @@ Item {
                         property string nextKey: ""
                         Drag.active: groupHandle.drag.active
                         Drag.keys: ["dragProgramGroup"]
+                        // The rows the dragged group passes over must not show through it.
+                        Rectangle {
+                            objectName: "dragBackdrop"
+                            anchors.fill: parent
+                            visible: groupHandle.drag.active
+                            color: Style.pageStyle.pageBackgroundColor
+                        }
                         Column {
                             id: groupContent
                             width: parent.width
@@ -283,6 +290,12 @@ Item {
                                         property string nextKey: ""
                                         Drag.active: programHandle.drag.active
                                         Drag.keys: ["dragProgram"]
+                                        Rectangle {
+                                            objectName: "dragBackdrop"
+                                            anchors.fill: parent
+                                            visible: programHandle.drag.active
+                                            color: Style.pageStyle.pageBackgroundColor
+                                        }
                                         Row {
                                             spacing: 8
                                             anchors.verticalCenter: parent.verticalCenter

@@ -38,6 +38,14 @@ Item {
         Drag.active: entry.dragged
         Drag.keys: ["dragInstrument"]
 
+        // The rows the dragged instrument passes over must not show through it.
+        Rectangle {
+            objectName: "dragBackdrop"
+            anchors.fill: parent
+            visible: entry.dragged
+            color: Style.pageStyle.pageBackgroundColor
+        }
+
         Column {
             id: content
             width: parent.width

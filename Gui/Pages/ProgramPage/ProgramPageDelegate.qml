@@ -55,6 +55,14 @@ Item {
         Drag.active: level.dragged
         Drag.keys: ["dragSubProgram"]
 
+        // The rows the dragged level passes over must not show through it.
+        Rectangle {
+            objectName: "dragBackdrop"
+            anchors.fill: parent
+            visible: level.dragged
+            color: Style.pageStyle.pageBackgroundColor
+        }
+
         Column {
             id: column
             width: parent.width
@@ -134,6 +142,8 @@ Item {
                 id: instruments
                 width: parent.width
                 visible: level.expanded
+                // A dragged instrument passes over the add line below, not under it.
+                z: 1
                 Repeater {
                     id: instrumentRepeater
                     objectName: "instrumentRepeater"

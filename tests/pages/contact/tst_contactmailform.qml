@@ -2,9 +2,10 @@ import QtQuick 2.15
 import QtTest 1.15
 import "qrc:/Gui/Pages"
 
-// The contact form over the real contact controller and mail service: a new message handed
-// over while the outbox run started from the bubble is still sending waits behind it, and
-// the form shows the outcome of its own message, not the run's.
+// The contact page and form over the real contact controller and mail service: a new message
+// handed over while the outbox run started from the bubble is still sending waits behind it,
+// and the form shows the outcome of its own message, not the run's; the page's labels are
+// whole in every language.
 Item {
     id: root
     width: 1000
@@ -20,6 +21,11 @@ Item {
     Component {
         id: formComponent
         ContactMailPage { anchors.fill: parent }
+    }
+
+    Component {
+        id: pageComponent
+        ContactPage { anchors.fill: parent }
     }
 
     SignalSpy { id: ends; target: MailService; signalName: "isBusyChanged" }
@@ -48,6 +54,41 @@ Item {
             mouseMove(item, item.width / 2 + 2, item.height / 2)
             mouseMove(item, item.width / 2 + 4, item.height / 2 + 1)
             mouseRelease(item, item.width / 2 + 4, item.height / 2 + 1)
+        }
+
+        function cleanup() {
+            verify(Fixture.switchLanguage("Deutsch"))
+        }
+
+        // The labels of the chosen centre share the width of the widest, so none is cut,
+        // whichever catalogue is loaded.
+        function test_centreLabelsAreWhole_data() {
+            return [
+                { tag: "Deutsch", language: "Deutsch", label: "Kontaktsprache:" },
+                { tag: "English", language: "English", label: "Contact language:" },
+            ]
+        }
+        function test_centreLabelsAreWhole(data) {
+            verify(Fixture.prepare())
+            verify(Fixture.switchLanguage(data.language))
+            var page = createTemporaryObject(pageComponent, root)
+            waitForRendering(page)
+            // Each value's label stands in front of it in its line.
+            var labels = findAll(page, "labelledValue", []).map(function(value) {
+                return value.parent.children[0]
+            }).filter(function(label) { return label.text !== "" })
+            verify(labels.length >= 6, labels.length + " labels")
+            compare(labels[labels.length - 1].text, data.label)
+            for (var i = 0; i < labels.length; ++i) {
+                verify(labels[i].visible && labels[i].width > 0, labels[i].text)
+                verify(!labels[i].truncated, labels[i].text + " cut at " + labels[i].width)
+            }
+            // The values start where the widest label ends and take the rest of the line.
+            var label = labels[labels.length - 1]
+            var value = named(label.parent, "labelledValue")
+            verify(value.text !== "")
+            verify(!value.truncated, value.text)
+            verify(value.mapToItem(root, 0, 0).x >= label.mapToItem(root, 0, 0).x + label.implicitWidth)
         }
 
         function test_ownOutcomeOnly() {

@@ -596,6 +596,98 @@ Item {
             compare(drawnPrograms(edit, 1), ["P1"])
         }
 
+        function shadesApart(one, other) {
+            var most = 0
+            for (var at = 1; at < one.length; at += 2)
+                most = Math.max(most, Math.abs(parseInt(one.substr(at, 2), 16) - parseInt(other.substr(at, 2), 16)))
+            return one.length === other.length ? most : 255
+        }
+        // While the pointer holds a row over the others, the row is drawn whole above them:
+        // what the window shows inside the row stays the same when the rows beneath vanish.
+        function drawnOverTheRows(body, beneath, pointer) {
+            for (var at = body; at; at = at.parent) {
+                if (!at.visible)
+                    return "the dragged row is hidden"
+                if (at.opacity !== 1)
+                    return "the dragged row is drawn at opacity " + at.opacity
+            }
+            // The rows laid out and drawn as they stand after the last move.
+            waitForRendering(root)
+            var corner = body.mapToItem(root, 0, 0)
+            if (pointer.x < corner.x || pointer.x > corner.x + body.width
+                    || pointer.y < corner.y || pointer.y > corner.y + body.height)
+                return "the dragged row is not under the pointer"
+            // Inside the row's edges, which may fall between pixels.
+            var left = Math.max(0, Math.ceil(corner.x)) + 1, top = Math.max(0, Math.ceil(corner.y)) + 1
+            var right = Math.min(root.width, Math.floor(corner.x + body.width)) - 1
+            var bottom = Math.min(root.height, Math.floor(corner.y + body.height)) - 1
+            var withRows = grabImage(root)
+            for (var i = 0; i < beneath.length; ++i)
+                beneath[i].opacity = 0
+            waitForRendering(root)
+            var withoutRows = grabImage(root)
+            for (i = 0; i < beneath.length; ++i)
+                beneath[i].opacity = 1
+            if (withRows.width !== root.width || withoutRows.width !== root.width)
+                return "the window cannot be grabbed"
+            var colours = {}
+            for (var y = top; y < bottom; y += 2) {
+                for (var x = left; x < right; x += 2) {
+                    var shown = String(withRows.pixel(x, y))
+                    // A scaled pictogram may differ by a shade from one picture to the next.
+                    if (shadesApart(shown, String(withoutRows.pixel(x, y))) > 24)
+                        return "a row beneath shows through at " + x + "," + y
+                    colours[shown] = true
+                }
+            }
+            if (Object.keys(colours).length < 2)
+                return "the dragged row draws nothing"
+            return ""
+        }
+        // Holds the row over the rows beneath and hands back where the pointer is.
+        function holdOver(handle, over) {
+            return dragTo(handle, function() { return over }, true)
+        }
+
+        // Groups with two programs each: a group of the set, one taken from the left list, and
+        // a program, each held over the rows beneath.
+        function test_draggedRowIsDrawnOverTheRows_data() {
+            return [
+                { tag: "group C over A", from: "group" },
+                { tag: "group from the left list over A", from: "left list" },
+                { tag: "program P2 of B over A", from: "program" },
+            ]
+        }
+        function test_draggedRowIsDrawnOverTheRows(data) {
+            var edit = openEdit(2, 3, 2)
+            var entries = groupEntries(edit)
+            // Over the first group, half a row below its name, so that rows do not line up.
+            var over = centerIn(named(entries[0], "groupNameField"), 17)
+            var handle, body
+            if (data.from === "group") {
+                handle = named(entries[2], "groupDragHandle")
+                body = named(entries[2], "groupBody")
+            } else if (data.from === "program") {
+                var program = byY(visibleNamed(entries[1], "programEntry"))[1]
+                handle = named(program, "programDragHandle")
+                body = handle.parent.parent
+            } else {
+                verify(CopyViewController.processUserSetSelectionEditPage(Fixture.localId(1)))
+                var sources = named(pageLoader.item, "sourceGroups")
+                tryCompare(sources, "count", 3)
+                waitForRendering(sources)
+                handle = sources.itemAtIndex(0)
+                // The part of the row that follows the pointer, or the row itself.
+                body = named(handle, "sourceGroupBody") || handle
+                over = Qt.point(centerIn(named(entries[0], "groupNameField")).x + 40, over.y)
+            }
+            var pointer = holdOver(handle, over)
+            var problem = drawnOverTheRows(body, entries, pointer)
+            mouseRelease(root, pointer.x, pointer.y)
+            wait(0)
+            verify(problem === "", problem)
+        }
+
         // Programs P1 P2 P3 of the first group: in front of the program dropped on, to the end on
         // the add line, copied when dropped into the other group.
         function test_programDrag_data() {

@@ -404,6 +404,102 @@ Item {
                       "drawn: " + levelTexts(page).join("|"))
         }
 
+        function shadesApart(one, other) {
+            var most = 0
+            for (var at = 1; at < one.length; at += 2)
+                most = Math.max(most, Math.abs(parseInt(one.substr(at, 2), 16) - parseInt(other.substr(at, 2), 16)))
+            return one.length === other.length ? most : 255
+        }
+        // While the pointer holds a row over the others, the row is drawn whole above them:
+        // what the window shows inside the row stays the same when the rows beneath vanish.
+        function drawnOverTheRows(body, beneath, pointer, clip) {
+            for (var at = body; at; at = at.parent) {
+                if (!at.visible)
+                    return "the dragged row is hidden"
+                if (at.opacity !== 1)
+                    return "the dragged row is drawn at opacity " + at.opacity
+            }
+            // The rows laid out and drawn as they stand after the last move.
+            waitForRendering(root)
+            var corner = body.mapToItem(root, 0, 0)
+            if (pointer.x < corner.x || pointer.x > corner.x + body.width
+                    || pointer.y < corner.y || pointer.y > corner.y + body.height)
+                return "the dragged row is not under the pointer"
+            var shownArea = clip.mapToItem(root, 0, 0)
+            // Inside the row's edges, which may fall between pixels.
+            var left = Math.ceil(Math.max(corner.x, shownArea.x)) + 1
+            var top = Math.ceil(Math.max(corner.y, shownArea.y)) + 1
+            var right = Math.floor(Math.min(corner.x + body.width, shownArea.x + clip.width)) - 1
+            var bottom = Math.floor(Math.min(corner.y + body.height, shownArea.y + clip.height)) - 1
+            var withRows = grabImage(root)
+            for (var i = 0; i < beneath.length; ++i)
+                beneath[i].opacity = 0
+            waitForRendering(root)
+            var withoutRows = grabImage(root)
+            for (i = 0; i < beneath.length; ++i)
+                beneath[i].opacity = 1
+            if (withRows.width !== root.width || withoutRows.width !== root.width)
+                return "the window cannot be grabbed"
+            var colours = {}
+            for (var y = top; y < bottom; y += 2) {
+                for (var x = left; x < right; x += 2) {
+                    var shown = String(withRows.pixel(x, y))
+                    // A scaled pictogram may differ by a shade from one picture to the next.
+                    if (shadesApart(shown, String(withoutRows.pixel(x, y))) > 24)
+                        return "a row beneath shows through at " + x + "," + y
+                    colours[shown] = true
+                }
+            }
+            if (Object.keys(colours).length < 2)
+                return "the dragged row draws nothing"
+            return ""
+        }
+        function holdOver(handle, to) {
+            var from = centerIn(handle)
+            mousePress(root, from.x, from.y)
+            var steps = 12
+            for (var i = 1; i <= steps; ++i) {
+                mouseMove(root, from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps)
+                wait(0)
+            }
+            return to
+        }
+
+        // A level held over the first level, and an instrument held over the first
+        // instrument, half a row off so that the rows do not line up.
+        function test_draggedRowIsDrawnOverTheRows_data() {
+            return [
+                { tag: "level C over A", row: "level" },
+                { tag: "instrument I3 over I1", row: "instrument" },
+            ]
+        }
+        function test_draggedRowIsDrawnOverTheRows(data) {
+            var types = ["Monopolar_Handgriff", "Bipolar_Pinzette", "Monopolar_Fussschalter"]
+            var page = open(data.row === "level" ? 3 : 1, types)
+            var list = findAll(page, "levelList", [])[0]
+            var rows = visibleNamed(page, data.row === "level" ? "levelHeader" : "instrumentEntry")
+            rows.sort(function(a, b) { return a.mapToItem(root, 0, 0).y - b.mapToItem(root, 0, 0).y })
+            var handle, body, beneath
+            if (data.row === "level") {
+                handle = findAll(rows[2], "levelDragHandle", [])[0]
+                body = rows[2].parent.parent
+                var level = body.parent
+                beneath = []
+                for (var i = 0; i < list.contentItem.children.length; ++i)
+                    if (list.contentItem.children[i] !== level)
+                        beneath.push(list.contentItem.children[i])
+            } else {
+                handle = findAll(rows[2], "instrumentDragHandle", [])[0]
+                body = handle.parent.parent.parent
+                beneath = rows.slice(0, 2)
+            }
+            var pointer = holdOver(handle, centerIn(rows[0], rows[0].height / 3))
+            var problem = drawnOverTheRows(body, beneath, pointer, list)
+            mouseRelease(root, pointer.x, pointer.y)
+            wait(0)
+            verify(problem === "", problem)
+        }
+
         // Instruments I1 I2 I3 of one level, the same rules.
         function test_instrumentDrag_data() {
             return [
