@@ -46,6 +46,27 @@ int createTemporary(const QString &folder, const QString &name, mode_t mode, QBy
     return -1;
 }
 
+// Hands a descriptor opened with O_NONBLOCK to file when it is a regular file, in blocking
+// mode again; otherwise closes it.
+bool adoptRegular(int fd, QFile &file, QIODevice::OpenMode mode, QString *error)
+{
+    struct stat status = {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        setError(error, QStringLiteral("not a regular file"));
+        return false;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        setError(error, file.errorString());
+        return false;
+    }
+    return true;
+}
+
 bool writeAll(int fd, const char *data, qint64 size)
 {
     qint64 left = size;
@@ -201,20 +222,7 @@ bool SafeFile::openRegular(const QString &path, QFile &file, QIODevice::OpenMode
         setError(error, errnoText());
         return false;
     }
-    struct stat status = {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        setError(error, QStringLiteral("not a regular file"));
-        return false;
-    }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
-        setError(error, file.errorString());
-        return false;
-    }
-    return true;
+    return adoptRegular(fd, file, mode, error);
 }
 
 bool SafeFile::isRegularOrMissing(const QString &path)
@@ -265,18 +273,5 @@ bool SafeFile::openForAppend(const QString &path, QFile &file, QString *error)
         setError(error, errnoText());
         return false;
     }
-    struct stat status = {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        setError(error, QStringLiteral("not a regular file"));
-        return false;
-    }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
-        setError(error, file.errorString());
-        return false;
-    }
-    return true;
+    return adoptRegular(fd, file, QIODevice::WriteOnly | QIODevice::Append, error);
 }
