@@ -5,6 +5,7 @@ import "../CustomComponents"
 DialogBase {
     id: dialog
     DialogBox {
+        id: box
         objectName: "addLevelBox"
         title: qsTr("Neues Subprogramm hinzufügen") + TranslationService.updateString
         message: qsTr("Subprogrammname:") + TranslationService.updateString
@@ -22,6 +23,8 @@ DialogBase {
             anchors.fill: parent
             placeholderText: qsTr("Subprogramm") + TranslationService.updateString
             focus: true
+            // Return confirms, as the OK button does.
+            onAccepted: box.rightClicked()
         }
     }
 }

@@ -8,6 +8,7 @@ DialogBase {
     property string listId: ""
     property int row: 0
     DialogBox {
+        id: box
         objectName: "addProgramBox"
         title: qsTr("Neues Programm hinzufügen") + TranslationService.updateString
         message: qsTr("Programmname:") + TranslationService.updateString
@@ -25,6 +26,8 @@ DialogBase {
             anchors.fill: parent
             placeholderText: qsTr("Programm") + TranslationService.updateString
             focus: true
+            // Return confirms, as the OK button does.
+            onAccepted: box.rightClicked()
         }
     }
 }

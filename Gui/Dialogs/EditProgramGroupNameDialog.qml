@@ -7,6 +7,7 @@ DialogBase {
     id: dialog
     property string listIdRoleText: "NEUTRAL"
     DialogBox {
+        id: box
         objectName: "programGroupNameBox"
         title: qsTr("Neue Programmgruppe hinzufügen") + TranslationService.updateString
         message: qsTr("Programmgruppenname:") + TranslationService.updateString
@@ -18,6 +19,13 @@ DialogBase {
             CopyViewController.createNewProgramGroup(SharedObjects.selectedUserSetId, nameField.text, dialog.listIdRoleText)
             dialogLoader.closeDialog(true)
         }
-        NameField { id: nameField; objectName: "groupNameField"; anchors.fill: parent; focus: true }
+        NameField {
+            id: nameField
+            objectName: "groupNameField"
+            anchors.fill: parent
+            focus: true
+            // Return confirms, as the OK button does.
+            onAccepted: box.rightClicked()
+        }
     }
 }

@@ -6,6 +6,7 @@ DialogBase {
     id: dialog
     property string name: ""
     DialogBox {
+        id: box
         objectName: "renameProgramBox"
         title: qsTr("Programm umbenennen") + TranslationService.updateString
         message: qsTr("Neuer Name:") + TranslationService.updateString
@@ -24,6 +25,8 @@ DialogBase {
             anchors.fill: parent
             text: dialog.name
             focus: true
+            // Return confirms, as the OK button does.
+            onAccepted: box.rightClicked()
         }
     }
 }

@@ -180,6 +180,34 @@ TestCase {
         }
     }
 
+    // Return in a name field confirms the dialog as its OK button does; what it made is drawn.
+    function test_returnConfirmsTheName_data() {
+        return [
+            { tag: "new program", button: "addProgram", drawn: "XY" },
+            { tag: "new program group", dialog: "EditProgramGroupNameDialog", p: "NEUTRAL", drawn: "XY" },
+            { tag: "new subprogram", dialog: "AddLevelDialog" },
+            { tag: "rename program", dialog: "RenameProgramDialog", p: "P1" },
+        ]
+    }
+    function test_returnConfirmsTheName(data) {
+        openWindow()
+        var edit = openEditPage()
+        if (data.button)
+            click(named(edit, data.button), data.button)
+        else
+            dialogLoader().showDialog(data.dialog, data.p)
+        tryVerify(function() { return dialog() !== null })
+        waitForRendering(dialog())
+        keyClick("X")
+        keyClick("Y")
+        keyClick(Qt.Key_Return)
+        tryVerify(function() { return dialog() === null }, 3000, "Return closes the dialog")
+        if (data.drawn) {
+            tryVerify(function() { return withText(inWindow("editPage"), data.drawn) !== null },
+                      3000, data.drawn + " is drawn on the edit page")
+        }
+    }
+
     // The name question and its overwrite question, reached from every way of leaving a
     // changed set: another module, logging out, closing the window, a manual synchronisation.
     function leaveBy(target) {
