@@ -43,9 +43,10 @@ DialogBase {
                     anchors.fill: parent
                     visible: !model.isSwitchRole
                     label: model.titleRole
-                    minimum: model.minValueRole
-                    maximum: model.maxValueRole
-                    step: model.stepSizeRole
+                    // A switch row's limits are texts, and its slider is hidden.
+                    minimum: model.isSwitchRole ? 0 : model.minValueRole
+                    maximum: model.isSwitchRole ? 0 : model.maxValueRole
+                    step: model.isSwitchRole ? 1 : model.stepSizeRole
                     decimals: model.decimalsRole
                     defaultValue: model.isSwitchRole ? 0 : model.valueRole
                     value: model.isSwitchRole ? 0 : model.valueRole
