@@ -119,7 +119,8 @@ private:
     void setFaults(const QString &fault);
     void expectTimeOut() { m_service->setTimeout(kTimeout); }
     bool connectServer();
-    bool runToEnd();
+    // guardMs only bounds a run that never ends; a run that ends returns at once.
+    bool runToEnd(int guardMs = kWait);
     QStringList requests(const QString &prefix) const { return m_received.filter(prefix); }
 
     std::unique_ptr<SimStandIns> m_sims;
@@ -226,12 +227,12 @@ bool TestSynchronizeService::connectServer()
     return serveEventsUntil([this] { return m_communication->isKelvroServerConnected(); }, kWait);
 }
 
-bool TestSynchronizeService::runToEnd()
+bool TestSynchronizeService::runToEnd(int guardMs)
 {
     const int before = m_completed->count();
     m_service->synchronize();
     return serveEventsUntil([&] { return m_completed->count() > before && !m_service->isActive(); },
-                            kWait);
+                            guardMs);
 }
 
 void TestSynchronizeService::endings_data()
@@ -786,7 +787,8 @@ void TestSynchronizeService::listOverItsLimitIsNotUsed()
     });
     TestLog::clear();
     QVERIFY(connectServer());
-    QVERIFY(runToEnd());
+    // Lists of 20 000 lines take a sanitizer build, which unwinds every allocation, longer.
+    QVERIFY(runToEnd(6 * kWait));
     QCOMPARE(m_timeout->count(), 0);
     QCOMPARE(m_reset->count(), 1);
 
