@@ -61,6 +61,18 @@ bool matchesAny(const QString &name, const QStringList &patterns)
     return false;
 }
 
+// Removes one leftover temporary file and says so under origin.
+bool removeLeftover(const QString &origin, const QString &path)
+{
+    if (QFile::remove(path)) {
+        Logger::info(origin + QStringLiteral(": Removed the leftover temporary file %1").arg(path));
+        return true;
+    }
+    Logger::warn(origin
+                 + QStringLiteral(": Could not remove the leftover temporary file %1").arg(path));
+    return false;
+}
+
 } // namespace
 
 int StaleFileCleaner::clean(const QString &baseFolder)
@@ -120,16 +132,9 @@ int StaleFileCleaner::removeTemporaryLeftovers(const QString &folder,
     for (const QFileInfo &file : files) {
         if (!isTemporaryLeftover(file.fileName(), namePatterns))
             continue;
-        if (QFile::remove(file.absoluteFilePath())) {
+        if (removeLeftover(QStringLiteral("StaleFileCleaner::removeTemporaryLeftovers"),
+                           file.absoluteFilePath()))
             ++removed;
-            Logger::info(QStringLiteral("StaleFileCleaner::removeTemporaryLeftovers")
-                         + QStringLiteral(": Removed the leftover temporary file %1")
-                               .arg(file.absoluteFilePath()));
-        } else {
-            Logger::warn(QStringLiteral("StaleFileCleaner::removeTemporaryLeftovers")
-                         + QStringLiteral(": Could not remove the leftover temporary file %1")
-                               .arg(file.absoluteFilePath()));
-        }
     }
     return removed;
 }
@@ -145,16 +150,9 @@ int StaleFileCleaner::removeWriterLeftovers(const QString &folder)
         const QFileInfo file = entries.fileInfo();
         if (file.isSymLink() || !file.isFile() || !SafeFile::isTemporaryName(file.fileName()))
             continue;
-        if (QFile::remove(file.filePath())) {
+        if (removeLeftover(QStringLiteral("StaleFileCleaner::removeWriterLeftovers"),
+                           file.filePath()))
             ++removed;
-            Logger::info(
-                QStringLiteral("StaleFileCleaner::removeWriterLeftovers")
-                + QStringLiteral(": Removed the leftover temporary file %1").arg(file.filePath()));
-        } else {
-            Logger::warn(QStringLiteral("StaleFileCleaner::removeWriterLeftovers")
-                         + QStringLiteral(": Could not remove the leftover temporary file %1")
-                               .arg(file.filePath()));
-        }
     }
     return removed;
 }
