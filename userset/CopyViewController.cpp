@@ -906,11 +906,11 @@ void CopyViewController::moveProgramGroup(const QString &userSetId, const QStrin
         if (row >= 0)
             m_programPackagesModel->update(row);
     } else if (groupIdBefore == LAST_ELEMENT) {
-        set->moveProgramGroupToEnd(groupIdMove);
-        m_programPackagesModel->moveElementToEnd(groupIdMove);
-        m_programModels.moveToEnd(groupIdMove);
-    } else {
-        set->moveProgramGroup(groupIdMove, groupIdBefore);
+        if (set->moveProgramGroupToEnd(groupIdMove)) {
+            m_programPackagesModel->moveElementToEnd(groupIdMove);
+            m_programModels.moveToEnd(groupIdMove);
+        }
+    } else if (set->moveProgramGroup(groupIdMove, groupIdBefore)) {
         m_programPackagesModel->moveElement(groupIdMove, groupIdBefore);
         m_programModels.move(groupIdMove, groupIdBefore);
     }
@@ -934,13 +934,10 @@ void CopyViewController::swapPrograms(const QString &userSetId, const QString &p
     // The group's own list, found by its id rather than by the page's row.
     StringListModel *programs = m_programModels.find(programGroupId);
     if (programId2 == LAST_ELEMENT) {
-        group->moveProgramToEnd(programId1);
-        if (programs)
+        if (group->moveProgramToEnd(programId1) && programs)
             programs->moveElementToEnd(programId1);
-    } else {
-        group->moveProgram(programId1, programId2);
-        if (programs)
-            programs->moveElement(programId1, programId2);
+    } else if (group->moveProgram(programId1, programId2) && programs) {
+        programs->moveElement(programId1, programId2);
     }
     const int row = m_programPackagesModel->indexOf(programGroupId);
     if (row >= 0)

@@ -2,6 +2,7 @@
 
 #include "core/StringListModel.h"
 #include "userset/InstanceMap.h"
+#include "userset/MoveInFront.h"
 #include "userset/TreeCopy.h"
 #include "userset/UniqueName.h"
 #include "userset/UserProgram.h"
@@ -181,34 +182,38 @@ QString ProgramGroup::uniqueProgramName(const UserProgram *program, const QStrin
     return firstFreeName(wanted, taken);
 }
 
-void ProgramGroup::moveProgram(const QString &programId, const QString &targetProgramId)
+int ProgramGroup::indexOfProgram(const QString &programId) const
 {
-    setModified();
-    const UserProgram *program = UserProgram::findById(programId);
-    const UserProgram *target = UserProgram::findById(targetProgramId);
-    const auto find = [this](const UserProgram *wanted) {
-        return std::find_if(m_programs.begin(), m_programs.end(),
-                            [wanted](const auto &entry) { return entry.get() == wanted; });
-    };
-    const auto from = find(program);
-    if (from == m_programs.end() || find(target) == m_programs.end() || program == target)
-        return;
-    std::unique_ptr<UserProgram> moved = std::move(*from);
-    m_programs.erase(from);
-    m_programs.insert(find(target), std::move(moved));
-}
-
-void ProgramGroup::moveProgramToEnd(const QString &programId)
-{
-    setModified();
     const UserProgram *program = UserProgram::findById(programId);
     const auto it = std::find_if(m_programs.begin(), m_programs.end(),
                                  [program](const auto &entry) { return entry.get() == program; });
-    if (it == m_programs.end())
-        return;
-    std::unique_ptr<UserProgram> moved = std::move(*it);
-    m_programs.erase(it);
-    m_programs.push_back(std::move(moved));
+    return program && it != m_programs.end() ? int(it - m_programs.begin()) : -1;
+}
+
+bool ProgramGroup::moveProgram(const QString &programId, const QString &targetProgramId)
+{
+    const int from = indexOfProgram(programId);
+    const int to = indexOfProgram(targetProgramId);
+    if (from >= 0 && to >= 0 && !movesInFront(from, to, int(m_programs.size())))
+        return false;
+    setModified();
+    if (from < 0 || to < 0)
+        return false;
+    moveInFront(m_programs, from, to);
+    return true;
+}
+
+bool ProgramGroup::moveProgramToEnd(const QString &programId)
+{
+    const int from = indexOfProgram(programId);
+    const int count = int(m_programs.size());
+    if (from >= 0 && !movesInFront(from, count, count))
+        return false;
+    setModified();
+    if (from < 0)
+        return false;
+    moveInFront(m_programs, from, count);
+    return true;
 }
 
 void ProgramGroup::deleteMarkedElements()

@@ -42,8 +42,9 @@ public:
 
     QString uniqueProgramName(const UserProgram *program, const QString &wantedName,
                               bool keepCurrent, bool force) const;
-    void moveProgram(const QString &programId, const QString &targetProgramId);
-    void moveProgramToEnd(const QString &programId);
+    // The moves answer whether the order changed; one that leaves it does not mark the set.
+    bool moveProgram(const QString &programId, const QString &targetProgramId);
+    bool moveProgramToEnd(const QString &programId);
     void deleteMarkedElements();
 
     QString pictogramImage() const;
@@ -61,6 +62,8 @@ private:
     explicit ProgramGroup(CloneTag);
     void adopt(UserSet *set);
     void setModified() const;
+    // The index of the registered program with that id in this group, or -1.
+    int indexOfProgram(const QString &programId) const;
 
     QString m_id;
     QString m_name;

@@ -371,11 +371,11 @@ void ProgramViewController::swapProgramLevels(const QString &userProgramId,
     if (programLevelId1 == programLevelId2) {
         m_levelList.moveElement(programLevelId1, programLevelId2);
     } else if (UserProgram *program = UserProgram::findById(userProgramId)) {
+        // A level dropped back on its own place changes no order and marks nothing.
         if (programLevelId2 == lastElement()) {
-            program->moveLevelToEnd(programLevelId1);
-            m_levelList.moveElementToEnd(programLevelId1);
-        } else {
-            program->moveLevel(programLevelId1, programLevelId2);
+            if (program->moveLevelToEnd(programLevelId1))
+                m_levelList.moveElementToEnd(programLevelId1);
+        } else if (program->moveLevel(programLevelId1, programLevelId2)) {
             m_levelList.moveElement(programLevelId1, programLevelId2);
         }
     }

@@ -6,6 +6,7 @@
 #include "userset/InstrumentActivation.h"
 #include "userset/InstrumentConfiguration.h"
 #include "userset/InstrumentDefinition.h"
+#include "userset/MoveInFront.h"
 #include "userset/ProgramGroup.h"
 #include "userset/ProgramLevel.h"
 #include "userset/TreeCopy.h"
@@ -233,39 +234,38 @@ void UserProgram::markForDeleteLevel(const QString &levelId, bool flag)
         m_levels[size_t(index)]->setMarkedForDelete(flag);
 }
 
-void UserProgram::moveLevel(const QString &levelId, const QString &targetLevelId)
+int UserProgram::indexOfRegisteredLevel(const QString &levelId) const
 {
-    setModified();
-    const ProgramLevel *level = ProgramLevel::findById(levelId);
-    const ProgramLevel *target = ProgramLevel::findById(targetLevelId);
-    int from = -1;
-    int to = -1;
-    for (size_t i = 0; i < m_levels.size(); ++i) {
-        if (m_levels[i].get() == level)
-            from = int(i);
-        if (m_levels[i].get() == target)
-            to = int(i);
-    }
-    if (from < 0 || to < 0 || from == to)
-        return;
-    std::unique_ptr<ProgramLevel> moved = std::move(m_levels[size_t(from)]);
-    m_levels.erase(m_levels.begin() + from);
-    const auto at = std::find_if(m_levels.begin(), m_levels.end(),
-                                 [target](const auto &entry) { return entry.get() == target; });
-    m_levels.insert(at, std::move(moved));
-}
-
-void UserProgram::moveLevelToEnd(const QString &levelId)
-{
-    setModified();
     const ProgramLevel *level = ProgramLevel::findById(levelId);
     const auto it = std::find_if(m_levels.begin(), m_levels.end(),
                                  [level](const auto &entry) { return entry.get() == level; });
-    if (it == m_levels.end())
-        return;
-    std::unique_ptr<ProgramLevel> moved = std::move(*it);
-    m_levels.erase(it);
-    m_levels.push_back(std::move(moved));
+    return level && it != m_levels.end() ? int(it - m_levels.begin()) : -1;
+}
+
+bool UserProgram::moveLevel(const QString &levelId, const QString &targetLevelId)
+{
+    const int from = indexOfRegisteredLevel(levelId);
+    const int to = indexOfRegisteredLevel(targetLevelId);
+    if (from >= 0 && to >= 0 && !movesInFront(from, to, int(m_levels.size())))
+        return false;
+    setModified();
+    if (from < 0 || to < 0)
+        return false;
+    moveInFront(m_levels, from, to);
+    return true;
+}
+
+bool UserProgram::moveLevelToEnd(const QString &levelId)
+{
+    const int from = indexOfRegisteredLevel(levelId);
+    const int count = int(m_levels.size());
+    if (from >= 0 && !movesInFront(from, count, count))
+        return false;
+    setModified();
+    if (from < 0)
+        return false;
+    moveInFront(m_levels, from, count);
+    return true;
 }
 
 void UserProgram::addInstrument(const QString &type, const QString &name)
@@ -398,36 +398,40 @@ void UserProgram::markForDeleteInstrument(const QString &instrumentId, bool flag
         markWhole(false);
 }
 
-void UserProgram::moveInstrument(const QString &levelId, const QString &instrumentId,
+bool UserProgram::moveInstrument(const QString &levelId, const QString &instrumentId,
                                  const QString &targetInstrumentId)
 {
-    setModified();
     const int levelIndex = indexOfLevel(levelId);
-    if (levelIndex < 0)
-        return;
-    const ProgramLevel *level = m_levels[size_t(levelIndex)].get();
-    const int from = level->indexOfId(instrumentId);
-    const int to = level->indexOfId(targetInstrumentId);
+    const ProgramLevel *level = levelIndex >= 0 ? m_levels[size_t(levelIndex)].get() : nullptr;
+    const int from = level ? level->indexOfId(instrumentId) : -1;
+    const int to = level ? level->indexOfId(targetInstrumentId) : -1;
+    if (from >= 0 && to >= 0 && !movesInFront(from, to, int(level->instruments().size())))
+        return false;
+    setModified();
     if (from < 0 || to < 0)
-        return;
+        return false;
     for (const auto &each : m_levels)
         each->moveInstrument(from, to);
+    return true;
 }
 
-void UserProgram::moveInstrumentToEnd(const QString &levelId, const QString &instrumentId)
+bool UserProgram::moveInstrumentToEnd(const QString &levelId, const QString &instrumentId)
 {
-    setModified();
     const int levelIndex = indexOfLevel(levelId);
-    if (levelIndex < 0)
-        return;
-    const int from = m_levels[size_t(levelIndex)]->indexOfId(instrumentId);
+    const ProgramLevel *level = levelIndex >= 0 ? m_levels[size_t(levelIndex)].get() : nullptr;
+    const int from = level ? level->indexOfId(instrumentId) : -1;
+    const int count = level ? int(level->instruments().size()) : 0;
+    if (from >= 0 && !movesInFront(from, count, count))
+        return false;
+    setModified();
     if (from < 0)
-        return;
+        return false;
     for (const auto &each : m_levels) {
         std::unique_ptr<Instrument> moved = each->takeInstrument(from);
         if (moved)
             each->appendInstrument(std::move(moved));
     }
+    return true;
 }
 
 void UserProgram::renameInstrument(const QString &instrumentId, const QString &newName,

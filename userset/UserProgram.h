@@ -49,8 +49,9 @@ public:
     void addLevel(const QString &name);
     void deleteLevel(const QString &levelId);
     void markForDeleteLevel(const QString &levelId, bool flag);
-    void moveLevel(const QString &levelId, const QString &targetLevelId);
-    void moveLevelToEnd(const QString &levelId);
+    // The moves answer whether the order changed; one that leaves it does not mark the set.
+    bool moveLevel(const QString &levelId, const QString &targetLevelId);
+    bool moveLevelToEnd(const QString &levelId);
     void addInstrument(const QString &type, const QString &name);
     void addParentInstrument(const QString &type, const QString &name, const QString &languageName,
                              int row);
@@ -58,9 +59,9 @@ public:
                                     const QString &instrumentId, int row);
     void deleteInstrument(const QString &instrumentId);
     void markForDeleteInstrument(const QString &instrumentId, bool flag);
-    void moveInstrument(const QString &levelId, const QString &instrumentId,
+    bool moveInstrument(const QString &levelId, const QString &instrumentId,
                         const QString &targetInstrumentId);
-    void moveInstrumentToEnd(const QString &levelId, const QString &instrumentId);
+    bool moveInstrumentToEnd(const QString &levelId, const QString &instrumentId);
     void renameInstrument(const QString &instrumentId, const QString &newName, bool allLevels);
     void setAliasType(const QString &instrumentId, const QString &type, bool allLevels);
     void dropUnsupportedActivations(const QString &instrumentId, bool allLevels);
@@ -78,6 +79,8 @@ private:
     // Finds the instrument and its position, logging with origin when either is missing.
     Instrument *locate(const QString &instrumentId, const char *origin, int &position) const;
     int indexOfLevel(const QString &levelId) const;
+    // The index of the registered level with that id in this program, or -1.
+    int indexOfRegisteredLevel(const QString &levelId) const;
 
     QString m_id;
     QString m_name;

@@ -5,6 +5,7 @@
 #include "userset/Instrument.h"
 #include "userset/InstrumentConfiguration.h"
 #include "userset/InstrumentDefinition.h"
+#include "userset/MoveInFront.h"
 #include "userset/ProgramGroup.h"
 #include "userset/ProgramLevel.h"
 #include "userset/TreeCopy.h"
@@ -205,34 +206,39 @@ void UserSet::markForDeleteProgramGroup(const QString &groupId, bool flag)
     }
 }
 
-void UserSet::moveProgramGroup(const QString &groupId, const QString &targetGroupId)
+int UserSet::indexOfGroup(const QString &groupId) const
 {
-    m_modified = true;
-    const ProgramGroup *group = ProgramGroup::findById(groupId);
-    const ProgramGroup *target = ProgramGroup::findById(targetGroupId);
-    const auto find = [this](const ProgramGroup *wanted) {
-        return std::find_if(m_programGroups.begin(), m_programGroups.end(),
-                            [wanted](const auto &entry) { return entry.get() == wanted; });
-    };
-    const auto from = find(group);
-    if (from == m_programGroups.end() || find(target) == m_programGroups.end() || group == target)
-        return;
-    std::unique_ptr<ProgramGroup> moved = std::move(*from);
-    m_programGroups.erase(from);
-    m_programGroups.insert(find(target), std::move(moved));
-}
-
-void UserSet::moveProgramGroupToEnd(const QString &groupId)
-{
-    m_modified = true;
     const ProgramGroup *group = ProgramGroup::findById(groupId);
     const auto it = std::find_if(m_programGroups.begin(), m_programGroups.end(),
                                  [group](const auto &entry) { return entry.get() == group; });
-    if (it == m_programGroups.end())
-        return;
-    std::unique_ptr<ProgramGroup> moved = std::move(*it);
-    m_programGroups.erase(it);
-    m_programGroups.push_back(std::move(moved));
+    return group && it != m_programGroups.end() ? int(it - m_programGroups.begin()) : -1;
+}
+
+bool UserSet::moveProgramGroup(const QString &groupId, const QString &targetGroupId)
+{
+    const int from = indexOfGroup(groupId);
+    const int to = indexOfGroup(targetGroupId);
+    const int count = int(m_programGroups.size());
+    if (from >= 0 && to >= 0 && !movesInFront(from, to, count))
+        return false;
+    m_modified = true;
+    if (from < 0 || to < 0)
+        return false;
+    moveInFront(m_programGroups, from, to);
+    return true;
+}
+
+bool UserSet::moveProgramGroupToEnd(const QString &groupId)
+{
+    const int from = indexOfGroup(groupId);
+    const int count = int(m_programGroups.size());
+    if (from >= 0 && !movesInFront(from, count, count))
+        return false;
+    m_modified = true;
+    if (from < 0)
+        return false;
+    moveInFront(m_programGroups, from, count);
+    return true;
 }
 
 QString UserSet::uniqueProgramGroupName(const ProgramGroup *group, const QString &wantedName,

@@ -85,8 +85,9 @@ public:
     void appendProgramGroup(std::unique_ptr<ProgramGroup> group);
     void deleteProgramGroup(const QString &groupId);
     void markForDeleteProgramGroup(const QString &groupId, bool flag);
-    void moveProgramGroup(const QString &groupId, const QString &targetGroupId);
-    void moveProgramGroupToEnd(const QString &groupId);
+    // The moves answer whether the order changed; one that leaves it does not mark the set.
+    bool moveProgramGroup(const QString &groupId, const QString &targetGroupId);
+    bool moveProgramGroupToEnd(const QString &groupId);
     QString uniqueProgramGroupName(const ProgramGroup *group, const QString &wantedName,
                                    bool keepCurrent, bool force);
 
@@ -125,6 +126,8 @@ private:
     explicit UserSet(CloneTag);
     void copyOwnFields(const UserSet &other);
     void copyContentFrom(const UserSet &other);
+    // The index of the registered group with that id in this set, or -1.
+    int indexOfGroup(const QString &groupId) const;
 
     QString m_id;
     QString m_lastUsedProgramGroup;

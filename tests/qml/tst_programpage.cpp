@@ -32,6 +32,8 @@ public:
         m_program = addProgram(*group, QStringLiteral("Laparoskopie"), levels, types);
         addTips(*m_program);
         m_controller->processProgramSelection(m_set->id(), group->id(), m_program->id());
+        // As a set read from its file: nothing changed yet.
+        m_set->clearModified();
     }
     Q_INVOKABLE QString instrumentId(int level, int index) const
     {

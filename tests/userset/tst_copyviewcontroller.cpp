@@ -915,8 +915,11 @@ void TestCopyViewController::rights()
         m_copy->addProgramGroupCopy(set->id(), groupId, CopyViewController::LAST_ELEMENT);
         changed = set->programGroups().size() == 2;
     } else if (operation == "moveGroup") {
+        // In front of a second group, so that the move changes the order.
+        set->appendProgramGroup(std::make_unique<ProgramGroup>(set));
+        set->clearModified();
         m_copy->moveProgramGroup(set->id(), groupId, CopyViewController::LAST_ELEMENT);
-        changed = set->isModified();
+        changed = set->isModified() && set->programGroups().back()->id() == groupId;
     }
     QCOMPARE(changed, !refused);
     const QStringList refusals = TestLog::entries().filter("refused without the right");

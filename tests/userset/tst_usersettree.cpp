@@ -151,6 +151,93 @@ private slots:
                  QStringLiteral("Neues Instrument3"));
     }
 
+    // Three groups, programs, levels and instruments; each moved in front of another (3: to the
+    // end). A move that leaves the order as it was (onto itself, in front of the one behind it,
+    // the last one to the end) changes nothing and does not mark the set; every other does.
+    void movesMarkOnlyWhatChanges_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("expected");
+        for (const char *kind : {"group", "program", "level", "instrument"}) {
+            const auto row = [kind](const char *what, int from, int to, const char *expected) {
+                QTest::addRow("%s %s", kind, what)
+                    << QString::fromLatin1(kind) << from << to << QString::fromLatin1(expected);
+            };
+            row("onto itself", 1, 1, "012");
+            row("in front of the next", 0, 1, "012");
+            row("last to the end", 2, 3, "012");
+            row("middle to the end", 1, 3, "021");
+            row("last in front of the first", 2, 0, "201");
+            row("first in front of the last", 0, 2, "102");
+        }
+    }
+    void movesMarkOnlyWhatChanges()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, expected);
+        UserSet set(UserSetTypeEnum::USER_TEMPLATE);
+        QList<ProgramGroup *> groups;
+        for (const char *name : {"0", "1", "2"})
+            groups << addGroup(set, QLatin1String(name));
+        for (const char *name : {"0", "1", "2"})
+            addProgram(*groups[0], QLatin1String(name), 1, {});
+        UserProgram *program
+            = addProgram(*groups[1], QStringLiteral("P"), 3,
+                         {"Monopolar_Handgriff", "Bipolar_Pinzette", "Monopolar_Fussschalter"});
+        // The levels are L0 L1 L2; the instruments are named after their types.
+        const QStringList types{"Monopolar_Handgriff", "Bipolar_Pinzette",
+                                "Monopolar_Fussschalter"};
+        const auto order = [&](int level) {
+            QString text;
+            if (kind == "group")
+                for (const auto &each : set.programGroups())
+                    text += each->name();
+            else if (kind == "program")
+                for (const auto &each : groups[0]->programs())
+                    text += each->name();
+            else if (kind == "level")
+                for (const auto &each : program->levels())
+                    text += each->name().mid(1);
+            else
+                for (const auto &each : program->levels()[size_t(level)]->instruments())
+                    text += QString::number(types.indexOf(each->type()));
+            return text;
+        };
+        const auto idAt = [&](int index) -> QString {
+            if (kind == "group")
+                return set.programGroups()[size_t(index)]->id();
+            if (kind == "program")
+                return groups[0]->programs()[size_t(index)]->id();
+            if (kind == "level")
+                return program->levels()[size_t(index)]->id();
+            return instrumentAt(*program, 1, index)->id();
+        };
+        const QString moved = idAt(from);
+        const QString target = to < 3 ? idAt(to) : QString();
+        const QString levelId = program->levels()[1]->id();
+        set.clearModified();
+        bool changed = false;
+        if (kind == "group")
+            changed
+                = to < 3 ? set.moveProgramGroup(moved, target) : set.moveProgramGroupToEnd(moved);
+        else if (kind == "program")
+            changed = to < 3 ? groups[0]->moveProgram(moved, target)
+                             : groups[0]->moveProgramToEnd(moved);
+        else if (kind == "level")
+            changed = to < 3 ? program->moveLevel(moved, target) : program->moveLevelToEnd(moved);
+        else
+            changed = to < 3 ? program->moveInstrument(levelId, moved, target)
+                             : program->moveInstrumentToEnd(levelId, moved);
+        QCOMPARE(order(0), expected);
+        QCOMPARE(order(2), expected); // instruments move in every level
+        QCOMPARE(changed, expected != QLatin1String("012"));
+        QCOMPARE(set.isModified(), changed);
+    }
+
     void groupOperations()
     {
         UserSet set(UserSetTypeEnum::USER_TEMPLATE);

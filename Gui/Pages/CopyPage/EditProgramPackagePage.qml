@@ -6,12 +6,13 @@ import "../../CustomComponents"
 // The program groups of the set being edited with their programs: rename, pictogram, mark
 // for deletion, add, and drag to reorder.
 //
-// Drag and drop: the row under the pointer decides. Every drop zone stays where its row is
-// drawn while the dragged body follows the pointer, so a drag upwards finds the rows above.
-// A group dropped on the upper half of a group goes in front of it, on the lower half in front
-// of the next one (or to the end); a program goes in front of the program it is dropped on, or
-// to the end of a group on its add line. While the pointer is over a zone, a gap shows where
-// the dragged row would go.
+// Drag and drop: the row under the pointer decides. Every drop zone stays where its row was
+// drawn when the drag began, while the dragged body follows the pointer and the rows make room
+// for the gap; so a row brought back to its own place is dropped on itself and stays, and a drag
+// upwards finds the rows above. A group dropped on the upper half of a group goes in front of
+// it, on the lower half in front of the next one (or to the end); a program goes in front of the
+// program it is dropped on, or to the end of a group on its add line. While the pointer is over
+// a zone, a gap shows where the dragged row would go.
 Item {
     id: root
     property var openProgram: function(groupId, programId) {}
@@ -20,9 +21,23 @@ Item {
     // "group id/program id" (or "group id/LAST_ELEMENT") for a dragged program.
     property string groupPlaceholder: ""
     property string programPlaceholder: ""
+    // Where the shown gap stands: the row of the group it is in (or in front of), and for a
+    // program gap the program's index in that group (its program count for the add line).
+    property int placeholderGroupRow: -1
+    property int placeholderProgramRow: -1
     property bool dragging: false
     readonly property int gapHeight: 34
 
+    // How far the rows at a place have moved down since the drag began: by the gap when it
+    // stands above them. The zones there move back up by as much, to stay where they were.
+    function groupShift(row) {
+        return groupPlaceholder !== "" && placeholderGroupRow <= row ? gapHeight : 0
+    }
+    function programShift(groupRow, programRow) {
+        var above = placeholderGroupRow < groupRow
+                || (placeholderGroupRow === groupRow && placeholderProgramRow <= programRow)
+        return programPlaceholder !== "" && above ? gapHeight : 0
+    }
     // The group that follows the one at row, or the end.
     function groupIdAfter(row, count) {
         var model = ProgramPackagesModel
@@ -39,11 +54,13 @@ Item {
         groups.forceLayout()
     }
 
-    function zoneEntered(kind, key, source) {
+    function zoneEntered(kind, key, source, groupRow, programRow) {
         CopyViewController.rememberDragAndDropAction("ON ENTERED")
         // No gap in front of the dragged row itself or of the row after it: it would not move.
         var stays = source && (key === source.dragKey || key === source.nextKey)
         var shown = stays ? "" : key
+        placeholderGroupRow = groupRow
+        placeholderProgramRow = programRow === undefined ? -1 : programRow
         if (kind === "group")
             groupPlaceholder = shown
         else
@@ -79,13 +96,15 @@ Item {
     DropArea {
         objectName: "groupEndDropArea"
         anchors { left: parent.left; right: parent.right }
-        // The gap shown at the end belongs to this zone, so that the pointer stays in it.
+        // Where the list ended when the drag began: neither the gap at the end nor one in front
+        // of a group moves it.
         y: groups.y + Math.max(0, Math.min(groups.height, groups.contentHeight - groups.contentY
-                                                          - (groups.footerItem ? groups.footerItem.height : 0)))
+                                                          - (groups.footerItem ? groups.footerItem.height : 0)
+                                                          - root.groupShift(groups.count - 1)))
         height: root.height - y
         keys: ["dragProgramGroup"]
         property string dropGroupId: root.lastElement
-        onEntered: root.zoneEntered("group", root.lastElement, drag.source)
+        onEntered: root.zoneEntered("group", root.lastElement, drag.source, groups.count)
         onExited: root.zoneExited("group", root.lastElement)
     }
 
@@ -128,23 +147,26 @@ Item {
                 groupBody.y = 0
             }
 
-            // The upper half: in front of this group; the lower half: in front of the next.
+            // The upper half: in front of this group; the lower half: in front of the next. Both
+            // where the group was drawn when the drag began.
             DropArea {
                 objectName: "groupBeforeDropArea"
-                anchors { left: parent.left; right: parent.right; top: parent.top }
-                height: groupGap.height + groupHolder.height / 2
+                anchors { left: parent.left; right: parent.right }
+                y: groupGap.height - root.groupShift(group.groupRow)
+                height: groupHolder.height / 2
                 keys: ["dragProgramGroup"]
                 property string dropGroupId: group.groupId
-                onEntered: root.zoneEntered("group", dropGroupId, drag.source)
+                onEntered: root.zoneEntered("group", dropGroupId, drag.source, group.groupRow)
                 onExited: root.zoneExited("group", dropGroupId)
             }
             DropArea {
                 objectName: "groupAfterDropArea"
-                anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+                anchors { left: parent.left; right: parent.right }
+                y: groupGap.height - root.groupShift(group.groupRow) + groupHolder.height / 2
                 height: group.height - groupGap.height - groupHolder.height / 2
                 keys: ["dragProgramGroup"]
                 property string dropGroupId: root.groupIdAfter(group.groupRow, groups.count)
-                onEntered: root.zoneEntered("group", dropGroupId, drag.source)
+                onEntered: root.zoneEntered("group", dropGroupId, drag.source, group.groupRow + 1)
                 onExited: root.zoneExited("group", dropGroupId)
             }
 
@@ -255,14 +277,16 @@ Item {
                                     readonly property bool marked: model.listMarkedForDeleteRole === true
                                     readonly property string zoneKey: group.groupId + "/" + programId
 
-                                    // Stays while the body is dragged: in front of this program.
+                                    // Stays where the program was when the drag began: in front of it.
                                     DropArea {
                                         objectName: "programDropArea"
-                                        anchors.fill: parent
+                                        anchors { left: parent.left; right: parent.right }
+                                        y: programGap.height - root.programShift(group.groupRow, index)
+                                        height: 30
                                         keys: ["dragProgram"]
                                         property string dropProgramId: program.programId
                                         property string dropGroupOfProgram: group.groupId
-                                        onEntered: root.zoneEntered("program", program.zoneKey, drag.source)
+                                        onEntered: root.zoneEntered("program", program.zoneKey, drag.source, group.groupRow, index)
                                         onExited: root.zoneExited("program", program.zoneKey)
                                     }
                                     Item {
@@ -364,14 +388,18 @@ Item {
                                 width: group.width - 40
                                 height: addProgramGap.height + 30
                                 readonly property string zoneKey: group.groupId + "/" + root.lastElement
-                                // A program dropped here goes to the end of this group.
+                                // A program dropped here goes to the end of this group. Its gap
+                                // belongs to it as well, for the line drawn below the gap is still
+                                // this line; nothing else of this group lies below it.
                                 DropArea {
                                     objectName: "programEndDropArea"
-                                    anchors.fill: parent
+                                    anchors { left: parent.left; right: parent.right }
+                                    y: addProgramGap.height - root.programShift(group.groupRow, programs.count)
+                                    height: 30 + addProgramGap.height
                                     keys: ["dragProgram"]
                                     property string dropProgramId: root.lastElement
                                     property string dropGroupOfProgram: group.groupId
-                                    onEntered: root.zoneEntered("program", addProgramLine.zoneKey, drag.source)
+                                    onEntered: root.zoneEntered("program", addProgramLine.zoneKey, drag.source, group.groupRow, programs.count)
                                     onExited: root.zoneExited("program", addProgramLine.zoneKey)
                                 }
                                 Item {

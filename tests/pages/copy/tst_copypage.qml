@@ -181,6 +181,17 @@ Item {
                 wait(0)
             }
         }
+        // Picked up, moved away by dy in steps and back in steps to where it was, released:
+        // on the way back the gap opened on the way may stand where the row was.
+        function awayAndBack(handle, dy) {
+            var from = centerIn(handle)
+            var away = Qt.point(from.x, from.y + dy)
+            mousePress(root, from.x, from.y)
+            moveTo(from, away)
+            moveTo(away, from)
+            mouseRelease(root, from.x, from.y)
+            wait(0)
+        }
         function groupTarget(edit, data) {
             return function() { return groupPoint(edit, data) }
         }
@@ -547,7 +558,8 @@ Item {
         }
 
         // Groups A B C (G1 G2 G3): a group dropped on the upper half of a group goes in front of
-        // it, on the lower half behind it, below the list or on the add line to the end.
+        // it, on the lower half behind it, below the list or on the add line to the end. One
+        // dropped back on its own place stays and marks nothing.
         function test_groupDrag_data() {
             return [
                 { tag: "C above A", from: 2, to: 0, half: "upper", expected: ["G3", "G1", "G2"] },
@@ -558,17 +570,27 @@ Item {
                 { tag: "A below the list", from: 0, to: "below", expected: ["G2", "G3", "G1"] },
                 { tag: "B on the add line", from: 1, to: "add line", expected: ["G1", "G3", "G2"] },
                 { tag: "B above itself", from: 1, to: 1, half: "upper", expected: ["G1", "G2", "G3"] },
+                { tag: "A below itself", from: 0, to: 0, half: "lower", expected: ["G1", "G2", "G3"] },
+                { tag: "C on the add line", from: 2, to: "add line", expected: ["G1", "G2", "G3"] },
+                { tag: "C up and back", from: 2, to: "away and back", dy: -190, expected: ["G1", "G2", "G3"] },
+                { tag: "B up and back", from: 1, to: "away and back", dy: -90, expected: ["G1", "G2", "G3"] },
+                { tag: "A down and back", from: 0, to: "away and back", dy: 190, expected: ["G1", "G2", "G3"] },
             ]
         }
         function test_groupDrag(data) {
             var edit = openEdit(1, 3)
             compare(drawnGroups(edit), ["G1", "G2", "G3"])
+            verify(!CopyViewController.isUserSetModified(Fixture.localId(0)))
             var handle = named(groupEntries(edit)[data.from], "groupDragHandle")
-            dragTo(handle, groupTarget(edit, data))
+            if (data.to === "away and back")
+                awayAndBack(handle, data.dy)
+            else
+                dragTo(handle, groupTarget(edit, data))
             compare(Fixture.groupNames(Fixture.localId(0)), data.expected)
             tryVerify(function() { return drawnGroups(edit).join("|") === data.expected.join("|") }, 3000,
                       "drawn: " + drawnGroups(edit).join("|"))
             compare(visibleNamed(edit, "groupPlaceholder").length, 0)
+            compare(CopyViewController.isUserSetModified(Fixture.localId(0)), data.expected.join("|") !== "G1|G2|G3")
         }
 
         function test_groupFromTheLeftListIsCopiedIn() {
@@ -689,7 +711,8 @@ Item {
         }
 
         // Programs P1 P2 P3 of the first group: in front of the program dropped on, to the end on
-        // the add line, copied when dropped into the other group.
+        // the add line, copied when dropped into the other group; one dropped back on its own
+        // place, or in front of the one behind it, stays and marks nothing.
         function test_programDrag_data() {
             return [
                 { tag: "P3 onto P1", from: 2, to: 0, expected: ["P3", "P1", "P2"], other: ["P1", "P2", "P3"] },
@@ -697,6 +720,11 @@ Item {
                 { tag: "P1 onto P3", from: 0, to: 2, expected: ["P2", "P1", "P3"], other: ["P1", "P2", "P3"] },
                 { tag: "P1 onto the add line", from: 0, to: "add line", expected: ["P2", "P3", "P1"], other: ["P1", "P2", "P3"] },
                 { tag: "P2 elsewhere", from: 1, to: "title", expected: ["P1", "P2", "P3"], other: ["P1", "P2", "P3"] },
+                { tag: "P1 onto P2", from: 0, to: 1, expected: ["P1", "P2", "P3"], other: ["P1", "P2", "P3"] },
+                { tag: "P3 onto the add line", from: 2, to: "add line", expected: ["P1", "P2", "P3"], other: ["P1", "P2", "P3"] },
+                { tag: "P3 up and back", from: 2, to: "away and back", dy: -75, expected: ["P1", "P2", "P3"], other: ["P1", "P2", "P3"] },
+                { tag: "P2 up and back", from: 1, to: "away and back", dy: -40, expected: ["P1", "P2", "P3"], other: ["P1", "P2", "P3"] },
+                { tag: "P1 down and back", from: 0, to: "away and back", dy: 70, expected: ["P1", "P2", "P3"], other: ["P1", "P2", "P3"] },
             ]
         }
         function test_programDrag(data) {
@@ -711,12 +739,17 @@ Item {
                     return centerIn(named(edit, "groupNameField"), -40)
                 return centerIn(programSpot(entries[data.to]))
             }
-            dragTo(handle, to)
+            verify(!CopyViewController.isUserSetModified(Fixture.localId(0)))
+            if (data.to === "away and back")
+                awayAndBack(handle, data.dy)
+            else
+                dragTo(handle, to)
             compare(Fixture.programNames(Fixture.localId(0), 0), data.expected)
             tryVerify(function() { return drawnPrograms(edit, 0).join("|") === data.expected.join("|") }, 3000,
                       "drawn: " + drawnPrograms(edit, 0).join("|"))
             compare(drawnPrograms(edit, 1), data.other)
             compare(visibleNamed(edit, "programPlaceholder").length, 0)
+            compare(CopyViewController.isUserSetModified(Fixture.localId(0)), data.expected.join("|") !== "P1|P2|P3")
         }
 
         function test_programIntoAnotherGroupIsCopied_data() {

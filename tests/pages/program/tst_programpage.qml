@@ -80,16 +80,29 @@ Item {
         function centerIn(item, dy) {
             return item.mapToItem(root, item.width / 2, item.height / 2 + (dy || 0))
         }
-        // A drag as the user does it: press on the handle, move in steps, release.
-        function dragTo(handle, to) {
-            var from = centerIn(handle)
-            mousePress(root, from.x, from.y)
+        function moveTo(from, to) {
             var steps = 12
             for (var i = 1; i <= steps; ++i) {
                 mouseMove(root, from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps)
                 wait(0)
             }
+        }
+        // A drag as the user does it: press on the handle, move in steps, release.
+        function dragTo(handle, to) {
+            var from = centerIn(handle)
+            mousePress(root, from.x, from.y)
+            moveTo(from, to)
             mouseRelease(root, to.x, to.y)
+            wait(0)
+        }
+        // Picked up, moved away by dy in steps and back in steps to where it was, released.
+        function awayAndBack(handle, dy) {
+            var from = centerIn(handle)
+            var away = Qt.point(from.x, from.y + dy)
+            mousePress(root, from.x, from.y)
+            moveTo(from, away)
+            moveTo(away, from)
+            mouseRelease(root, from.x, from.y)
             wait(0)
         }
         // Clicks the row of that id where the dialog draws it.
@@ -368,7 +381,8 @@ Item {
         }
 
         // Levels A B C (L0 L1 L2): the dragged level moves in front of the level it is dropped
-        // on, to the end on the add line or below the list, and nowhere when dropped elsewhere.
+        // on, to the end on the add line or below the list, and nowhere when dropped elsewhere,
+        // in front of the level behind it, or back on its own place; only a move marks the set.
         function test_levelDrag_data() {
             return [
                 { tag: "C onto A", from: 2, to: "level 0", expected: ["L2", "L0", "L1"] },
@@ -377,6 +391,10 @@ Item {
                 { tag: "A onto the add line", from: 0, to: "add line", expected: ["L1", "L2", "L0"] },
                 { tag: "A below the list", from: 0, to: "below", expected: ["L1", "L2", "L0"] },
                 { tag: "B elsewhere", from: 1, to: "program line", expected: ["L0", "L1", "L2"] },
+                { tag: "A onto B", from: 0, to: "level 1", expected: ["L0", "L1", "L2"] },
+                { tag: "C onto the add line", from: 2, to: "add line", expected: ["L0", "L1", "L2"] },
+                { tag: "C up and back", from: 2, to: "away and back", dy: -90, expected: ["L0", "L1", "L2"] },
+                { tag: "A down and back", from: 0, to: "away and back", dy: 90, expected: ["L0", "L1", "L2"] },
             ]
         }
         function test_levelDrag(data) {
@@ -395,13 +413,18 @@ Item {
                 to = Qt.point(list.mapToItem(root, list.width / 2, 0).x, last.y + 20)
             } else if (data.to === "program line") {
                 to = centerIn(findAll(page, "programName", [])[0])
-            } else {
+            } else if (data.to !== "away and back") {
                 to = centerIn(headers[Number(data.to.split(" ")[1])])
             }
-            dragTo(handle, to)
+            verify(!Fixture.modified())
+            if (data.to === "away and back")
+                awayAndBack(handle, data.dy)
+            else
+                dragTo(handle, to)
             compare(Fixture.levelNames(), data.expected)
             tryVerify(function() { return levelTexts(page).join("|") === data.expected.join("|") }, 3000,
                       "drawn: " + levelTexts(page).join("|"))
+            compare(Fixture.modified(), data.expected.join("|") !== "L0|L1|L2")
         }
 
         function shadesApart(one, other) {
@@ -509,6 +532,10 @@ Item {
                 { tag: "I1 onto the add line", from: 0, to: "add line", expected: [1, 2, 0] },
                 { tag: "I3 onto the add line", from: 2, to: "add line", expected: [0, 1, 2] },
                 { tag: "I2 elsewhere", from: 1, to: "program line", expected: [0, 1, 2] },
+                { tag: "I1 onto I2", from: 0, to: 1, expected: [0, 1, 2] },
+                { tag: "I3 up and back", from: 2, to: "away and back", dy: -75, expected: [0, 1, 2] },
+                { tag: "I2 up and back", from: 1, to: "away and back", dy: -45, expected: [0, 1, 2] },
+                { tag: "I1 down and back", from: 0, to: "away and back", dy: 75, expected: [0, 1, 2] },
             ]
         }
         function test_instrumentDrag(data) {
@@ -524,14 +551,19 @@ Item {
                 to = centerIn(visibleNamed(page, "addInstrument")[0])
             else if (data.to === "program line")
                 to = centerIn(findAll(page, "programName", [])[0])
-            else
+            else if (data.to !== "away and back")
                 to = centerIn(findAll(entries[data.to], "instrumentName", [])[0])
-            dragTo(handle, to)
+            verify(!Fixture.modified())
+            if (data.to === "away and back")
+                awayAndBack(handle, data.dy)
+            else
+                dragTo(handle, to)
             var expected = data.expected.map(function(i) { return names[i] })
             for (var i = 0; i < 3; ++i)
                 compare(Fixture.instrumentName(0, i), expected[i])
             tryVerify(function() { return instrumentTexts(page).join("|") === expected.join("|") }, 3000,
                       "drawn: " + instrumentTexts(page).join("|"))
+            compare(Fixture.modified(), data.expected.join("|") !== "0|1|2")
         }
     }
 }
