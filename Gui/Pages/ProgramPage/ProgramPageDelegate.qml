@@ -13,6 +13,8 @@ Item {
     property real attributeWidth: 600
     // Set while this level's body follows the pointer.
     readonly property bool dragged: levelHandle.drag.active
+    // Set while one of this level's instruments follows the pointer.
+    property bool instrumentDragged: false
     readonly property string levelId: roles.listIdRole
     readonly property bool expanded: roles.listIsProgramExpandedRole !== false
     readonly property string imageFolder: "qrc:/Resources/Images/CopyModul/"
@@ -21,7 +23,9 @@ Item {
     property int revision: 0
     width: parent ? parent.width : 800
     height: body.height + 10
-    z: dragged ? 10 : 0
+    // Raised while anything of it is dragged: a row's own raise acts only among the rows of its
+    // level, and the levels below are drawn after this one.
+    z: dragged || instrumentDragged ? 10 : 0
 
     signal dragStarted()
     signal dragEnded()
@@ -156,8 +160,14 @@ Item {
                         levelName: level.roles.listTextRole
                         nameWidth: level.nameWidth
                         attributeWidth: level.attributeWidth
-                        onDragStarted: level.dragStarted()
-                        onDragEnded: level.dragEnded()
+                        onDragStarted: {
+                            level.instrumentDragged = true
+                            level.dragStarted()
+                        }
+                        onDragEnded: {
+                            level.instrumentDragged = false
+                            level.dragEnded()
+                        }
                     }
                 }
             }

@@ -488,17 +488,19 @@ Item {
             return to
         }
 
-        // A level held over the first level, and an instrument held over the first
-        // instrument, half a row off so that the rows do not line up.
+        // A level held over the first level, an instrument held over the first instrument, and
+        // the first instrument of level A held over the first row of level B, half a row off so
+        // that the rows do not line up.
         function test_draggedRowIsDrawnOverTheRows_data() {
             return [
                 { tag: "level C over A", row: "level" },
                 { tag: "instrument I3 over I1", row: "instrument" },
+                { tag: "instrument of level A over the first row of level B", row: "next level" },
             ]
         }
         function test_draggedRowIsDrawnOverTheRows(data) {
             var types = ["Monopolar_Handgriff", "Bipolar_Pinzette", "Monopolar_Fussschalter"]
-            var page = open(data.row === "level" ? 3 : 1, types)
+            var page = open(data.row === "level" ? 3 : data.row === "next level" ? 2 : 1, types)
             var list = findAll(page, "levelList", [])[0]
             var rows = visibleNamed(page, data.row === "level" ? "levelHeader" : "instrumentEntry")
             rows.sort(function(a, b) { return a.mapToItem(root, 0, 0).y - b.mapToItem(root, 0, 0).y })
@@ -511,12 +513,19 @@ Item {
                 for (var i = 0; i < list.contentItem.children.length; ++i)
                     if (list.contentItem.children[i] !== level)
                         beneath.push(list.contentItem.children[i])
+            } else if (data.row === "next level") {
+                // Three instruments in each of the two levels: the first of A over the first of B.
+                compare(rows.length, 6)
+                handle = findAll(rows[0], "instrumentDragHandle", [])[0]
+                body = handle.parent.parent.parent
+                beneath = rows.slice(3)
             } else {
                 handle = findAll(rows[2], "instrumentDragHandle", [])[0]
                 body = handle.parent.parent.parent
                 beneath = rows.slice(0, 2)
             }
-            var pointer = holdOver(handle, centerIn(rows[0], rows[0].height / 3))
+            var over = data.row === "next level" ? rows[3] : rows[0]
+            var pointer = holdOver(handle, centerIn(over, over.height / 3))
             var problem = drawnOverTheRows(body, beneath, pointer, list)
             mouseRelease(root, pointer.x, pointer.y)
             wait(0)
