@@ -22,14 +22,9 @@ Rectangle {
     color: Style.dialog.backgroundColor
     MouseArea { anchors.fill: parent }
 
-    StandardText {
+    DialogTitle {
         id: titleText
-        objectName: "dialogTitle"
         anchors { left: parent.left; right: parent.right; top: parent.top; margins: 16 }
-        horizontalAlignment: Text.AlignHCenter
-        textBold: true
-        wrapMode: Text.WordWrap
-        elide: Text.ElideNone
         font.pixelSize: Style.textStyle.sizeLarge
         text: box.title
     }

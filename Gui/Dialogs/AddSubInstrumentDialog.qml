@@ -13,15 +13,13 @@ DialogBase {
         objectName: "addSubInstrumentBox"
         anchors.centerIn: parent
         width: 300
-        height: 70 + Math.max(1, tipList.count) * (Style.listItem.height + 6)
+        height: 70 + heading.extraHeight + Math.max(1, tipList.count) * (Style.listItem.height + 6)
         radius: Style.dialog.radius
         color: "white"
         MouseArea { anchors.fill: parent }
-        StandardText {
+        DialogTitle {
             id: heading
             anchors { left: parent.left; right: parent.right; top: parent.top; margins: 14 }
-            horizontalAlignment: Text.AlignHCenter
-            textBold: true
             text: ProgramViewController.getInstrumentName(dialog.instrumentId).replace("\u00AE", "")
         }
         ChoiceList {

@@ -37,15 +37,13 @@ DialogBase {
         objectName: "chooseTypeBox"
         anchors.centerIn: parent
         width: 320
-        height: Math.min(parent.height - 80, 90 + typeList.count * (Style.listItem.height + 6))
+        height: Math.min(parent.height - 80, 90 + heading.extraHeight + typeList.count * (Style.listItem.height + 6))
         radius: Style.dialog.radius
         color: "white"
         MouseArea { anchors.fill: parent }
-        StandardText {
+        DialogTitle {
             id: heading
             anchors { left: parent.left; right: parent.right; top: parent.top; margins: 14 }
-            horizontalAlignment: Text.AlignHCenter
-            textBold: true
             text: qsTr("Instrumententyp") + TranslationService.updateString
         }
         StandardText {

@@ -10,15 +10,13 @@ DialogBase {
         objectName: "addProgramGroupBox"
         anchors.centerIn: parent
         width: 320
-        height: Math.min(parent.height - 80, 70 + groups.count * (Style.listItem.height + 6))
+        height: Math.min(parent.height - 80, 70 + heading.extraHeight + groups.count * (Style.listItem.height + 6))
         radius: Style.dialog.radius
         color: "white"
         MouseArea { anchors.fill: parent }
-        StandardText {
+        DialogTitle {
             id: heading
             anchors { left: parent.left; right: parent.right; top: parent.top; margins: 14 }
-            horizontalAlignment: Text.AlignHCenter
-            textBold: true
             text: qsTr("Neue Programmgruppe hinzufügen") + TranslationService.updateString
         }
         ChoiceList {

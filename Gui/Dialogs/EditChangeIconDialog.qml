@@ -12,15 +12,13 @@ DialogBase {
         objectName: "changeIconBox"
         anchors.centerIn: parent
         width: 320
-        height: Math.min(parent.height - 80, 70 + icons.count * (Style.listItem.height + 6))
+        height: Math.min(parent.height - 80, 70 + heading.extraHeight + icons.count * (Style.listItem.height + 6))
         radius: Style.dialog.radius
         color: "white"
         MouseArea { anchors.fill: parent }
-        StandardText {
+        DialogTitle {
             id: heading
             anchors { left: parent.left; right: parent.right; top: parent.top; margins: 14 }
-            horizontalAlignment: Text.AlignHCenter
-            textBold: true
             text: qsTr("Symbol") + TranslationService.updateString
         }
         ChoiceList {

@@ -12,16 +12,14 @@ DialogBase {
         objectName: "informationBox"
         anchors.centerIn: parent
         width: 270
-        height: 150
+        height: 150 + title.extraHeight
         radius: Style.dialog.radius
         color: Style.dialog.backgroundColor
         MouseArea { anchors.fill: parent }
 
-        StandardText {
+        DialogTitle {
             id: title
             anchors { left: parent.left; right: parent.right; top: parent.top; margins: 12 }
-            horizontalAlignment: Text.AlignHCenter
-            textBold: true
             font.pixelSize: Style.textStyle.sizeMedium
             text: dialog.header
         }

@@ -13,15 +13,13 @@ DialogBase {
         objectName: "activationBox"
         anchors.centerIn: parent
         width: 200
-        height: 70 + kinds.count * (Style.listItem.height + 6)
+        height: 70 + heading.extraHeight + kinds.count * (Style.listItem.height + 6)
         radius: Style.dialog.radius
         color: "white"
         MouseArea { anchors.fill: parent }
-        StandardText {
+        DialogTitle {
             id: heading
             anchors { left: parent.left; right: parent.right; top: parent.top; margins: 14 }
-            horizontalAlignment: Text.AlignHCenter
-            textBold: true
             text: qsTr("Aktivierung") + TranslationService.updateString
         }
         ChoiceList {

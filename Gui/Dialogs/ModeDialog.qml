@@ -15,15 +15,13 @@ DialogBase {
         objectName: "modeBox"
         anchors.centerIn: parent
         width: 320
-        height: Math.min(parent.height - 100, 60 + modes.count * (Style.listItem.height + 6))
+        height: Math.min(parent.height - 100, 60 + heading.extraHeight + modes.count * (Style.listItem.height + 6))
         radius: Style.dialog.radius
         color: "white"
         MouseArea { anchors.fill: parent }
-        StandardText {
+        DialogTitle {
             id: heading
             anchors { left: parent.left; right: parent.right; top: parent.top; margins: 14 }
-            horizontalAlignment: Text.AlignHCenter
-            textBold: true
             text: dialog.title
         }
         ChoiceList {

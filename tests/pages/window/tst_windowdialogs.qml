@@ -9,6 +9,8 @@ TestCase {
     when: windowShown
 
     property var window: null
+    // The language a test switched away from, given back when it ends.
+    property string languageBefore: ""
     // Synchronisation runs that showed their page since the window opened.
     property int runsStarted: 0
 
@@ -99,6 +101,10 @@ TestCase {
     }
 
     function cleanup() {
+        if (languageBefore !== "") {
+            TranslationService.switchLanguage(languageBefore)
+            languageBefore = ""
+        }
         if (window) {
             window.closeWindow = true
             window.destroy()
@@ -205,6 +211,67 @@ TestCase {
         if (data.drawn) {
             tryVerify(function() { return withText(inWindow("editPage"), data.drawn) !== null },
                       3000, data.drawn + " is drawn on the edit page")
+        }
+    }
+
+    // Every dialog title of the copy, edit and program pages is drawn whole in both languages:
+    // not cut, within its box, which grows for a title of more lines.
+    function test_dialogTitlesAreWhole_data() {
+        return [
+            { tag: "German", language: "Deutsch", addGroup: "Neue Programmgruppe hinzufügen", error: "Fehler" },
+            { tag: "English", language: "English", addGroup: "Add new program group", error: "Error" },
+        ]
+    }
+    function test_dialogTitlesAreWhole(data) {
+        openWindow()
+        languageBefore = TranslationService.languageName()
+        verify(TranslationService.switchLanguage(data.language))
+        var setId = Fixture.localId()
+        var edit = openEditPage()
+        var groupId = named(edit, "groupEntry").groupId
+        click(named(copyPage(), "editCancel"), "Abbrechen")
+        tryVerify(function() { return !copyPage().editingOpen })
+        click(named(copyPage(), "programEntry"), "program")
+        tryVerify(function() { return inWindow("programPage") !== null })
+        waitForRendering(inWindow("programPage"))
+        var instrument = named(inWindow("programPage"), "instrumentEntry")
+        var id = instrument.instrumentId
+        var name = ProgramViewController.getInstrumentName(id)
+        var type = instrument.roles.instrumentTypeRole
+        var dialogs = [
+            ["Quilo3ConnectionDialog"], ["Quilo3DownloadDialog"], ["Quilo3UserSetUploadDialog"],
+            ["Quilo3VersionMismatchDialog"], ["ExportStatusDialog"], ["ServerConnectionDialog"],
+            ["ReloginPromptDialog", [3]],
+            ["InformationDialog", [data.error, "-"]],
+            ["CancelEditDialog", "ProgrammPage"], ["EditAddProgramGroupDialog"],
+            ["EditProgramGroupNameDialog", "NEUTRAL"], ["EditAddProgramDialog", [setId, groupId, 0]],
+            ["EditChangeIconDialog", [groupId, 0]], ["SaveUserSetDialog", [true, 3]],
+            ["OverwriteUserSetDialog"], ["SaveCopyChangesDialog", [true]],
+            ["AddLevelDialog"], ["RenameProgramDialog", "P1"], ["AddSubInstrumentDialog", [id, 0]],
+            ["ModeDialog", ["Coag", ProgramViewController.getCoagModes(id), id, "Coag Mode", 0]],
+            ["InstrumentActivationDialog", [id, 0]],
+            ["EditInstrumentDialog", [id, name, type, type, "", "E1"]],
+            ["ChooseTypeDialog", [type, id, "E1"]],
+            ["AliasQuestionDialog", [type, type, "", id, "E1"]],
+        ]
+        for (var i = 0; i < dialogs.length; ++i) {
+            var dialogName = dialogs[i][0]
+            dialogLoader().showDialog(dialogName, dialogs[i][1])
+            tryVerify(function() { return dialog() !== null && dialogLoader().dialog === dialogName })
+            waitForRendering(dialog())
+            var titles = findAll(dialog(), "dialogTitle", []).filter(shown)
+            verify(titles.length > 0, dialogName + " has a title")
+            for (var t = 0; t < titles.length; ++t) {
+                var title = titles[t]
+                var what = dialogName + " \"" + title.text + "\""
+                verify(title.text !== "", what + " is empty")
+                verify(!title.truncated, what + " is cut")
+                verify(title.contentWidth <= title.width + 1, what + " is wider than its place")
+                var box = title.parent
+                verify(title.y >= 0 && title.y + title.height <= box.height, what + " leaves its box")
+            }
+            if (dialogName === "EditAddProgramGroupDialog")
+                compare(titles[0].text, data.addGroup)
         }
     }
 
