@@ -17,6 +17,8 @@ Item {
     readonly property bool fixed: minimum === maximum
     readonly property string imageFolder: "qrc:/Resources/Images/40x40_interface-elemente/"
     signal sliderInputChanged(real value)
+    // Return or Enter in the text field, after the typed value was taken (limited to the range).
+    signal confirmed()
 
     height: 50
     implicitWidth: 420
@@ -25,6 +27,12 @@ Item {
         var checked = Rules.checkedValue(field.text, decimals, minimum, maximum, step, defaultValue)
         root.value = checked
         field.text = Rules.formatted(checked, decimals)
+    }
+
+    // Takes what is being typed, as leaving the field would.
+    function commitTyped() {
+        if (field.activeFocus)
+            commitText()
     }
 
     // Gives the text field the keys.
@@ -55,7 +63,10 @@ Item {
         horizontalAlignment: TextInput.AlignHCenter
         validator: RegularExpressionValidator { regularExpression: Rules.inputPattern(root.decimals, root.maximum) }
         text: Rules.formatted(root.value, root.decimals)
-        onAccepted: root.commitText()
+        onAccepted: {
+            root.commitText()
+            root.confirmed()
+        }
         onEditingFinished: root.commitText()
         onActiveFocusChanged: if (!activeFocus) root.commitText()
         Component.onCompleted: {

@@ -3,7 +3,8 @@ import Style 1.0
 import "../CustomComponents"
 
 // The parameters of the mode being edited: a value editor per number, a switch per switch.
-// Every change goes to the edit's model; OK saves the edit, Abbrechen restores it.
+// Every change goes to the edit's model; OK, or Return in a value field, saves the edit,
+// Abbrechen restores it.
 DialogBase {
     id: dialog
     property string instrumentName: ""
@@ -12,6 +13,16 @@ DialogBase {
     // Whether a value field has taken the keys: the first one that can be typed into does.
     property bool keysTaken: false
     closeWhenBackgroundClicked: false
+
+    // Takes what is typed in every value field (limited to its range), saves and closes.
+    function save() {
+        var delegates = rows.contentItem.children
+        for (var i = 0; i < delegates.length; ++i)
+            if (delegates[i].commit)
+                delegates[i].commit()
+        ProgramViewController.editSave()
+        dialogLoader.closeDialog(true)
+    }
 
     DialogBox {
         objectName: "valuePickerBox"
@@ -24,10 +35,7 @@ DialogBase {
             ProgramViewController.editCancel()
             dialogLoader.closeDialog(false)
         }
-        onRightClicked: {
-            ProgramViewController.editSave()
-            dialogLoader.closeDialog(true)
-        }
+        onRightClicked: dialog.save()
         ListView {
             id: rows
             objectName: "valueRows"
@@ -38,6 +46,10 @@ DialogBase {
             delegate: FocusScope {
                 width: rows.width
                 height: 64
+                function commit() {
+                    if (!model.isSwitchRole)
+                        input.commitTyped()
+                }
                 SliderInput {
                     id: input
                     anchors.fill: parent
@@ -51,6 +63,7 @@ DialogBase {
                     defaultValue: model.isSwitchRole ? 0 : model.valueRole
                     value: model.isSwitchRole ? 0 : model.valueRole
                     onSliderInputChanged: if (!model.isSwitchRole) model.valueRole = value
+                    onConfirmed: dialog.save()
                     Component.onCompleted: {
                         if (!dialog.keysTaken && !model.isSwitchRole && !input.fixed) {
                             dialog.keysTaken = true

@@ -214,6 +214,51 @@ TestCase {
         }
     }
 
+    // Return in a value field of the value picker confirms it as OK does: the typed value (held
+    // to its range) is saved and drawn in the program's row.
+    function test_returnConfirmsTheValue_data() {
+        return [
+            { tag: "mode value", over: false },
+            { tag: "mode value over its maximum", over: true },
+        ]
+    }
+    function test_returnConfirmsTheValue(data) {
+        openWindow()
+        click(named(copyPage(), "programEntry"), "program")
+        tryVerify(function() { return inWindow("programPage") !== null })
+        waitForRendering(inWindow("programPage"))
+        var cell = named(inWindow("programPage"), "coagEffectCell")
+        var before = cell.text
+        click(cell, "coagEffectCell")
+        tryVerify(function() { return dialog() !== null && dialogLoader().dialog === "ValuePicker" })
+        waitForRendering(dialog())
+        var model = ProgramViewController.getModeModel()
+        var row = model.index(0, 0)
+        var minimum = model.data(row, 259), maximum = model.data(row, 260)
+        var step = model.data(row, 261), decimals = model.data(row, 262)
+        var current = model.data(row, 263)
+        verify(maximum - minimum >= 2 * step, "room for another value")
+        var wanted = data.over ? maximum : (current - minimum >= step ? current - step : current + step)
+        var typed = data.over ? "99" : (decimals > 0 ? Number(wanted).toFixed(decimals) : String(wanted))
+        var field = named(dialog(), "sliderInputField")
+        verify(field.activeFocus, "the value field has the keys")
+        keyClick(Qt.Key_A, Qt.ControlModifier)
+        for (var i = 0; i < typed.length; ++i)
+            keyClick(typed[i])
+        keyClick(Qt.Key_Return)
+        tryVerify(function() { return dialog() === null }, 3000, "Return closes the picker")
+        compare(dialogLoader().dialog, "ValuePicker")
+        verify(!ProgramViewController.getModeModel(), "the edit ended")
+        tryVerify(function() { return named(inWindow("programPage"), "coagEffectCell").text !== before }, 3000,
+                  "the new value is drawn: " + named(inWindow("programPage"), "coagEffectCell").text)
+        // Opened again, the picker shows the saved value.
+        click(named(inWindow("programPage"), "coagEffectCell"), "coagEffectCell")
+        tryVerify(function() { return dialog() !== null && dialogLoader().dialog === "ValuePicker" })
+        model = ProgramViewController.getModeModel()
+        compare(model.data(model.index(0, 0), 263), wanted)
+        click(named(dialog(), "leftButton"), "Abbrechen")
+    }
+
     // Every dialog title of the copy, edit and program pages is drawn whole in both languages:
     // not cut, within its box, which grows for a title of more lines.
     function test_dialogTitlesAreWhole_data() {
