@@ -81,6 +81,31 @@ const InstrumentDefinition *definitionOf(const QString &type)
     return InstrumentConfiguration::findDefinition(type);
 }
 
+Instrument *adoptSubInstrument(Instrument *parent, std::unique_ptr<Instrument> sub)
+{
+    // The sub-instrument of a record-138 instrument is that instrument itself: its lists are
+    // exactly what the file holds, without a new instrument's default modes.
+    if (parent->recordNumber() == DuoRecord) {
+        sub->coag().clearModes();
+        sub->cut().clearModes();
+    }
+    Instrument *added = sub.get();
+    parent->addSubInstrument(std::move(sub), 0);
+    return added;
+}
+
+// A record-138 instrument is written as its own sub-instrument, so that element carries the
+// side's settings; the side's activation source and record number are only on the side's own
+// element and stay as read from there.
+void takeOverDuoSide(CutCoag &side, const CutCoag &written)
+{
+    const QString ownSource = side.activationSource;
+    const QString ownRecordNumber = side.recordNumber;
+    side = written;
+    side.activationSource = ownSource;
+    side.recordNumber = ownRecordNumber;
+}
+
 } // namespace
 
 XmlUserSetSerializer::XmlUserSetSerializer(QObject *parent, const QString &languageCode,
@@ -499,11 +524,8 @@ bool XmlUserSetSerializer::parseCoag(Instrument *instrument)
             return Child::Unknown;
         if (!parseSubInstrumentCoag(instrument))
             return Child::Rejected;
-        if (instrument->recordNumber() == DuoRecord && !instrument->subInstruments().empty()) {
-            const QString ownSource = coag.activationSource;
-            coag = instrument->subInstruments().front()->coag();
-            coag.activationSource = ownSource;
-        }
+        if (instrument->recordNumber() == DuoRecord && !instrument->subInstruments().empty())
+            takeOverDuoSide(coag, instrument->subInstruments().front()->coag());
         return Child::Accepted;
     });
 }
@@ -529,11 +551,8 @@ bool XmlUserSetSerializer::parseCut(Instrument *instrument)
             return Child::Unknown;
         if (!parseSubInstrumentCut(instrument))
             return Child::Rejected;
-        if (instrument->recordNumber() == DuoRecord && !instrument->subInstruments().empty()) {
-            const QString ownSource = cut.activationSource;
-            cut = instrument->subInstruments().front()->cut();
-            cut.activationSource = ownSource;
-        }
+        if (instrument->recordNumber() == DuoRecord && !instrument->subInstruments().empty())
+            takeOverDuoSide(cut, instrument->subInstruments().front()->cut());
         return Child::Accepted;
     });
 }
@@ -549,11 +568,10 @@ Instrument *XmlUserSetSerializer::subInstrumentFor(Instrument *parent, const QSt
             if (sub->type() == definition->type)
                 return sub.get();
         }
-        auto sub = std::make_unique<Instrument>(parent->level(), definition->type,
-                                                definition->getName(m_languageName), parent->id());
-        Instrument *added = sub.get();
-        parent->addSubInstrument(std::move(sub), 0);
-        return added;
+        return adoptSubInstrument(parent,
+                                  std::make_unique<Instrument>(parent->level(), definition->type,
+                                                               definition->getName(m_languageName),
+                                                               parent->id()));
     }
     // A record number the catalogue does not know: the file's own type and name keep it.
     // A tip of both sides is written under Coag and under Cut; the second of its two
@@ -571,9 +589,7 @@ Instrument *XmlUserSetSerializer::subInstrumentFor(Instrument *parent, const QSt
     }
     auto sub = std::make_unique<Instrument>(parent->level(), type, name, parent->id());
     sub->setSubInstrumentSection(section);
-    Instrument *added = sub.get();
-    parent->addSubInstrument(std::move(sub), 0);
-    return added;
+    return adoptSubInstrument(parent, std::move(sub));
 }
 
 bool XmlUserSetSerializer::parseSubInstrumentCoag(Instrument *parent)
