@@ -22,6 +22,8 @@
 #include <QTextStream>
 #include <QXmlStreamReader>
 
+#include <cmath>
+
 struct XmlUserSetSerializer::Device
 {
     QString name;
@@ -49,6 +51,14 @@ QString orDefault(const QString &value, const QString &fallback)
     return value.isEmpty() ? fallback : value;
 }
 
+// "nan" and "inf" convert, but no gas flow can be either: they count as unreadable.
+bool finiteFlow(const QString &text, float &value)
+{
+    bool ok = false;
+    value = text.toFloat(&ok);
+    return ok && std::isfinite(value);
+}
+
 // The file holds flows in tenths without a point; memory holds one decimal.
 void readFlow(QString &target, const QString &value, bool hasDefault, const QString &fallback)
 {
@@ -61,17 +71,15 @@ void readFlow(QString &target, const QString &value, bool hasDefault, const QStr
         target = value;
         return;
     }
-    bool ok = false;
-    const float tenths = value.toFloat(&ok);
-    if (ok)
-        target = QString::number(double(tenths / 10.0f), 'f', 1);
+    float number = 0;
+    if (finiteFlow(value, number))
+        target = QString::number(double(number / 10.0f), 'f', 1);
 }
 
 void writeFlow(QDomElement &element, const QString &flow)
 {
-    bool ok = false;
-    const float value = flow.toFloat(&ok);
-    if (!flow.isEmpty() && ok)
+    float value = 0;
+    if (!flow.isEmpty() && finiteFlow(flow, value) && std::isfinite(value * 10.0f))
         element.setAttribute(QStringLiteral("Flow"),
                              QString::number(double(value * 10.0f), 'f', 0));
 }

@@ -356,6 +356,11 @@ private slots:
                                    << "0.0";
         QTest::newRow("flow not a number") << "flow abc" << true << "flow"
                                            << "";
+        // Numbers no flow can be: the flow stays as it was.
+        for (const char *value : {"nan", "-nan", "inf", "-inf"})
+            QTest::newRow(qPrintable(QStringLiteral("flow %1").arg(QLatin1String(value))))
+                << QStringLiteral("flow %1").arg(QLatin1String(value)) << true << "flow"
+                << "";
         QTest::newRow("flow missing: catalogue") << "flow missing" << true << "flow"
                                                  << "0";
         QTest::newRow("autostart prevented") << "autostart prevented" << true << "coag source"
@@ -396,6 +401,32 @@ private slots:
         if (accepted)
             QCOMPARE(probe(*set, what), expected);
         QCOMPARE(serializer.rewriteRequested(), change == "legacy Varnel");
+    }
+
+    // What is held in memory and cannot be a flow is never written as one.
+    void unreadableFlowsAreNotWritten_data()
+    {
+        QTest::addColumn<QString>("flow");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("tenths") << "2.5"
+                                << "25";
+        QTest::newRow("not a number") << "abc"
+                                      << "";
+        for (const char *value : {"nan", "-nan", "inf", "-inf", "3e38"})
+            QTest::newRow(value) << QString::fromLatin1(value) << "";
+    }
+
+    void unreadableFlowsAreNotWritten()
+    {
+        QFETCH(QString, flow);
+        QFETCH(QString, written);
+        XmlUserSetSerializer serializer(nullptr, QStringLiteral("en"), QStringLiteral("English"));
+        const auto set
+            = serializer.readFromBytes(QByteArray(validDocument), UserSetTypeEnum::USER_TEMPLATE);
+        instrumentAt(*set->programGroups().front()->programs().front(), 0, 0)->coag().flow = flow;
+        QDomDocument document;
+        QVERIFY(document.setContent(serializer.toBytes(*set)));
+        QCOMPARE(first(document, "Coag").attribute("Flow"), written);
     }
 
     void malformedDocumentIsRejected()
