@@ -14,6 +14,8 @@
 
 #include <QCoreApplication>
 
+#include <cmath>
+
 namespace {
 
 int &counter()
@@ -40,7 +42,8 @@ bool repairFlow(CutCoag &side, const QString &offKey, const QString &defaultFlow
     }
     bool ok = false;
     const double flow = side.flow.toDouble(&ok);
-    if (!ok) {
+    // "nan" and "inf" read as numbers, but no range check can hold them.
+    if (!ok || !std::isfinite(flow)) {
         Logger::warn(QStringLiteral("%1: Conversion of Flow %2 to double failed. Setting Flow "
                                     "value to default")
                          .arg(origin, side.flow));

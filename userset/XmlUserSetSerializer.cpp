@@ -22,6 +22,8 @@
 #include <QTextStream>
 #include <QXmlStreamReader>
 
+#include <cmath>
+
 struct XmlUserSetSerializer::Device
 {
     QString name;
@@ -49,6 +51,14 @@ QString orDefault(const QString &value, const QString &fallback)
     return value.isEmpty() ? fallback : value;
 }
 
+// "nan" and "inf" convert, but no gas flow can be either: they count as unreadable.
+bool finiteFlow(const QString &text, float &value)
+{
+    bool ok = false;
+    value = text.toFloat(&ok);
+    return ok && std::isfinite(value);
+}
+
 // The file holds flows in tenths without a point; memory holds one decimal.
 void readFlow(QString &target, const QString &value, bool hasDefault, const QString &fallback)
 {
@@ -61,17 +71,15 @@ void readFlow(QString &target, const QString &value, bool hasDefault, const QStr
         target = value;
         return;
     }
-    bool ok = false;
-    const float tenths = value.toFloat(&ok);
-    if (ok)
-        target = QString::number(double(tenths / 10.0f), 'f', 1);
+    float number = 0;
+    if (finiteFlow(value, number))
+        target = QString::number(double(number / 10.0f), 'f', 1);
 }
 
 void writeFlow(QDomElement &element, const QString &flow)
 {
-    bool ok = false;
-    const float value = flow.toFloat(&ok);
-    if (!flow.isEmpty() && ok)
+    float value = 0;
+    if (!flow.isEmpty() && finiteFlow(flow, value) && std::isfinite(value * 10.0f))
         element.setAttribute(QStringLiteral("Flow"),
                              QString::number(double(value * 10.0f), 'f', 0));
 }
@@ -79,6 +87,31 @@ void writeFlow(QDomElement &element, const QString &flow)
 const InstrumentDefinition *definitionOf(const QString &type)
 {
     return InstrumentConfiguration::findDefinition(type);
+}
+
+Instrument *adoptSubInstrument(Instrument *parent, std::unique_ptr<Instrument> sub)
+{
+    // The sub-instrument of a record-138 instrument is that instrument itself: its lists are
+    // exactly what the file holds, without a new instrument's default modes.
+    if (parent->recordNumber() == DuoRecord) {
+        sub->coag().clearModes();
+        sub->cut().clearModes();
+    }
+    Instrument *added = sub.get();
+    parent->addSubInstrument(std::move(sub), 0);
+    return added;
+}
+
+// A record-138 instrument is written as its own sub-instrument, so that element carries the
+// side's settings; the side's activation source and record number are only on the side's own
+// element and stay as read from there.
+void takeOverDuoSide(CutCoag &side, const CutCoag &written)
+{
+    const QString ownSource = side.activationSource;
+    const QString ownRecordNumber = side.recordNumber;
+    side = written;
+    side.activationSource = ownSource;
+    side.recordNumber = ownRecordNumber;
 }
 
 } // namespace
@@ -499,11 +532,8 @@ bool XmlUserSetSerializer::parseCoag(Instrument *instrument)
             return Child::Unknown;
         if (!parseSubInstrumentCoag(instrument))
             return Child::Rejected;
-        if (instrument->recordNumber() == DuoRecord && !instrument->subInstruments().empty()) {
-            const QString ownSource = coag.activationSource;
-            coag = instrument->subInstruments().front()->coag();
-            coag.activationSource = ownSource;
-        }
+        if (instrument->recordNumber() == DuoRecord && !instrument->subInstruments().empty())
+            takeOverDuoSide(coag, instrument->subInstruments().front()->coag());
         return Child::Accepted;
     });
 }
@@ -529,11 +559,8 @@ bool XmlUserSetSerializer::parseCut(Instrument *instrument)
             return Child::Unknown;
         if (!parseSubInstrumentCut(instrument))
             return Child::Rejected;
-        if (instrument->recordNumber() == DuoRecord && !instrument->subInstruments().empty()) {
-            const QString ownSource = cut.activationSource;
-            cut = instrument->subInstruments().front()->cut();
-            cut.activationSource = ownSource;
-        }
+        if (instrument->recordNumber() == DuoRecord && !instrument->subInstruments().empty())
+            takeOverDuoSide(cut, instrument->subInstruments().front()->cut());
         return Child::Accepted;
     });
 }
@@ -549,11 +576,10 @@ Instrument *XmlUserSetSerializer::subInstrumentFor(Instrument *parent, const QSt
             if (sub->type() == definition->type)
                 return sub.get();
         }
-        auto sub = std::make_unique<Instrument>(parent->level(), definition->type,
-                                                definition->getName(m_languageName), parent->id());
-        Instrument *added = sub.get();
-        parent->addSubInstrument(std::move(sub), 0);
-        return added;
+        return adoptSubInstrument(parent,
+                                  std::make_unique<Instrument>(parent->level(), definition->type,
+                                                               definition->getName(m_languageName),
+                                                               parent->id()));
     }
     // A record number the catalogue does not know: the file's own type and name keep it.
     // A tip of both sides is written under Coag and under Cut; the second of its two
@@ -571,9 +597,7 @@ Instrument *XmlUserSetSerializer::subInstrumentFor(Instrument *parent, const QSt
     }
     auto sub = std::make_unique<Instrument>(parent->level(), type, name, parent->id());
     sub->setSubInstrumentSection(section);
-    Instrument *added = sub.get();
-    parent->addSubInstrument(std::move(sub), 0);
-    return added;
+    return adoptSubInstrument(parent, std::move(sub));
 }
 
 bool XmlUserSetSerializer::parseSubInstrumentCoag(Instrument *parent)

@@ -8,13 +8,16 @@
 #include "core/Settings.h"
 #include "core/StringListModel.h"
 #include "core/UserSetTypeEnum.h"
+#include "modules/MenubarViewController.h"
 #include "session/UserCredentials.h"
 #include "tools/sim/GeneratorSim.h"
 #include "tools/sim/RecordLog.h"
 #include "tools/sim/ServerSim.h"
 #include "tools/sim/SimDataFolder.h"
 #include "userset/AllUserSetsListModel.h"
+#include "userset/ProgramGroup.h"
 #include "userset/UserSet.h"
+#include "userset/UserSetName.h"
 
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -89,6 +92,7 @@ private slots:
     void cleanup();
     void copyModuleAgainstTheStandIns_data();
     void copyModuleAgainstTheStandIns();
+    void uploadedSetComesBackFromTheGenerator();
 
 private:
     bool runToEnd();
@@ -115,6 +119,7 @@ void TestCopyEndToEnd::init()
 
 void TestCopyEndToEnd::cleanup()
 {
+    UserSetName::setClock({});
     m_manager.reset();
     m_peers.reset();
     m_sims.reset();
@@ -273,6 +278,97 @@ void TestCopyEndToEnd::copyModuleAgainstTheStandIns()
     QVERIFY(reloaded);
     QVERIFY(reloaded->synchronized());
     QCOMPARE(FileSystem::getFileContents(catalogueFolder() + kServerCatalogue), own);
+}
+
+// The generator holds one user set: an edited set uploaded to it is what its read-back
+// brings, and the status bubble counts the rows the list shows.
+void TestCopyEndToEnd::uploadedSetComesBackFromTheGenerator()
+{
+    Settings *settings = m_peers->settings();
+    SimStandIns::rememberUser(
+        *settings, kUser,
+        QStringLiteral("%1||ADMIN|Ada|Admin|Demo|2025-06-05 08:09:10|").arg(kUser));
+    m_manager = SimStandIns::startManager(settings);
+    CommunicationController &communication = m_manager->communicationController();
+    QTRY_VERIFY_WITH_TIMEOUT(communication.isKelvroServerConnected(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(communication.isQuilo3Connected(), kWait);
+    communication.quilo3Server()->setRequestAfterUploadDelay(0);
+    m_manager->synchronizeService().setTickIntervals(10, 10);
+    m_manager->loginViewController().tryOfflineLogin();
+    QVERIFY(m_manager->loginViewController().isLoggedIn());
+    QVERIFY(runToEnd());
+
+    // The generator's set is fetched, edited and saved as the user's own template.
+    const auto stampAt = [](const char *when) {
+        const QDateTime time = QDateTime::fromString(QLatin1String(when), Qt::ISODate);
+        UserSetName::setClock([time] { return time; });
+    };
+    stampAt("2026-03-01T10:00:00Z");
+    UserSetStorage &storage = m_manager->userSetStorage();
+    CopyViewController &copy = m_manager->copyViewController();
+    copy.quilo3DownloadUserSet();
+    QTRY_COMPARE_WITH_TIMEOUT(storage.userSetsOfType(UserSetTypeEnum::QUILO3_DOWNLOAD).size(), 1,
+                              kWait);
+    UserSet *fetched = storage.userSetsOfType(UserSetTypeEnum::QUILO3_DOWNLOAD).first();
+    const QString edited = QStringLiteral("Bearbeitet");
+    copy.renameProgramGroup(fetched->id(), fetched->programGroups().front()->id(), edited);
+    QCOMPARE(fetched->programGroups().front()->name(), edited);
+    // The same identifying part as the generator's set, so both read back under one short
+    // name; listed first, so that an old set sent as well would come last.
+    const QString uploaded = QStringLiteral("A_Allgemeinchirurgie_1_2_3_V1");
+    QSignalSpy saved(&copy, &CopyViewController::saveUserSetFinished);
+    copy.saveUserSet(fetched->id(), uploaded);
+    QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, kWait);
+    QCOMPARE(saved.first().at(0).toBool(), true);
+    const UserSet *own = storage.findByFileName(uploaded + ".xml", UserSetTypeEnum::USER_TEMPLATE);
+    QVERIFY(own);
+
+    // Uploaded: the generator keeps it alone, and its read-back is that set.
+    stampAt("2026-03-01T10:05:00Z");
+    TestLog::clear();
+    QSignalSpy received(communication.quilo3Server(), &Quilo3Server::fileReceived);
+    copy.quilo3UploadUserSet(own->id());
+    const QString readBack = QStringLiteral("_260301_100500_");
+    const auto readBackSets = [&storage, &readBack] {
+        QList<UserSet *> sets;
+        for (UserSet *set : storage.userSetsOfType(UserSetTypeEnum::QUILO3_DOWNLOAD))
+            if (set->fileName().contains(readBack))
+                sets << set;
+        return sets;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!readBackSets().isEmpty(), kWait);
+    const QStringList stored = m_sims->data().fileNames(
+        QLatin1String(SimDataFolder::GeneratorUserSets), {QStringLiteral("*.xml")});
+    QTRY_COMPARE_WITH_TIMEOUT(received.count(), stored.size(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(communication.quilo3Server()->downloadQueue().isEmpty()
+                                 && !communication.quilo3Server()->fileDownloadIsActive(),
+                             kWait);
+
+    // The list's read-back row is the edited set.
+    const AllUserSetsListModel *list = copy.listModel();
+    QStringList readBackRows;
+    int unsynchronisedRows = 0;
+    for (int row = 0; row < list->rowCount(); ++row) {
+        const QModelIndex index = list->index(row);
+        const UserSet *set
+            = storage.findById(list->data(index, AllUserSetsListModel::userSetIdRole).toString());
+        if (list->data(index, AllUserSetsListModel::isHeaderRole).toBool() || !set
+            || set->type() != UserSetTypeEnum::QUILO3_DOWNLOAD)
+            continue;
+        if (!list->data(index, AllUserSetsListModel::userSetSynchronizedRole).toBool())
+            ++unsynchronisedRows;
+        if (set->fileName().contains(readBack))
+            readBackRows << set->programGroups().front()->name();
+    }
+    QCOMPARE(readBackRows, QStringList{edited});
+    QCOMPARE(readBackSets().size(), 1);
+    // The fetched set and its read-back: what the bubble counts is what the list shows.
+    QCOMPARE(unsynchronisedRows, 2);
+    QCOMPARE(m_manager->menubarViewController().getKELVROServerPendingQuilo3Uploads(),
+             QString::number(unsynchronisedRows));
+    // The generator kept the uploaded set alone and sent only that.
+    QCOMPARE(stored, QStringList{uploaded + ".xml"});
+    QCOMPARE(TestLog::entries().filter("LoggingService::download").size(), 1);
 }
 
 OSTREL_TEST_MAIN(TestCopyEndToEnd)

@@ -63,6 +63,7 @@ private slots:
     void oldGeneratorRefusesListsAndChunks();
     void uploadIsAcknowledgedRecordByRecord_data();
     void uploadIsAcknowledgedRecordByRecord();
+    void incompleteUploadKeepsTheStoredSet();
     void hostileNamesAreRefused_data();
     void hostileNamesAreRefused();
     void faultsChangeWhatItSends();
@@ -254,6 +255,10 @@ void TestGeneratorSim::uploadIsAcknowledgedRecordByRecord()
     QCOMPARE(stored.at(0).at(0).toInt(), fileType);
     QCOMPARE(stored.at(0).at(1).toString(), path);
     QCOMPARE(FileSystem::getFileContents(path), content);
+    // A user set replaces the one the generator held; device software goes beside it.
+    const QStringList sets = m_sims->data().fileNames(
+        QLatin1String(SimDataFolder::GeneratorUserSets), {QStringLiteral("*.xml")});
+    QCOMPARE(sets, fileType == Protocol::USERSET ? QStringList{remote} : QStringList{kStoredSet});
 
     // Every record but the end record is answered by its acknowledgement before the next.
     const QStringList lines = m_sims->log().matching({QStringLiteral("FileTransfer")});
@@ -272,6 +277,30 @@ void TestGeneratorSim::uploadIsAcknowledgedRecordByRecord()
     QCOMPARE(m_sims->log().matching({QStringLiteral("generator -> ")}).size(),
              m_sims->log().matching({QStringLiteral("generator <- ")}).size() - 1);
     QCOMPARE(m_sims->generator().peer().protocolVersion(), version);
+}
+
+// An upload that never ends leaves the stored set alone and is never listed or sent.
+void TestGeneratorSim::incompleteUploadKeepsTheStoredSet()
+{
+    QVERIFY(m_connection->open(QStringLiteral("QUILO3"), m_sims->generator().port()));
+    const QString remote = QStringLiteral("QUILO3_Neu_100234_250610_080000_V1.xml");
+    const auto record = [&remote](int id, const QByteArray &data, int progress) {
+        return FileTransfer(id, false, Protocol::USERSET, QStringLiteral(""), remote,
+                            Protocol::ChunkedSelector, data, progress);
+    };
+    m_connection->send(record(1, QByteArray(""), Protocol::ChunkStartProgress));
+    m_connection->send(record(2, QByteArray("<AnwenderSet"), 50));
+    QVERIFY(m_connection->waitFor(2)); // both acknowledged: the part is on disk
+    m_connection.reset();
+
+    const QString sets = QLatin1String(SimDataFolder::GeneratorUserSets);
+    QCOMPARE(m_sims->data().fileNames(sets, {QStringLiteral("*.xml")}), QStringList{kStoredSet});
+    m_connection = std::make_unique<SimConnection>();
+    QVERIFY(m_connection->open(QStringLiteral("QUILO3"), m_sims->generator().port()));
+    m_connection->send(GetRequest(1, false, Protocol::GET_USERSET_LIST));
+    QVERIFY(m_connection->waitFor(1));
+    QCOMPARE(m_connection->file(0).Data, kStoredSet.toUtf8());
+    QVERIFY(m_sims->log().matching({QStringLiteral("stored upload")}).isEmpty());
 }
 
 void TestGeneratorSim::hostileNamesAreRefused_data()

@@ -1,3 +1,4 @@
+#include "TestLog.h"
 #include "TestMain.h"
 
 #include "ShippedCatalog.h"
@@ -20,7 +21,11 @@ private:
     }
 
 private slots:
-    void initTestCase() { QVERIFY(loadShippedCatalog()); }
+    void initTestCase()
+    {
+        TestLog::initialize();
+        QVERIFY(loadShippedCatalog());
+    }
 
     void writeBack_data()
     {
@@ -395,6 +400,52 @@ private slots:
         QCOMPARE(argonTip->coag().flow, QStringLiteral("0.6"));
         QVERIFY(!local.setInvalidFlowValuesToDefault());
         QCOMPARE(local.instrumentTypes(), (QStringList{"APC_Sonde", "Multi_Griff"}));
+    }
+
+    // A probe's coag mode allows 0.1 to 8.0 with 0.8 as default; a flow that is no finite
+    // number cannot be checked against that and is set to the default with a warning.
+    void flowRepair_data()
+    {
+        QTest::addColumn<QString>("flow");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("in range") << "2.5"
+                                  << "2.5" << false;
+        QTest::newRow("on the upper bound") << "8.0"
+                                            << "8.0" << false;
+        QTest::newRow("above the range") << "99"
+                                         << "0.8" << false;
+        QTest::newRow("below the range") << "0.0"
+                                         << "0.8" << false;
+        QTest::newRow("not a number") << "abc"
+                                      << "0.8" << true;
+        QTest::newRow("empty") << ""
+                               << "0.8" << true;
+        QTest::newRow("nan") << "nan"
+                             << "0.8" << true;
+        QTest::newRow("-nan") << "-nan"
+                              << "0.8" << true;
+        QTest::newRow("inf") << "inf"
+                             << "0.8" << true;
+        QTest::newRow("-inf") << "-inf"
+                              << "0.8" << true;
+    }
+
+    void flowRepair()
+    {
+        QFETCH(QString, flow);
+        QFETCH(QString, expected);
+        QFETCH(bool, warned);
+        UserSet set(UserSetTypeEnum::USER_TEMPLATE);
+        UserProgram *program = addProgram(*addGroup(set, "G"), "P", 1, {"APC_Sonde"});
+        Instrument *probe = instrumentAt(*program, 0, 0);
+        probe->coag().flow = flow;
+        TestLog::clear();
+        QCOMPARE(set.setInvalidFlowValuesToDefault(), expected != flow);
+        QCOMPARE(probe->coag().flow, expected);
+        const QString warning = "WARN  UserSet::setInvalidFlowValuesToDefault: Conversion of Flow "
+            + flow + " to double failed. Setting Flow value to default";
+        QCOMPARE(TestLog::entries(), warned ? QStringList{warning} : QStringList());
     }
 
     void pictograms()

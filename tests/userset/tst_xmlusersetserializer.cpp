@@ -159,6 +159,106 @@ QString probe(const UserSet &set, const QString &what)
     return QStringLiteral("unknown probe");
 }
 
+// One side of an instrument in the form the writer gives it: the side's own values and list,
+// then one "SubInstrument" with the same settings under the given record number.
+QDomElement writtenSide(QDomDocument &d, const QString &tag, const QString &record,
+                        const QStringList &modes, const QString &subRecord)
+{
+    const bool coag = tag == QLatin1String("Coag");
+    const auto modeList = [&d, &modes] {
+        QDomElement list = d.createElement("Modes");
+        for (const QString &name : modes) {
+            QDomElement mode = d.createElement("Mode");
+            mode.setAttribute("Name", name);
+            mode.setAttribute("Effekt", "30");
+            list.appendChild(mode);
+        }
+        return list;
+    };
+    const QString selected = coag ? QStringLiteral("ARGON_D") : QStringLiteral("CUT_G");
+    const QString flow = coag ? QStringLiteral("12") : QStringLiteral("4");
+    QDomElement side = d.createElement(tag);
+    side.setAttribute("Aktivierungsquelle", coag ? "SINGLE" : "AUS");
+    side.setAttribute("SelektierterMode", selected);
+    if (coag)
+        side.setAttribute("Autostop", "EIN");
+    side.setAttribute("Datensatznummer", record);
+    side.setAttribute("Flow", flow);
+    side.appendChild(modeList());
+    QDomElement sub = d.createElement("SubInstrument");
+    sub.setAttribute("SelektierterMode", selected);
+    if (coag)
+        sub.setAttribute("Autostop", "EIN");
+    sub.setAttribute("Datensatznummer", subRecord);
+    sub.setAttribute("Flow", flow);
+    sub.appendChild(modeList());
+    side.appendChild(sub);
+    return side;
+}
+
+QString modeNames(const CutCoag &side)
+{
+    QStringList names;
+    for (const auto &mode : side.modes())
+        names << mode->name;
+    return names.join(',');
+}
+
+QString sideSettings(const CutCoag &side)
+{
+    return QStringList{side.activationSource, side.recordNumber, side.selectedMode, side.flow,
+                       side.autostop,         modeNames(side)}
+        .join('|');
+}
+
+// Both sides, then each sub-instrument's record number and lists.
+QString instrumentSettings(const Instrument &instrument)
+{
+    QStringList parts{sideSettings(instrument.coag()), sideSettings(instrument.cut())};
+    for (const auto &sub : instrument.subInstruments())
+        parts << sub->recordNumber() + ':' + modeNames(sub->coag()) + '/' + modeNames(sub->cut());
+    return parts.join(QStringLiteral(" ; "));
+}
+
+const Instrument &firstInstrument(const UserSet &set)
+{
+    return *set.programGroups()
+                .front()
+                ->programs()
+                .front()
+                ->levels()
+                .front()
+                ->instruments()
+                .front();
+}
+
+// The list names of the written side itself and of each of its sub-instruments.
+QStringList writtenLists(const QByteArray &bytes, const char *tag)
+{
+    QDomDocument document;
+    document.setContent(bytes);
+    const QDomElement side = first(document, tag);
+    QStringList lists;
+    for (QDomElement modes = side.firstChildElement("Modes"); !modes.isNull();
+         modes = modes.nextSiblingElement("Modes")) {
+        QStringList names;
+        for (QDomElement mode = modes.firstChildElement("Mode"); !mode.isNull();
+             mode = mode.nextSiblingElement("Mode"))
+            names << mode.attribute("Name");
+        lists << side.attribute("Datensatznummer") + '=' + names.join(',');
+    }
+    for (QDomElement sub = side.firstChildElement("SubInstrument"); !sub.isNull();
+         sub = sub.nextSiblingElement("SubInstrument")) {
+        QStringList names;
+        const QDomElement modes = sub.firstChildElement("Modes");
+        for (QDomElement mode = modes.firstChildElement("Mode"); !mode.isNull();
+             mode = mode.nextSiblingElement("Mode"))
+            names << mode.attribute("Name");
+        lists << sub.attribute("Datensatznummer") + '=' + names.join(',');
+    }
+    return lists;
+}
+
 } // namespace
 
 class TestXmlUserSetSerializer : public QObject
@@ -256,6 +356,11 @@ private slots:
                                    << "0.0";
         QTest::newRow("flow not a number") << "flow abc" << true << "flow"
                                            << "";
+        // Numbers no flow can be: the flow stays as it was.
+        for (const char *value : {"nan", "-nan", "inf", "-inf"})
+            QTest::newRow(qPrintable(QStringLiteral("flow %1").arg(QLatin1String(value))))
+                << QStringLiteral("flow %1").arg(QLatin1String(value)) << true << "flow"
+                << "";
         QTest::newRow("flow missing: catalogue") << "flow missing" << true << "flow"
                                                  << "0";
         QTest::newRow("autostart prevented") << "autostart prevented" << true << "coag source"
@@ -296,6 +401,32 @@ private slots:
         if (accepted)
             QCOMPARE(probe(*set, what), expected);
         QCOMPARE(serializer.rewriteRequested(), change == "legacy Varnel");
+    }
+
+    // What is held in memory and cannot be a flow is never written as one.
+    void unreadableFlowsAreNotWritten_data()
+    {
+        QTest::addColumn<QString>("flow");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("tenths") << "2.5"
+                                << "25";
+        QTest::newRow("not a number") << "abc"
+                                      << "";
+        for (const char *value : {"nan", "-nan", "inf", "-inf", "3e38"})
+            QTest::newRow(value) << QString::fromLatin1(value) << "";
+    }
+
+    void unreadableFlowsAreNotWritten()
+    {
+        QFETCH(QString, flow);
+        QFETCH(QString, written);
+        XmlUserSetSerializer serializer(nullptr, QStringLiteral("en"), QStringLiteral("English"));
+        const auto set
+            = serializer.readFromBytes(QByteArray(validDocument), UserSetTypeEnum::USER_TEMPLATE);
+        instrumentAt(*set->programGroups().front()->programs().front(), 0, 0)->coag().flow = flow;
+        QDomDocument document;
+        QVERIFY(document.setContent(serializer.toBytes(*set)));
+        QCOMPARE(first(document, "Coag").attribute("Flow"), written);
     }
 
     void malformedDocumentIsRejected()
@@ -440,6 +571,161 @@ private slots:
         QCOMPARE(reread.coag().flow, QStringLiteral("1.2"));
         QCOMPARE(reread.cut().flow, QStringLiteral("0.4"));
         QCOMPARE(reread.coag().findMode(QStringLiteral("ARGON_D"))->effect, QStringLiteral("30"));
+    }
+
+    // A record-138 instrument is written as its own sub-instrument; read back, each side keeps
+    // its record number, settings and list as they were, without the catalogue's defaults of a
+    // freshly made sub-instrument. Other parents read their tips as before.
+    void duoSidesSurviveReadAndWrite_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("subRecord");
+        QTest::addColumn<QString>("coagRecord");
+        QTest::addColumn<QStringList>("coagModes");
+        QTest::addColumn<QString>("cutRecord");
+        QTest::addColumn<QStringList>("cutModes");
+        QTest::addColumn<QString>("expected");
+        const QStringList argon{"ARGON_D"};
+        const QStringList cut{"CUT_G"};
+        const QString duo138 = "SINGLE|7|ARGON_D|1.2|EIN|%1 ; AUS|8|CUT_G|0.4|AUS|%2";
+        QTest::newRow("138, sides 7 and 8, no default modes")
+            << "APC_Sonde"
+            << "138"
+            << "138"
+            << "7" << argon << "8" << cut << duo138.arg("ARGON_D", "CUT_G");
+        QTest::newRow("138, sides 138, no default modes")
+            << "APC_Sonde"
+            << "138"
+            << "138"
+            << "138" << argon << "138" << cut
+            << "SINGLE|138|ARGON_D|1.2|EIN|ARGON_D ; AUS|138|CUT_G|0.4|AUS|CUT_G";
+        QTest::newRow("138, coag side 138, cut side 8")
+            << "APC_Sonde"
+            << "138"
+            << "138"
+            << "138" << argon << "8" << cut
+            << "SINGLE|138|ARGON_D|1.2|EIN|ARGON_D ; AUS|8|CUT_G|0.4|AUS|CUT_G";
+        QTest::newRow("138, default modes in their own places")
+            << "APC_Sonde"
+            << "138"
+            << "138"
+            << "7" << QStringList{"ARGON_D", "ARGON_C", "COAG_AUS"} << "8"
+            << QStringList{"CUT_G", "CUT_AUS"}
+            << duo138.arg("ARGON_D,ARGON_C,COAG_AUS", "CUT_G,CUT_AUS");
+        QTest::newRow("138, empty side record numbers")
+            << "DuoArgon"
+            << "138"
+            << "138"
+            << "" << QStringList{"COAG_AUS", "ARGON_D"} << "" << QStringList{"CUT_AUS", "CUT_G"}
+            << "SINGLE||ARGON_D|1.2|EIN|COAG_AUS,ARGON_D ; AUS||CUT_G|0.4|AUS|CUT_AUS,CUT_G";
+        // A parent with a catalogue tip: its sides stay its own, the tip keeps its defaults.
+        QTest::newRow("parent with a tip")
+            << "Multi_Griff"
+            << "130"
+            << "131"
+            << "7" << argon << "8" << cut
+            << "SINGLE|7|ARGON_D|1.2|EIN|COAG_AUS,ARGON_D ; AUS|8|CUT_G|0.4|AUS|CUT_AUS,CUT_G"
+               " ; 131:COAG_AUS,ARGON_D/CUT_AUS,CUT_G";
+    }
+
+    void duoSidesSurviveReadAndWrite()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, record);
+        QFETCH(QString, subRecord);
+        QFETCH(QString, coagRecord);
+        QFETCH(QStringList, coagModes);
+        QFETCH(QString, cutRecord);
+        QFETCH(QStringList, cutModes);
+        QFETCH(QString, expected);
+        const QByteArray bytes = documentWith([&](QDomDocument &d) {
+            QDomElement instrument = first(d, "Instrument");
+            instrument.setAttribute("Typ", type);
+            instrument.setAttribute("Name", "Duo");
+            instrument.setAttribute("Datensatznummer", record);
+            instrument.replaceChild(writtenSide(d, "Coag", coagRecord, coagModes, subRecord),
+                                    first(d, "Coag"));
+            instrument.replaceChild(writtenSide(d, "Cut", cutRecord, cutModes, subRecord),
+                                    first(d, "Cut"));
+        });
+        XmlUserSetSerializer serializer(nullptr, QStringLiteral("en"), QStringLiteral("English"));
+        const auto set = serializer.readFromBytes(bytes, UserSetTypeEnum::USER_TEMPLATE);
+        QCOMPARE(set->loadState(), 2);
+        QCOMPARE(instrumentSettings(firstInstrument(*set)), expected);
+
+        const QByteArray written = serializer.toBytes(*set);
+        if (record == QLatin1String("138")) {
+            // On disk each side and its one sub-instrument say what the file said.
+            QCOMPARE(writtenLists(written, "Coag"),
+                     (QStringList{coagRecord + '=' + coagModes.join(','),
+                                  "138=" + coagModes.join(',')}));
+            QCOMPARE(
+                writtenLists(written, "Cut"),
+                (QStringList{cutRecord + '=' + cutModes.join(','), "138=" + cutModes.join(',')}));
+        }
+        const auto again = serializer.readFromBytes(written, UserSetTypeEnum::USER_TEMPLATE);
+        QCOMPARE(instrumentSettings(firstInstrument(*again)), expected);
+        if (record == QLatin1String("138"))
+            QCOMPARE(serializer.toBytes(*again), written);
+    }
+
+    // The other direction: a record-138 instrument held in memory, written and read again.
+    void duoInstrumentComesBackFromItsFile_data()
+    {
+        QTest::addColumn<QString>("coagRecord");
+        QTest::addColumn<QString>("cutRecord");
+        QTest::newRow("sides 7 and 8") << "7"
+                                       << "8";
+        QTest::newRow("sides 138") << "138"
+                                   << "138";
+        QTest::newRow("sides empty") << ""
+                                     << "";
+    }
+
+    void duoInstrumentComesBackFromItsFile()
+    {
+        QFETCH(QString, coagRecord);
+        QFETCH(QString, cutRecord);
+        XmlUserSetSerializer serializer(nullptr, QStringLiteral("en"), QStringLiteral("English"));
+        const auto set
+            = serializer.readFromBytes(QByteArray(validDocument), UserSetTypeEnum::USER_TEMPLATE);
+        UserProgram &program = *set->programGroups().front()->programs().front();
+        ProgramLevel &level = *program.levels().front();
+        auto made = std::make_unique<Instrument>(&level, QStringLiteral("DuoArgon"),
+                                                 QStringLiteral("Duo argon probe"), QString());
+        Instrument &duo = *made;
+        level.appendInstrument(std::move(made));
+        QCOMPARE(duo.recordNumber(), QStringLiteral("138"));
+        duo.coag().recordNumber = coagRecord;
+        duo.coag().addMode(QStringLiteral("ARGON_D"), duo.type());
+        duo.coag().selectedMode = QStringLiteral("ARGON_D");
+        duo.coag().flow = QStringLiteral("2.5");
+        duo.cut().recordNumber = cutRecord;
+        duo.cut().addMode(QStringLiteral("CUT_G"), duo.type());
+        duo.cut().selectedMode = QStringLiteral("CUT_G");
+        duo.cut().flow = QStringLiteral("0.3");
+        duo.coag().autostop = QStringLiteral("EIN");
+        duo.setActivations(InstrumentActivation::OneFoot);
+        InstrumentActivation::setSourcesFromActivation(&duo);
+        const QString before = instrumentSettings(duo);
+
+        const auto read
+            = serializer.readFromBytes(serializer.toBytes(*set), UserSetTypeEnum::USER_TEMPLATE);
+        QCOMPARE(read->loadState(), 2);
+        const Instrument &reread = *read->programGroups()
+                                        .front()
+                                        ->programs()
+                                        .front()
+                                        ->levels()
+                                        .front()
+                                        ->instruments()[1];
+        QCOMPARE(reread.type(), QStringLiteral("DuoArgon"));
+        QCOMPARE(reread.recordNumber(), QStringLiteral("138"));
+        QVERIFY(reread.subInstruments().empty());
+        QCOMPARE(instrumentSettings(reread), before);
+        QCOMPARE(reread.coag().findMode(QStringLiteral("ARGON_D"))->effect,
+                 duo.coag().findMode(QStringLiteral("ARGON_D"))->effect);
     }
 
     void parentInstrumentsAndUnknownSubInstruments()

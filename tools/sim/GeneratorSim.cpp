@@ -41,8 +41,9 @@ GeneratorSim::GeneratorSim(const SimDataFolder &data, RecordLog *log, QObject *p
     m_device.softwareVersion
         = device.value(QStringLiteral("SoftwareVersion"), QStringLiteral("1.5.2")).toString();
 
+    // An upload arrives beside the stored set and takes its place only once it is whole.
     m_peer.setReceiveFolder(Protocol::USERSET,
-                            data.folder(QLatin1String(SimDataFolder::GeneratorUserSets)));
+                            data.folder(QLatin1String(SimDataFolder::GeneratorIncoming)));
     m_peer.setReceiveFolder(Protocol::FILE_DEVICESOFTWARE,
                             data.folder(QLatin1String(SimDataFolder::GeneratorSoftware)));
     m_peer.setFallbackHandler(Protocol::GET_REQUEST,
@@ -168,8 +169,14 @@ void GeneratorSim::pushUnsolicited()
         m_peer.push(record);
 }
 
-void GeneratorSim::onUploadFinished(const QString &path)
+void GeneratorSim::onUploadFinished(const QString &received)
 {
+    if (received.isEmpty())
+        return;
+    const QString path = QFileInfo(received).path()
+            == data().folder(QLatin1String(SimDataFolder::GeneratorIncoming))
+        ? replaceStoredUserSet(received)
+        : received;
     if (path.isEmpty())
         return;
     const bool software
@@ -185,6 +192,24 @@ void GeneratorSim::onUploadFinished(const QString &path)
     emit fileStored(software ? Protocol::FILE_DEVICESOFTWARE : Protocol::USERSET, path);
     if (software && faults().rebootAfterUpdate)
         rebootWithSoftwareOf(QFileInfo(path).fileName());
+}
+
+QString GeneratorSim::replaceStoredUserSet(const QString &received)
+{
+    // The generator holds one user set: the uploaded one, under the name it was sent with.
+    const QString area = QLatin1String(SimDataFolder::GeneratorUserSets);
+    const QString name = QFileInfo(received).fileName();
+    const QString target = data().filePath(area, name);
+    if (target.isEmpty() || (QFileInfo::exists(target) && !QFile::remove(target))
+        || !QFile::rename(received, target)) {
+        note(QStringLiteral("cannot store upload %1").arg(name));
+        return QString();
+    }
+    for (const QString &other : data().fileNames(area, kUserSetFilters)) {
+        if (other != name && QFile::remove(data().filePath(area, other)))
+            note(QStringLiteral("replaced stored user set %1").arg(other));
+    }
+    return target;
 }
 
 void GeneratorSim::rebootWithSoftwareOf(const QString &name)

@@ -6,8 +6,9 @@
 // message: its user set for GET_USERSET, every chronicle file for GET_CHRONO_FILES. A new
 // one (version 5 or more) answers list requests with the names of its files and serves each
 // file as a chunked download. Both answer GET_DEVICE_INFORMATION and take chunked uploads of
-// user sets (which then become its stored sets) and device software, acknowledging every
-// record. Every record it sends carries its protocol version.
+// user sets and device software, acknowledging every record. It holds one user set: a
+// complete upload replaces it, under the uploaded name. Every record it sends carries its
+// protocol version.
 class GeneratorSim : public SimPeer
 {
     Q_OBJECT
@@ -48,7 +49,10 @@ private:
     QList<QByteArray> wholeChronoFiles();
     QByteArray wholeFile(int fileType, const QString &area, const QString &name);
     QByteArray nameList(int fileType, const QString &area, const QStringList &filters);
-    void onUploadFinished(const QString &path);
+    void onUploadFinished(const QString &received);
+    // Moves a complete user-set upload into the store and removes every other stored set;
+    // the stored path, or an empty text when it could not be moved.
+    QString replaceStoredUserSet(const QString &received);
     void rebootWithSoftwareOf(const QString &name);
 
     DeviceInfo m_device;

@@ -13,12 +13,12 @@
 namespace {
 
 const char *const kAreas[] = {
-    SimDataFolder::GeneratorUserSets,    SimDataFolder::GeneratorChrono,
-    SimDataFolder::GeneratorSoftware,    SimDataFolder::ServerDownloads,
-    SimDataFolder::ServerTemplates,      SimDataFolder::ServerCatalog,
-    SimDataFolder::ServerServiceCenters, SimDataFolder::ServerFirmware,
-    SimDataFolder::ServerLogs,           SimDataFolder::ServerContact,
-    SimDataFolder::IdentityProvider,
+    SimDataFolder::GeneratorUserSets, SimDataFolder::GeneratorIncoming,
+    SimDataFolder::GeneratorChrono,   SimDataFolder::GeneratorSoftware,
+    SimDataFolder::ServerDownloads,   SimDataFolder::ServerTemplates,
+    SimDataFolder::ServerCatalog,     SimDataFolder::ServerServiceCenters,
+    SimDataFolder::ServerFirmware,    SimDataFolder::ServerLogs,
+    SimDataFolder::ServerContact,     SimDataFolder::IdentityProvider,
 };
 
 bool makeFolder(const QString &path)

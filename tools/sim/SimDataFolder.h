@@ -12,6 +12,8 @@ class SimDataFolder
 {
 public:
     static constexpr const char *GeneratorUserSets = "generator/usersets";
+    // Uploaded user sets while they arrive; a complete one replaces the stored set.
+    static constexpr const char *GeneratorIncoming = "generator/incoming";
     static constexpr const char *GeneratorChrono = "generator/chrono";
     static constexpr const char *GeneratorSoftware = "generator/software";
     static constexpr const char *ServerDownloads = "server/usersets/downloads";
