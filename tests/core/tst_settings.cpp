@@ -1,4 +1,6 @@
 #include "SettingsFiles.h"
+#include "TestEnvironment.h"
+#include "TestFiles.h"
 #include "TestLog.h"
 #include "TestMain.h"
 
@@ -8,7 +10,11 @@
 #include "core/SettingsPassphrase.h"
 #include "core/UserSettings.h"
 
+#include <QDateTime>
 #include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <unistd.h>
 
 namespace {
 
@@ -44,6 +50,8 @@ private slots:
     void setValueRouting();
     void removeLeavesTemplates();
     void copiesAreOwnerOnly();
+    void linkedFileIsReplacedNotFollowed_data();
+    void linkedFileIsReplacedNotFollowed();
     void oversizedWriteKeepsPreviousFile();
     void unreadableFileFallsThrough();
     void userSettingsWriteAtOnce();
@@ -240,6 +248,88 @@ void TestSettings::copiesAreOwnerOnly()
     settings.setValue("Preferences/New", "1");
     QCOMPARE(TestEnvironment::modeOf(m_copies + "/Credentials.ini"), 0600);
     QCOMPARE(TestEnvironment::modeOf(m_copies + "/OstrelConfig.ini"), 0600);
+}
+
+void TestSettings::linkedFileIsReplacedNotFollowed_data()
+{
+    QTest::addColumn<QString>("linked");
+    QTest::addColumn<QString>("key");
+    // Where the value set ends up, when that is another file than the linked one.
+    QTest::addColumn<QString>("written");
+    QTest::newRow("configuration copy") << "OstrelConfig.ini"
+                                        << "Preferences/Probe"
+                                        << "OstrelConfig.ini";
+    QTest::newRow("credentials copy") << "Credentials.ini"
+                                      << "Credentials/Probe"
+                                      << "Credentials.ini";
+    QTest::newRow("configuration copy, credentials written") << "OstrelConfig.ini"
+                                                             << "Credentials/Probe"
+                                                             << "Credentials.ini";
+    QTest::newRow("credentials copy, configuration written") << "Credentials.ini"
+                                                             << "Preferences/Probe"
+                                                             << "OstrelConfig.ini";
+    QTest::newRow("user settings") << "UserSettings.ini"
+                                   << "UserSettings/Probe"
+                                   << "UserSettings.ini";
+}
+
+// A settings file replaced by a link to a file of the user's own elsewhere: the link is read
+// as before, but a write replaces it with an owner-only file of ours, and neither a write nor
+// the owner-only step ever reaches the file it names.
+void TestSettings::linkedFileIsReplacedNotFollowed()
+{
+    QFETCH(QString, linked);
+    QFETCH(QString, key);
+    QFETCH(QString, written);
+    const QString user = QStringLiteral("linked");
+    FileSystem::createUserFolders(user);
+    const auto pathOf = [this, user](const QString &file) {
+        return file == QLatin1String("UserSettings.ini") ? FileSystem::getUserSettingsPath(user)
+                                                         : m_copies + QLatin1Char('/') + file;
+    };
+    const QString path = pathOf(linked);
+    QFile::remove(path);
+
+    QTemporaryDir outside;
+    const QString target = outside.filePath(QStringLiteral("notes.txt"));
+    const QByteArray own("my own notes\n");
+    TestFiles::put(target, own);
+    QVERIFY(QFile::setPermissions(target, QFile::Permissions(0x6444)));
+    const QDateTime stamp = QDateTime::fromSecsSinceEpoch(1500000000);
+    {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(stamp, QFileDevice::FileModificationTime));
+    }
+    QVERIFY(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData())
+            == 0);
+
+    const auto setValue = [&](const QString &value) {
+        if (linked == QLatin1String("UserSettings.ini")) {
+            UserSettings settings(user);
+            settings.setValue(key, value);
+        } else {
+            Settings settings(m_templates, m_copies);
+            settings.setValue(key, value);
+        }
+    };
+    const auto readValue = [&] {
+        if (linked == QLatin1String("UserSettings.ini"))
+            return UserSettings(user).value(key, QStringLiteral("<missing>")).toString();
+        return Settings(m_templates, m_copies).getValue(key, QStringLiteral("<missing>"));
+    };
+    setValue(QStringLiteral("first"));
+    setValue(QStringLiteral("second"));
+
+    QCOMPARE(TestFiles::contents(target), own);
+    QCOMPARE(TestEnvironment::modeOf(target), 0644);
+    QCOMPARE(QFileInfo(target).lastModified(), stamp);
+    QCOMPARE(readValue(), QStringLiteral("second"));
+    QCOMPARE(readBack(pathOf(written), key), QStringLiteral("second"));
+    const QFileInfo writtenFile(pathOf(written));
+    QVERIFY(writtenFile.isFile() && !writtenFile.isSymLink());
+    QCOMPARE(TestEnvironment::modeOf(pathOf(written)), 0600);
+    QFile::remove(path);
 }
 
 void TestSettings::oversizedWriteKeepsPreviousFile()
