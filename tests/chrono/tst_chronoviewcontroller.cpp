@@ -743,6 +743,16 @@ private slots:
         // A failed export leaves no partial archive.
         QCOMPARE(QDir(destination.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList());
+        // An archive that cannot be written says so once, naming it and the reason.
+        if (kind == "full") {
+            const QStringList lines = TestLog::entries().filter("ChronoViewController::zipFiles");
+            QCOMPARE(lines.size(), 1);
+            QVERIFY2(lines.first().startsWith(
+                         "ERROR ChronoViewController::zipFiles: Could not write the archive "
+                         + destination.path() + "/QUILO3 1 Chrono_Files_"),
+                     qPrintable(lines.first()));
+            QVERIFY2(lines.first().endsWith("No space left on device)"), qPrintable(lines.first()));
+        }
     }
 
     void awaitedFlagsAndKeepAwake()

@@ -1,4 +1,5 @@
 #include "SettingsFiles.h"
+#include "SmallDisk.h"
 #include "TestEnvironment.h"
 #include "TestFiles.h"
 #include "TestLog.h"
@@ -8,13 +9,18 @@
 #include "core/Settings.h"
 #include "core/SettingsFormat.h"
 #include "core/SettingsPassphrase.h"
+#include "core/SettingsService.h"
+#include "core/TranslationService.h"
 #include "core/UserSettings.h"
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <unistd.h>
+
+OSTREL_PRIVATE_MOUNTS;
 
 namespace {
 
@@ -55,6 +61,7 @@ private slots:
     void oversizedWriteKeepsPreviousFile();
     void unreadableFileFallsThrough();
     void userSettingsWriteAtOnce();
+    void languageSwitchOnAFullDiskSaysWhy();
     void shippedTemplatesRead();
     void passphraseFromEnvironment();
 
@@ -365,6 +372,47 @@ void TestSettings::userSettingsWriteAtOnce()
              QStringLiteral("Deutsch"));
     QVERIFY(user.contains("UserSettings/Language"));
     QCOMPARE(user.value("UserSettings/Missing", "dflt").toString(), QStringLiteral("dflt"));
+}
+
+// A full disk under the user's folder: the language still switches, and the unwritten user
+// settings file is one ERROR line with the file and the system's reason.
+void TestSettings::languageSwitchOnAFullDiskSaysWhy()
+{
+    const QString user = QStringLiteral("fulldisk");
+    FileSystem::createUserFolders(user);
+    SmallDisk disk(FileSystem::getUserFolderPath(user, QString()), 256);
+    if (!disk.isMounted())
+        QSKIP(qPrintable(QStringLiteral("no small disk to fill: ") + disk.reason()));
+    const QString path = FileSystem::getUserSettingsPath(user);
+    UserSettings(user).setValue(QStringLiteral("UserSettings/Language"), QStringLiteral("English"));
+    QCOMPARE(readBack(path, "UserSettings/Language"), QStringLiteral("English"));
+    Settings settings(m_templates, m_copies);
+    TranslationService translation;
+    SettingsService service(&translation, nullptr, &settings);
+    service.loadUserSettings(user);
+    QCOMPARE(translation.languageName(), QStringLiteral("English"));
+    QVERIFY(disk.fill(0));
+    TestLog::clear();
+    QSignalSpy changed(&service, &SettingsService::languageChanged);
+
+    service.setLanguage(QStringLiteral("Deutsch"));
+
+    QCOMPARE(translation.languageName(), QStringLiteral("Deutsch"));
+    QCOMPARE(changed.count(), 1);
+    const QStringList errors = TestLog::entries().filter(QStringLiteral("ERROR"));
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().startsWith(
+                 "ERROR UserSettings::setValue: Could not write the settings file " + path + " ("),
+             qPrintable(errors.first()));
+    QVERIFY2(errors.first().endsWith("No space left on device)"), qPrintable(errors.first()));
+    service.unloadUserSettings();
+    disk.release();
+    QCOMPARE(readBack(path, "UserSettings/Language"), QStringLiteral("English"));
+    // No half-written file beside it.
+    QStringList hidden = QDir(FileSystem::getUserFolderPath(user, QString()))
+                             .entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+    hidden.removeAll(QStringLiteral(".filler"));
+    QCOMPARE(hidden, QStringList());
 }
 
 void TestSettings::shippedTemplatesRead()
