@@ -177,6 +177,34 @@ private slots:
         QCOMPARE(filed(), expected);
     }
 
+    void longNamesAreFiled_data()
+    {
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<bool>("archived");
+        for (const int bytes : {233, 234, 240, 249, 255}) {
+            QTest::addRow("%d bytes", bytes) << bytes << false;
+            QTest::addRow("%d bytes, in an archive", bytes) << bytes << true;
+        }
+    }
+
+    // Every name the file system takes is filed, on its own and unpacked from an archive.
+    void longNamesAreFiled()
+    {
+        QFETCH(int, bytes);
+        QFETCH(bool, archived);
+        const QString prefix = QStringLiteral("QUILO3_100234_Chrono_260501_");
+        const QString name = prefix + QString(bytes - prefix.size() - 5, 'a') + ".flex";
+        QCOMPARE(name.toUtf8().size(), bytes);
+        const QString path = archived
+            ? outside("QUILO3_100234.flex.zip",
+                      testArchiveBytes({{name.toUtf8(), eventFile("P_ON")}}))
+            : outside(name, eventFile("P_ON"));
+        QVERIFY(!path.isEmpty());
+        QVERIFY(m_controller->importChronoFile(path));
+        QCOMPARE(filed(), QStringList{"QUILO3 100234/" + name});
+        QCOMPARE(FileSystem::getFileContents(root() + "/QUILO3 100234/" + name), eventFile("P_ON"));
+    }
+
     void emptyPathIsRefused() { QVERIFY(!m_controller->importChronoFile(QString())); }
 
     void eventFileFromItsOwnFolderIsKept()
