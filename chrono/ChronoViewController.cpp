@@ -427,11 +427,27 @@ void ChronoViewController::compressDirectory(const QString &path, const QString 
 
 bool ChronoViewController::zipFiles(const QList<QFileInfo> &entries, const QString &archivePath)
 {
+    // One line for a failed export, with the archive and the reason.
+    const auto failed = [&archivePath](const QString &reason) {
+        Logger::error(
+            QStringLiteral("ChronoViewController::zipFiles")
+            + QStringLiteral(": Could not write the archive %1 (%2)").arg(archivePath, reason));
+        return false;
+    };
+    const auto discarded = [&failed](zip_t *archive, const QString &reason) {
+        zip_discard(archive);
+        return failed(reason);
+    };
     int error = 0;
     zip_t *archive
         = zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!archive)
-        return false;
+    if (!archive) {
+        zip_error_t reason;
+        zip_error_init_with_code(&reason, error);
+        const QString text = QString::fromLocal8Bit(zip_error_strerror(&reason));
+        zip_error_fini(&reason);
+        return failed(text);
+    }
     for (const QFileInfo &entry : entries) {
         // Read at the end; a file that cannot be read then fails the close.
         zip_source_t *source = entry.isFile()
@@ -439,25 +455,20 @@ bool ChronoViewController::zipFiles(const QList<QFileInfo> &entries, const QStri
                                      nullptr)
             : nullptr;
         if (!source) {
-            zip_discard(archive);
-            return false;
+            return discarded(archive,
+                             QStringLiteral("%1 is not a readable file").arg(entry.filePath()));
         }
         const zip_int64_t index = zip_file_add(archive, entry.fileName().toUtf8().constData(),
                                                source, ZIP_FL_ENC_UTF_8);
         if (index < 0) {
             zip_source_free(source);
-            zip_discard(archive);
-            return false;
+            return discarded(archive, QString::fromLocal8Bit(zip_strerror(archive)));
         }
-        if (zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 9) != 0) {
-            zip_discard(archive);
-            return false;
-        }
+        if (zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 9) != 0)
+            return discarded(archive, QString::fromLocal8Bit(zip_strerror(archive)));
     }
     // No partial archive is left behind on failure.
-    if (zip_close(archive) != 0) {
-        zip_discard(archive);
-        return false;
-    }
+    if (zip_close(archive) != 0)
+        return discarded(archive, QString::fromLocal8Bit(zip_strerror(archive)));
     return true;
 }

@@ -8,8 +8,12 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,7 +46,6 @@ const char *const kUserSubFolders[] = {
     "ostrel_configFiles/update",
 };
 
-constexpr QFileDevice::Permissions kOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr QFileDevice::Permissions kOwnerFolder
     = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 
@@ -423,11 +426,24 @@ QString FileSystem::getLatestFile(const QString &folder, const QStringList &name
 
 void FileSystem::setOwnerOnly(const QString &path)
 {
-    const QFileInfo info(path);
-    if (info.isDir())
-        QFile::setPermissions(path, kOwnerFolder);
-    else if (info.exists())
-        QFile::setPermissions(path, kOwnerFile);
+    // Changed through a descriptor of what stands at path itself: a link there is left as it
+    // is, never its target; a FIFO is not waited on.
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat status = {};
+    if (fd < 0) {
+        // Unreadable to its owner: taken by name once it is known to be no link.
+        if (errno == EACCES && ::lstat(name.constData(), &status) == 0 && S_ISREG(status.st_mode))
+            ::chmod(name.constData(), S_IRUSR | S_IWUSR);
+        return;
+    }
+    if (::fstat(fd, &status) == 0) {
+        if (S_ISDIR(status.st_mode))
+            ::fchmod(fd, S_IRWXU);
+        else if (S_ISREG(status.st_mode))
+            ::fchmod(fd, S_IRUSR | S_IWUSR);
+    }
+    ::close(fd);
 }
 
 QFileInfoList FileSystem::listRegularFiles(const QString &folder, const QStringList &nameFilters,

@@ -59,6 +59,8 @@ public:
     static bool fileExists(const QString &path);
     static bool createDirectory(const QString &path);
     static QString getLatestFile(const QString &folder, const QStringList &nameFilters);
+    // Owner-only (0600, a folder 0700) for what stands at path itself; a link is left alone,
+    // never its target changed.
     static void setOwnerOnly(const QString &path);
 
     static QString copyFolderForUserSetType(int userSetType);

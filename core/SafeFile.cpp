@@ -32,11 +32,8 @@ void setError(QString *error, const QString &text)
 int createTemporary(const QString &folder, const QString &name, mode_t mode, QByteArray &tempPath)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString candidate = QDir(folder).filePath(
-            QStringLiteral(".%1.%2.tmp")
-                .arg(name)
-                .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')));
-        tempPath = QFile::encodeName(candidate);
+        tempPath = QFile::encodeName(QDir(folder).filePath(
+            SafeFile::temporaryName(name, QRandomGenerator::global()->generate64())));
         const int fd = ::open(tempPath.constData(),
                               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
         if (fd >= 0 || errno != EEXIST)
@@ -93,6 +90,9 @@ bool isAllZeros(const char *data, qint64 size)
 // Small enough to keep a copy's memory flat, large enough that a copy of gigabytes makes few
 // system calls.
 constexpr qint64 kBlockSize = 64 * 1024;
+
+// The longest name, in encoded bytes, that the file systems we write to take.
+constexpr int kNameMax = 255;
 
 const QRegularExpression kTemporaryName(QStringLiteral("\\A\\..+\\.[0-9a-f]{16}\\.tmp\\z"));
 
@@ -193,6 +193,26 @@ SafeFile::Outcome SafeFile::writeFrom(const QString &path, QIODevice &source, qi
         }
         return Outcome::Written;
     });
+}
+
+QString SafeFile::temporaryName(const QString &targetName, quint64 number)
+{
+    const QString suffix = QStringLiteral(".%1.tmp").arg(number, 16, 16, QLatin1Char('0'));
+    // "." and the suffix take their bytes from the limit; the target's name gets the rest,
+    // whole characters only.
+    const int room = kNameMax - 1 - int(QFile::encodeName(suffix).size());
+    QString kept;
+    int used = 0;
+    for (int i = 0; i < targetName.size();) {
+        const int length = targetName.at(i).isHighSurrogate() && i + 1 < targetName.size() ? 2 : 1;
+        const QString character = targetName.mid(i, length);
+        used += int(QFile::encodeName(character).size());
+        if (used > room)
+            break;
+        kept += character;
+        i += length;
+    }
+    return QLatin1Char('.') + kept + suffix;
 }
 
 bool SafeFile::isTemporaryName(const QString &fileName)

@@ -48,8 +48,12 @@ public:
     static Outcome writeFrom(const QString &path, QIODevice &source, qint64 size, Access access,
                              QString *error = nullptr);
 
-    // Whether fileName is the hidden name a write gives its new file ("." + target name + "."
-    // + 16 lower-case hex digits + ".tmp"): one that a killed process leaves behind.
+    // The hidden name a write of a file named targetName gives its new file: "." + the
+    // target's name + "." + number in 16 lower-case hex digits + ".tmp". The target's name is
+    // cut, on a character boundary, where the whole would pass the 255 bytes a file name may
+    // take, so every name the file system takes can be written.
+    static QString temporaryName(const QString &targetName, quint64 number);
+    // Whether fileName is such a hidden name: one that a killed process leaves behind.
     static bool isTemporaryName(const QString &fileName);
 
     // Opens path for reading when it is, or links to, a regular file; a FIFO, device or

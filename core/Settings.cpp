@@ -2,9 +2,8 @@
 
 #include "core/FileSystem.h"
 #include "core/Logger.h"
-#include "core/SettingsFormat.h"
 
-#include <QFileInfo>
+#include <memory>
 
 namespace {
 
@@ -14,36 +13,20 @@ std::unique_ptr<Settings> &processInstance()
     return instance;
 }
 
-std::unique_ptr<QSettings> openSettings(const QString &path)
-{
-    return std::make_unique<QSettings>(
-        FileSystem::settingsFileName(path, QStringLiteral("Settings::Settings")),
-        SettingsFormat::registerFormat());
-}
-
-void writeNow(QSettings &settings)
-{
-    settings.sync();
-    FileSystem::setOwnerOnly(settings.fileName());
-}
+const QString kOrigin = QStringLiteral("Settings::Settings");
 
 } // namespace
 
 Settings::Settings(const QString &templateFolder, const QString &copyFolder)
-    : m_credentialsTemplate(openSettings(templateFolder + QStringLiteral("/Credentials.ini")))
-    , m_configTemplate(openSettings(templateFolder + QStringLiteral("/OstrelConfig.ini")))
-    , m_credentialsCopy(openSettings(copyFolder + QStringLiteral("/Credentials.ini")))
-    , m_configCopy(openSettings(copyFolder + QStringLiteral("/OstrelConfig.ini")))
+    : m_credentialsTemplate(templateFolder + QStringLiteral("/Credentials.ini"), kOrigin)
+    , m_configTemplate(templateFolder + QStringLiteral("/OstrelConfig.ini"), kOrigin)
+    , m_credentialsCopy(copyFolder + QStringLiteral("/Credentials.ini"), kOrigin)
+    , m_configCopy(copyFolder + QStringLiteral("/OstrelConfig.ini"), kOrigin)
 {
-    // The copies hold credentials: the owner's alone.
-    FileSystem::setOwnerOnly(m_credentialsCopy->fileName());
-    FileSystem::setOwnerOnly(m_configCopy->fileName());
-}
-
-Settings::~Settings()
-{
-    m_credentialsCopy->sync();
-    m_configCopy->sync();
+    // The copies hold credentials: the owner's alone. Every write leaves them so; this covers
+    // the copies made from the templates before their first write.
+    FileSystem::setOwnerOnly(m_credentialsCopy.fileName());
+    FileSystem::setOwnerOnly(m_configCopy.fileName());
 }
 
 void Settings::initialize(const QString &baseFolder)
@@ -61,18 +44,21 @@ Settings *Settings::instance()
 
 QString Settings::getValue(const QString &key, const QString &defaultValue) const
 {
-    if (m_credentialsCopy->contains(key))
-        return m_credentialsCopy->value(key).toString();
-    if (m_credentialsTemplate->contains(key)) {
-        const QString value = m_credentialsTemplate->value(key).toString();
-        m_credentialsCopy->setValue(key, value);
+    // A template's value becomes the user's own: written at once, as every change is.
+    if (m_credentialsCopy.contains(key))
+        return m_credentialsCopy.value(key).toString();
+    if (m_credentialsTemplate.contains(key)) {
+        const QString value = m_credentialsTemplate.value(key).toString();
+        m_credentialsCopy.setValue(key, value);
+        m_credentialsCopy.write(QStringLiteral("Settings::getValue"));
         return value;
     }
-    if (m_configCopy->contains(key))
-        return m_configCopy->value(key).toString();
-    if (m_configTemplate->contains(key)) {
-        const QString value = m_configTemplate->value(key).toString();
-        m_configCopy->setValue(key, value);
+    if (m_configCopy.contains(key))
+        return m_configCopy.value(key).toString();
+    if (m_configTemplate.contains(key)) {
+        const QString value = m_configTemplate.value(key).toString();
+        m_configCopy.setValue(key, value);
+        m_configCopy.write(QStringLiteral("Settings::getValue"));
         return value;
     }
     Logger::warn(QStringLiteral("Settings::getValue")
@@ -106,11 +92,11 @@ int Settings::getIntValue(const QString &key, int defaultValue) const
 void Settings::setValue(const QString &key, const QString &value)
 {
     if (key.contains(QLatin1String(CredentialsGroup))) {
-        m_credentialsCopy->setValue(key, value);
-        writeNow(*m_credentialsCopy);
+        m_credentialsCopy.setValue(key, value);
+        m_credentialsCopy.write(QStringLiteral("Settings::setValue"));
     } else if (key.contains(QLatin1String(PreferencesGroup))) {
-        m_configCopy->setValue(key, value);
-        writeNow(*m_configCopy);
+        m_configCopy.setValue(key, value);
+        m_configCopy.write(QStringLiteral("Settings::setValue"));
     } else {
         Logger::error(QStringLiteral("Settings::setValue") + QStringLiteral(": Key not found"));
     }
@@ -118,9 +104,11 @@ void Settings::setValue(const QString &key, const QString &value)
 
 void Settings::remove(const QString &key)
 {
-    if (!m_credentialsCopy->contains(key) && !m_credentialsTemplate->contains(key)
-        && !m_configCopy->contains(key) && !m_configTemplate->contains(key))
+    if (!m_credentialsCopy.contains(key) && !m_credentialsTemplate.contains(key)
+        && !m_configCopy.contains(key) && !m_configTemplate.contains(key))
         return;
-    m_credentialsCopy->remove(key);
-    m_configCopy->remove(key);
+    if (m_credentialsCopy.remove(key))
+        m_credentialsCopy.write(QStringLiteral("Settings::remove"));
+    if (m_configCopy.remove(key))
+        m_configCopy.write(QStringLiteral("Settings::remove"));
 }

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QSettings>
-#include <QString>
+#include "core/SettingsFile.h"
 
-#include <memory>
+#include <QString>
 
 // The application-wide configuration and credentials store: the user's copies in the
 // application folder first, then the read-only templates (a template value found is
@@ -17,7 +16,6 @@ public:
     // templateFolder holds "Credentials.ini" and "OstrelConfig.ini" (read only),
     // copyFolder the user's copies of both.
     Settings(const QString &templateFolder, const QString &copyFolder);
-    ~Settings();
     Settings(const Settings &) = delete;
     Settings &operator=(const Settings &) = delete;
 
@@ -33,8 +31,9 @@ public:
     void remove(const QString &key);
 
 private:
-    std::unique_ptr<QSettings> m_credentialsTemplate;
-    std::unique_ptr<QSettings> m_configTemplate;
-    std::unique_ptr<QSettings> m_credentialsCopy;
-    std::unique_ptr<QSettings> m_configCopy;
+    SettingsFile m_credentialsTemplate;
+    SettingsFile m_configTemplate;
+    // A copy takes over a template's value when it is first read.
+    mutable SettingsFile m_credentialsCopy;
+    mutable SettingsFile m_configCopy;
 };

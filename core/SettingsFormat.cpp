@@ -312,21 +312,36 @@ bool SettingsFormat::readFileBytes(const QByteArray &fileBytes, QSettings::Setti
     return readFile(buffer, map);
 }
 
-bool SettingsFormat::writeFile(QIODevice &device, const QSettings::SettingsMap &map)
+bool SettingsFormat::encode(const QSettings::SettingsMap &map, QByteArray &fileBytes,
+                            QString *error)
 {
     const QByteArray payload = serializeMap(map);
     if (payload.size() > SettingsCipher::MaxPayloadSize) {
-        // The 16-bit length field cannot describe it; refusing keeps the previous file.
-        Logger::error(QStringLiteral("SettingsFormat::writeFile")
-                      + QStringLiteral(": payload of %1 bytes exceeds %2 bytes, file not written")
-                            .arg(payload.size())
-                            .arg(SettingsCipher::MaxPayloadSize));
+        // The 16-bit length field cannot describe it.
+        if (error)
+            *error = QStringLiteral("payload of %1 bytes exceeds %2 bytes")
+                         .arg(payload.size())
+                         .arg(SettingsCipher::MaxPayloadSize);
         return false;
     }
     const SettingsCipher cipher = SettingsCipher::deriveKey(SettingsPassphrase::value());
     const QByteArray text = cipher.encryptToBase64(payload).toLatin1();
-    QDataStream stream(&device);
+    fileBytes.clear();
+    QDataStream stream(&fileBytes, QIODevice::WriteOnly);
     stream << quint32(text.size());
     stream.writeRawData(text.constData(), text.size());
-    return stream.status() == QDataStream::Ok;
+    return true;
+}
+
+bool SettingsFormat::writeFile(QIODevice &device, const QSettings::SettingsMap &map)
+{
+    QByteArray fileBytes;
+    QString error;
+    if (!encode(map, fileBytes, &error)) {
+        // Refusing keeps the previous file.
+        Logger::error(QStringLiteral("SettingsFormat::writeFile") + QStringLiteral(": ") + error
+                      + QStringLiteral(", file not written"));
+        return false;
+    }
+    return device.write(fileBytes) == fileBytes.size();
 }

@@ -17,6 +17,11 @@ public:
     static bool readFile(QIODevice &device, QSettings::SettingsMap &map);
     static bool writeFile(QIODevice &device, const QSettings::SettingsMap &map);
 
+    // The whole file writeFile writes for map; false, with the reason in error, when the map
+    // is too large for the format.
+    static bool encode(const QSettings::SettingsMap &map, QByteArray &fileBytes,
+                       QString *error = nullptr);
+
     // readFile over a whole file held in memory.
     static bool readFileBytes(const QByteArray &fileBytes, QSettings::SettingsMap &map);
 

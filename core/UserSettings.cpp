@@ -1,12 +1,10 @@
 #include "core/UserSettings.h"
 
 #include "core/FileSystem.h"
-#include "core/SettingsFormat.h"
 
 UserSettings::UserSettings(const QString &userFolderName)
-    : m_settings(FileSystem::settingsFileName(FileSystem::getUserSettingsPath(userFolderName),
-                                              QStringLiteral("UserSettings::UserSettings")),
-                 SettingsFormat::registerFormat())
+    : m_settings(FileSystem::getUserSettingsPath(userFolderName),
+                 QStringLiteral("UserSettings::UserSettings"))
 { }
 
 UserSettings::~UserSettings() = default;
@@ -14,8 +12,7 @@ UserSettings::~UserSettings() = default;
 void UserSettings::setValue(const QString &key, const QString &value)
 {
     m_settings.setValue(key, value);
-    m_settings.sync();
-    FileSystem::setOwnerOnly(m_settings.fileName());
+    m_settings.write(QStringLiteral("UserSettings::setValue"));
 }
 
 QVariant UserSettings::value(const QString &key, const QVariant &defaultValue) const

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QSettings>
+#include "core/SettingsFile.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -13,11 +14,12 @@ public:
     UserSettings(const UserSettings &) = delete;
     UserSettings &operator=(const UserSettings &) = delete;
 
+    // Stores the value and writes the file at once; a failed write is one ERROR line.
     void setValue(const QString &key, const QString &value);
     QVariant value(const QString &key, const QVariant &defaultValue = QVariant()) const;
     bool contains(const QString &key) const;
     QString fileName() const;
 
 private:
-    QSettings m_settings;
+    SettingsFile m_settings;
 };

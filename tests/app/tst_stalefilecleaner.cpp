@@ -4,6 +4,7 @@
 
 #include "app/StaleFileCleaner.h"
 #include "core/FileSystem.h"
+#include "core/SafeFile.h"
 #include "core/Settings.h"
 
 #include <QDateTime>
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QLockFile>
 #include <QTemporaryDir>
+#include <QTextCodec>
 
 class TestStaleFileCleaner : public QObject
 {
@@ -34,6 +36,9 @@ private:
 
 void TestStaleFileCleaner::initTestCase()
 {
+    // Names are UTF-8 on disk, as on the desktops the product runs on, whatever the locale
+    // the test runs in.
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
     TestLog::initialize();
 }
 
@@ -254,6 +259,19 @@ void TestStaleFileCleaner::writerLeftovers_data()
     QTest::newRow("instrument catalogue")
         << anna + "/release_region/copy_configFiles"
         << leftover("ostrel_copy_instruments_250605_000000_V150.ini") << "file" << true;
+    // Names up to the file system's limit: the hidden name is cut to fit and still known.
+    const QString chrono = anna + "/device_dataFiles/QUILO3/chrono/QUILO3 100234";
+    const auto cut
+        = [](const QString &name) { return SafeFile::temporaryName(name, 0x0123456789abcdefULL); };
+    const QString flex = ".flex";
+    QTest::newRow("233-byte name") << chrono << cut(QString(228, 'a') + flex) << "file" << true;
+    QTest::newRow("234-byte name") << chrono << cut(QString(229, 'a') + flex) << "file" << true;
+    QTest::newRow("240-byte event file")
+        << chrono << cut("QUILO3_100234_Chrono_260501_" + QString(207, 'a') + flex) << "file"
+        << true;
+    QTest::newRow("255-byte name") << chrono << cut(QString(250, 'a') + flex) << "file" << true;
+    QTest::newRow("255-byte name of two-byte characters")
+        << chrono << cut(QString(125, QChar(0xe4)) + flex) << "file" << true;
     QTest::newRow("any name, any user folder") << "Ostrel/users/Bert Meier/ostrel_configFiles/basic"
                                                << leftover("whatever it was") << "file" << true;
 

@@ -177,6 +177,34 @@ private slots:
         QCOMPARE(filed(), expected);
     }
 
+    void longNamesAreFiled_data()
+    {
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<bool>("archived");
+        for (const int bytes : {233, 234, 240, 249, 255}) {
+            QTest::addRow("%d bytes", bytes) << bytes << false;
+            QTest::addRow("%d bytes, in an archive", bytes) << bytes << true;
+        }
+    }
+
+    // Every name the file system takes is filed, on its own and unpacked from an archive.
+    void longNamesAreFiled()
+    {
+        QFETCH(int, bytes);
+        QFETCH(bool, archived);
+        const QString prefix = QStringLiteral("QUILO3_100234_Chrono_260501_");
+        const QString name = prefix + QString(bytes - prefix.size() - 5, 'a') + ".flex";
+        QCOMPARE(name.toUtf8().size(), bytes);
+        const QString path = archived
+            ? outside("QUILO3_100234.flex.zip",
+                      testArchiveBytes({{name.toUtf8(), eventFile("P_ON")}}))
+            : outside(name, eventFile("P_ON"));
+        QVERIFY(!path.isEmpty());
+        QVERIFY(m_controller->importChronoFile(path));
+        QCOMPARE(filed(), QStringList{"QUILO3 100234/" + name});
+        QCOMPARE(FileSystem::getFileContents(root() + "/QUILO3 100234/" + name), eventFile("P_ON"));
+    }
+
     void emptyPathIsRefused() { QVERIFY(!m_controller->importChronoFile(QString())); }
 
     void eventFileFromItsOwnFolderIsKept()
@@ -743,6 +771,16 @@ private slots:
         // A failed export leaves no partial archive.
         QCOMPARE(QDir(destination.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList());
+        // An archive that cannot be written says so once, naming it and the reason.
+        if (kind == "full") {
+            const QStringList lines = TestLog::entries().filter("ChronoViewController::zipFiles");
+            QCOMPARE(lines.size(), 1);
+            QVERIFY2(lines.first().startsWith(
+                         "ERROR ChronoViewController::zipFiles: Could not write the archive "
+                         + destination.path() + "/QUILO3 1 Chrono_Files_"),
+                     qPrintable(lines.first()));
+            QVERIFY2(lines.first().endsWith("No space left on device)"), qPrintable(lines.first()));
+        }
     }
 
     void awaitedFlagsAndKeepAwake()

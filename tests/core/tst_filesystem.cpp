@@ -8,6 +8,10 @@
 #include "core/SafeFile.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QTextCodec>
+
+#include <cstring>
 
 #include <sys/stat.h>
 
@@ -49,6 +53,39 @@ private:
     qint64 m_position = 0;
 };
 
+// A source that, when first read, notes the hidden files of a folder: the writer's new file
+// exists then, under its temporary name.
+class PeekingSource : public QIODevice
+{
+public:
+    PeekingSource(const QString &folder, const QByteArray &bytes)
+        : m_folder(folder)
+        , m_bytes(bytes)
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    QStringList seen() const { return m_seen; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (m_position == 0 && m_seen.isEmpty())
+            m_seen = QDir(m_folder).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+        const qint64 count = qMin(maxSize, qint64(m_bytes.size()) - m_position);
+        std::memcpy(data, m_bytes.constData() + m_position, size_t(count));
+        m_position += count;
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QString m_folder;
+    QByteArray m_bytes;
+    qint64 m_position = 0;
+    QStringList m_seen;
+};
+
 } // namespace
 
 class TestFileSystem : public QObject
@@ -86,6 +123,8 @@ private slots:
     void fullDiskKeepsTheOldFile_data();
     void fullDiskKeepsTheOldFile();
     void writeReplacesALinkNotItsTarget();
+    void longNamesAreWritten_data();
+    void longNamesAreWritten();
     void readsOnlyRegularFiles_data();
     void readsOnlyRegularFiles();
     void removeAllFilesKeepsFolders();
@@ -201,10 +240,13 @@ void TestFileSystem::filePathIn_data()
 {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("path");
-    QTest::newRow("trailing slash") << "/home/u/a/" << "/home/u/a/x.xml";
-    QTest::newRow("no trailing slash") << "/home/u/a" << "/home/u/a/x.xml";
+    QTest::newRow("trailing slash") << "/home/u/a/"
+                                    << "/home/u/a/x.xml";
+    QTest::newRow("no trailing slash") << "/home/u/a"
+                                       << "/home/u/a/x.xml";
     // A refused user folder is "": the name alone would mean the working folder.
-    QTest::newRow("no folder") << "" << "";
+    QTest::newRow("no folder") << ""
+                               << "";
 }
 
 void TestFileSystem::filePathIn()
@@ -572,6 +614,67 @@ void TestFileSystem::writeReplacesALinkNotItsTarget()
     QVERIFY(QFile::link(outside, m_work + "/linkedFolder"));
     QVERIFY(FileSystem::saveByteArrayToFile(m_work + "/linkedFolder/new.xml", "through"));
     QCOMPARE(TestFiles::contents(outside + "/new.xml"), QByteArray("through"));
+}
+
+void TestFileSystem::longNamesAreWritten_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("bytes");
+    const QString flex = QStringLiteral(".flex");
+    QTest::newRow("233 bytes") << QString(228, 'a') + flex << 233;
+    QTest::newRow("234 bytes") << QString(229, 'a') + flex << 234;
+    QTest::newRow("240 bytes, an event file")
+        << QStringLiteral("QUILO3_100234_Chrono_260501_") + QString(207, 'a') + flex << 240;
+    QTest::newRow("255 bytes") << QString(250, 'a') + flex << 255;
+    // The cut falls inside a character: it is left out whole.
+    QTest::newRow("two-byte characters, 255 bytes") << QString(125, QChar(0xe4)) + flex << 255;
+    QTest::newRow("four-byte characters, 253 bytes")
+        << QString::fromUtf8(QByteArray(62, 'x').replace("x", "\xf0\x9f\x98\x80")) + flex << 253;
+}
+
+// Every name the file system takes is written: the writer's hidden new file keeps within the
+// name limit, is one the start-up clean-up knows, and is new for every write.
+void TestFileSystem::longNamesAreWritten()
+{
+    QFETCH(QString, name);
+    QFETCH(int, bytes);
+    QTextCodec *const locale = QTextCodec::codecForLocale();
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    const auto restore = qScopeGuard([locale] { QTextCodec::setCodecForLocale(locale); });
+    QCOMPARE(QFile::encodeName(name).size(), bytes);
+    const QString folder = m_work + "/long";
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + '/' + name;
+
+    QStringList temporaries;
+    for (const QByteArray &content : {QByteArray("first"), QByteArray("second")}) {
+        PeekingSource source(folder, content);
+        QString reason;
+        QCOMPARE(
+            SafeFile::writeFrom(path, source, content.size(), SafeFile::Access::OwnerOnly, &reason),
+            SafeFile::Outcome::Written);
+        QCOMPARE(TestFiles::contents(path), content);
+        QCOMPARE(source.seen().size(), 1);
+        const QString temporary = source.seen().constFirst();
+        QVERIFY2(QFile::encodeName(temporary).size() <= 255, qPrintable(temporary));
+        QVERIFY(SafeFile::isTemporaryName(temporary));
+        QCOMPARE(
+            temporary,
+            SafeFile::temporaryName(name, temporary.section('.', -2, -2).toULongLong(nullptr, 16)));
+        // The target's name as far as it fits, whole characters only.
+        QVERIFY(name.startsWith(temporary.mid(1, temporary.size() - 22)));
+        QVERIFY(QFile::encodeName(temporary).size() > 255 - 4
+                || temporary.size() == name.size() + 22);
+        temporaries << temporary;
+    }
+    QVERIFY(temporaries.at(0) != temporaries.at(1));
+
+    QVERIFY(FileSystem::saveByteArrayToFile(path, "saved"));
+    QCOMPARE(TestFiles::contents(path), QByteArray("saved"));
+    const QString copy = m_work + "/" + name;
+    QVERIFY(FileSystem::copyFile(path, copy));
+    QCOMPARE(TestFiles::contents(copy), QByteArray("saved"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{name});
 }
 
 void TestFileSystem::readsOnlyRegularFiles_data()

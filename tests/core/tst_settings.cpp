@@ -1,4 +1,7 @@
 #include "SettingsFiles.h"
+#include "SmallDisk.h"
+#include "TestEnvironment.h"
+#include "TestFiles.h"
 #include "TestLog.h"
 #include "TestMain.h"
 
@@ -6,9 +9,18 @@
 #include "core/Settings.h"
 #include "core/SettingsFormat.h"
 #include "core/SettingsPassphrase.h"
+#include "core/SettingsService.h"
+#include "core/TranslationService.h"
 #include "core/UserSettings.h"
 
+#include <QDateTime>
 #include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+OSTREL_PRIVATE_MOUNTS;
 
 namespace {
 
@@ -44,9 +56,12 @@ private slots:
     void setValueRouting();
     void removeLeavesTemplates();
     void copiesAreOwnerOnly();
+    void linkedFileIsReplacedNotFollowed_data();
+    void linkedFileIsReplacedNotFollowed();
     void oversizedWriteKeepsPreviousFile();
     void unreadableFileFallsThrough();
     void userSettingsWriteAtOnce();
+    void languageSwitchOnAFullDiskSaysWhy();
     void shippedTemplatesRead();
     void passphraseFromEnvironment();
 
@@ -242,6 +257,88 @@ void TestSettings::copiesAreOwnerOnly()
     QCOMPARE(TestEnvironment::modeOf(m_copies + "/OstrelConfig.ini"), 0600);
 }
 
+void TestSettings::linkedFileIsReplacedNotFollowed_data()
+{
+    QTest::addColumn<QString>("linked");
+    QTest::addColumn<QString>("key");
+    // Where the value set ends up, when that is another file than the linked one.
+    QTest::addColumn<QString>("written");
+    QTest::newRow("configuration copy") << "OstrelConfig.ini"
+                                        << "Preferences/Probe"
+                                        << "OstrelConfig.ini";
+    QTest::newRow("credentials copy") << "Credentials.ini"
+                                      << "Credentials/Probe"
+                                      << "Credentials.ini";
+    QTest::newRow("configuration copy, credentials written") << "OstrelConfig.ini"
+                                                             << "Credentials/Probe"
+                                                             << "Credentials.ini";
+    QTest::newRow("credentials copy, configuration written") << "Credentials.ini"
+                                                             << "Preferences/Probe"
+                                                             << "OstrelConfig.ini";
+    QTest::newRow("user settings") << "UserSettings.ini"
+                                   << "UserSettings/Probe"
+                                   << "UserSettings.ini";
+}
+
+// A settings file replaced by a link to a file of the user's own elsewhere: the link is read
+// as before, but a write replaces it with an owner-only file of ours, and neither a write nor
+// the owner-only step ever reaches the file it names.
+void TestSettings::linkedFileIsReplacedNotFollowed()
+{
+    QFETCH(QString, linked);
+    QFETCH(QString, key);
+    QFETCH(QString, written);
+    const QString user = QStringLiteral("linked");
+    FileSystem::createUserFolders(user);
+    const auto pathOf = [this, user](const QString &file) {
+        return file == QLatin1String("UserSettings.ini") ? FileSystem::getUserSettingsPath(user)
+                                                         : m_copies + QLatin1Char('/') + file;
+    };
+    const QString path = pathOf(linked);
+    QFile::remove(path);
+
+    QTemporaryDir outside;
+    const QString target = outside.filePath(QStringLiteral("notes.txt"));
+    const QByteArray own("my own notes\n");
+    TestFiles::put(target, own);
+    QVERIFY(QFile::setPermissions(target, QFile::Permissions(0x6444)));
+    const QDateTime stamp = QDateTime::fromSecsSinceEpoch(1500000000);
+    {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(stamp, QFileDevice::FileModificationTime));
+    }
+    QVERIFY(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData())
+            == 0);
+
+    const auto setValue = [&](const QString &value) {
+        if (linked == QLatin1String("UserSettings.ini")) {
+            UserSettings settings(user);
+            settings.setValue(key, value);
+        } else {
+            Settings settings(m_templates, m_copies);
+            settings.setValue(key, value);
+        }
+    };
+    const auto readValue = [&] {
+        if (linked == QLatin1String("UserSettings.ini"))
+            return UserSettings(user).value(key, QStringLiteral("<missing>")).toString();
+        return Settings(m_templates, m_copies).getValue(key, QStringLiteral("<missing>"));
+    };
+    setValue(QStringLiteral("first"));
+    setValue(QStringLiteral("second"));
+
+    QCOMPARE(TestFiles::contents(target), own);
+    QCOMPARE(TestEnvironment::modeOf(target), 0644);
+    QCOMPARE(QFileInfo(target).lastModified(), stamp);
+    QCOMPARE(readValue(), QStringLiteral("second"));
+    QCOMPARE(readBack(pathOf(written), key), QStringLiteral("second"));
+    const QFileInfo writtenFile(pathOf(written));
+    QVERIFY(writtenFile.isFile() && !writtenFile.isSymLink());
+    QCOMPARE(TestEnvironment::modeOf(pathOf(written)), 0600);
+    QFile::remove(path);
+}
+
 void TestSettings::oversizedWriteKeepsPreviousFile()
 {
     const QString path = m_copies + "/OstrelConfig.ini";
@@ -275,6 +372,47 @@ void TestSettings::userSettingsWriteAtOnce()
              QStringLiteral("Deutsch"));
     QVERIFY(user.contains("UserSettings/Language"));
     QCOMPARE(user.value("UserSettings/Missing", "dflt").toString(), QStringLiteral("dflt"));
+}
+
+// A full disk under the user's folder: the language still switches, and the unwritten user
+// settings file is one ERROR line with the file and the system's reason.
+void TestSettings::languageSwitchOnAFullDiskSaysWhy()
+{
+    const QString user = QStringLiteral("fulldisk");
+    FileSystem::createUserFolders(user);
+    SmallDisk disk(FileSystem::getUserFolderPath(user, QString()), 256);
+    if (!disk.isMounted())
+        QSKIP(qPrintable(QStringLiteral("no small disk to fill: ") + disk.reason()));
+    const QString path = FileSystem::getUserSettingsPath(user);
+    UserSettings(user).setValue(QStringLiteral("UserSettings/Language"), QStringLiteral("English"));
+    QCOMPARE(readBack(path, "UserSettings/Language"), QStringLiteral("English"));
+    Settings settings(m_templates, m_copies);
+    TranslationService translation;
+    SettingsService service(&translation, nullptr, &settings);
+    service.loadUserSettings(user);
+    QCOMPARE(translation.languageName(), QStringLiteral("English"));
+    QVERIFY(disk.fill(0));
+    TestLog::clear();
+    QSignalSpy changed(&service, &SettingsService::languageChanged);
+
+    service.setLanguage(QStringLiteral("Deutsch"));
+
+    QCOMPARE(translation.languageName(), QStringLiteral("Deutsch"));
+    QCOMPARE(changed.count(), 1);
+    const QStringList errors = TestLog::entries().filter(QStringLiteral("ERROR"));
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().startsWith(
+                 "ERROR UserSettings::setValue: Could not write the settings file " + path + " ("),
+             qPrintable(errors.first()));
+    QVERIFY2(errors.first().endsWith("No space left on device)"), qPrintable(errors.first()));
+    service.unloadUserSettings();
+    disk.release();
+    QCOMPARE(readBack(path, "UserSettings/Language"), QStringLiteral("English"));
+    // No half-written file beside it.
+    QStringList hidden = QDir(FileSystem::getUserFolderPath(user, QString()))
+                             .entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+    hidden.removeAll(QStringLiteral(".filler"));
+    QCOMPARE(hidden, QStringList());
 }
 
 void TestSettings::shippedTemplatesRead()
