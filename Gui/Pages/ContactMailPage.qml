@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import Style 1.0
 import SharedObjects 1.0
+import com.kelvro.ostrel.phonenumbervalidator 1.0
 import "../CustomComponents"
 
 // The contact form: the sender's data, the subject and the description, the three
@@ -24,7 +25,6 @@ Rectangle {
     readonly property bool done: formState === "outboxSentOK" || formState === "outboxErrorAndSaved"
                                  || formState === "outboxSavedToOutbox"
     readonly property bool serverAvailable: mail !== null && mail.isAvailable === true
-    readonly property string phonePattern: "(?=^.{0,20}$)^[+]?([0-9]{1,}[ ]?){1,}$"
 
     readonly property var statusTexts: ({
         "outboxError": qsTr("Fehler"),
@@ -77,7 +77,8 @@ Rectangle {
     function checkComplete() {
         if (!idle)
             return
-        if (hospital.text === "" || senderName.text === "" || phone.text === "")
+        // A phone number that is still being typed ("+") is not one yet.
+        if (hospital.text === "" || senderName.text === "" || !phone.acceptableInput)
             formState = "outboxIdleIncomplete"
         else
             formState = serverAvailable ? "outboxIdleCompleteServer" : "outboxIdleCompleteOutbox"
@@ -150,6 +151,7 @@ Rectangle {
             if (mandatory)
                 form.checkComplete()
         }
+        onAcceptableInputChanged: if (mandatory) form.checkComplete()
     }
 
     Item {
@@ -209,7 +211,7 @@ Rectangle {
                     objectName: "phoneField"
                     restoreKey: "Telefon"
                     mandatory: true
-                    validator: RegularExpressionValidator { regularExpression: new RegExp(form.phonePattern) }
+                    validator: PhoneNumberValidator { }
                 }
             }
             Row {

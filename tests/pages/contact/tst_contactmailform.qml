@@ -91,6 +91,43 @@ Item {
             verify(value.mapToItem(root, 0, 0).x >= label.mapToItem(root, 0, 0).x + label.implicitWidth)
         }
 
+        // Keys that cannot lead to a phone number are refused as they are typed, and the
+        // message can be sent only with a whole number.
+        function test_phoneTypedWithKeys_data() {
+            return [
+                { tag: "letters inside", keys: "+49 123 abc456", drawn: "+49 123 456", complete: true },
+                { tag: "letters after", keys: "0123abc", drawn: "0123", complete: true },
+                { tag: "plus only", keys: "+", drawn: "+", complete: false },
+                { tag: "second plus", keys: "++49", drawn: "+49", complete: true },
+                { tag: "21 digits", keys: "123456789012345678901", drawn: "12345678901234567890",
+                  complete: true },
+            ]
+        }
+        function test_phoneTypedWithKeys(data) {
+            verify(Fixture.prepare())
+            var form = createTemporaryObject(formComponent, root)
+            waitForRendering(form)
+            typeInto(named(form, "hospitalField"), "Klinik")
+            typeInto(named(form, "nameField"), "Nele")
+            var phone = named(form, "phoneField")
+            typeInto(phone, data.keys)
+            waitForRendering(form)
+            compare(phone.displayText, data.drawn)
+            compare(phone.acceptableInput, data.complete)
+            var button = named(form, "sendButton")
+            compare(button.enabled, data.complete)
+            compare(named(form, "sendButtonText").text,
+                    data.complete ? (MailService.isAvailable ? "Senden" : "In Postausgang speichern")
+                                  : "Bitte die nötigen Felder ausfüllen")
+            // A click on a disabled button hands nothing to the controller.
+            var before = Fixture.outboxCount()
+            if (!data.complete) {
+                click(button)
+                compare(form.sending, false)
+                compare(Fixture.outboxCount(), before)
+            }
+        }
+
         function test_ownOutcomeOnly() {
             verify(Fixture.prepare())
             tryVerify(function() { return Fixture.serverConnected() }, 10000)
