@@ -26,20 +26,22 @@ Rectangle {
                                  || formState === "outboxSavedToOutbox"
     readonly property bool serverAvailable: mail !== null && mail.isAvailable === true
 
+    // Source texts only: they are translated where they are drawn, so that they follow a
+    // change of the language like every other text.
     readonly property var statusTexts: ({
-        "outboxError": qsTr("Fehler"),
-        "outboxSentOK": qsTr("Gesendet"),
-        "outboxSavedToOutbox": qsTr("Die Nachricht wurde im Postausgang gespeichert.")
+        "outboxError": QT_TR_NOOP("Fehler"),
+        "outboxSentOK": QT_TR_NOOP("Gesendet"),
+        "outboxSavedToOutbox": QT_TR_NOOP("Die Nachricht wurde im Postausgang gespeichert.")
     })
     readonly property var buttonTexts: ({
-        "outboxIdleIncomplete": qsTr("Bitte die nötigen Felder ausfüllen"),
-        "outboxIdleCompleteServer": qsTr("Senden"),
-        "outboxIdleCompleteOutbox": qsTr("In Postausgang speichern"),
-        "outboxErrorTooBig": qsTr("E-Mail ist zu groß, bitte kontaktieren sie einen Servicemitarbeiter."),
-        "outboxError": qsTr("Erneut versuchen"),
-        "outboxSentOK": qsTr("Erfolgreich"),
-        "outboxErrorAndSaved": qsTr("Gespeichert im Postausgang"),
-        "outboxSavedToOutbox": qsTr("Gespeichert")
+        "outboxIdleIncomplete": QT_TR_NOOP("Bitte die nötigen Felder ausfüllen"),
+        "outboxIdleCompleteServer": QT_TR_NOOP("Senden"),
+        "outboxIdleCompleteOutbox": QT_TR_NOOP("In Postausgang speichern"),
+        "outboxErrorTooBig": QT_TR_NOOP("E-Mail ist zu groß, bitte kontaktieren sie einen Servicemitarbeiter."),
+        "outboxError": QT_TR_NOOP("Erneut versuchen"),
+        "outboxSentOK": QT_TR_NOOP("Erfolgreich"),
+        "outboxErrorAndSaved": QT_TR_NOOP("Gespeichert im Postausgang"),
+        "outboxSavedToOutbox": QT_TR_NOOP("Gespeichert")
     })
     readonly property color stateColor: {
         switch (formState) {
@@ -57,6 +59,10 @@ Rectangle {
     property int operation: 0
 
     Component.onCompleted: formState = contact && contact.isMailTooBig() ? "outboxErrorTooBig" : "outboxIdleIncomplete"
+
+    function translated(source) {
+        return source ? qsTr(source) : ""
+    }
 
     function checkIfModified() {
         return !done && (hospital.text !== "" || senderName.text !== "" || phone.text !== ""
@@ -265,9 +271,9 @@ Rectangle {
                 }
                 Repeater {
                     model: [
-                        { label: qsTr("Anwenderset"), flag: "userSetAwaited" },
-                        { label: qsTr("Chrono Flex"), flag: "chronoFlexAwaited" },
-                        { label: qsTr("Chrono Fix"), flag: "chronoFixAwaited" }
+                        { label: QT_TR_NOOP("Anwenderset"), flag: "userSetAwaited" },
+                        { label: QT_TR_NOOP("Chrono Flex"), flag: "chronoFlexAwaited" },
+                        { label: QT_TR_NOOP("Chrono Fix"), flag: "chronoFixAwaited" }
                     ]
                     Row {
                         spacing: 6
@@ -279,8 +285,9 @@ Rectangle {
                                     : "qrc:/Resources/Images/contact/checkMark.png"
                         }
                         StandardText {
+                            objectName: "attachmentLabel"
                             font.pixelSize: Style.textStyle.sizeSmall
-                            text: modelData.label + TranslationService.updateString
+                            text: qsTr(modelData.label) + TranslationService.updateString
                         }
                     }
                 }
@@ -303,7 +310,7 @@ Rectangle {
             horizontalAlignment: Text.AlignHCenter
             font.pixelSize: Style.textStyle.sizeMedium
             color: form.stateColor
-            text: (form.statusTexts[form.formState] || "") + TranslationService.updateString
+            text: form.translated(form.statusTexts[form.formState]) + TranslationService.updateString
         }
         StandardText {
             objectName: "informationLine"
@@ -331,7 +338,7 @@ Rectangle {
                 anchors.centerIn: parent
                 font.pixelSize: Style.textStyle.sizeMedium
                 color: form.stateColor
-                text: (form.buttonTexts[form.formState] || "") + TranslationService.updateString
+                text: form.translated(form.buttonTexts[form.formState]) + TranslationService.updateString
             }
             MouseArea {
                 anchors.fill: parent

@@ -32,12 +32,12 @@ Rectangle {
     readonly property bool updateSelected: selectedId !== ""
     readonly property bool serverViewOffered: loginController !== null
         && loginController.isAllowedUpdateServerFiletransferWithStk === true && !multipleSelection
-    // Re-read when the language changes.
-    readonly property string language: TranslationService.updateString
-
+    // Called from bindings: reading updateString here makes each of them read the notes
+    // again in the new language when it changes.
     function detail(getter) {
+        var language = TranslationService.updateString
         if (!updateController || !updateSelected)
-            return ""
+            return language
         return language + updateController[getter](selectedId, serverView)
     }
 
@@ -270,6 +270,7 @@ Rectangle {
         spacing: 12
         visible: page.updateSelected && !page.multipleSelection
         StandardText {
+            objectName: "detailTitle"
             font.pixelSize: Style.textStyle.sizeMedium
             color: Style.textStyle.lightTextColor
             text: qsTr("Gewähltes Software-Update:") + TranslationService.updateString
@@ -282,6 +283,7 @@ Rectangle {
         Repeater {
             model: ["getDetailChange1", "getDetailChange2", "getDetailChange3"]
             StandardText {
+                objectName: "detailChange"
                 width: details.width
                 wrapMode: Text.WordWrap
                 elide: Text.ElideNone

@@ -128,6 +128,37 @@ Item {
             }
         }
 
+        // A language switch with the form half filled, and again after the message went out:
+        // the state's button and status texts and the attachment list change with the labels.
+        function test_textsFollowTheLanguage() {
+            verify(Fixture.prepare())
+            tryVerify(function() { return Fixture.serverConnected() }, 10000)
+            var form = createTemporaryObject(formComponent, root)
+            typeInto(named(form, "hospitalField"), "Klinik")
+            var attachments = function() {
+                return findAll(form, "attachmentLabel", []).map(function(label) { return label.text })
+            }
+            compare(named(form, "sendButtonText").text, "Bitte die nötigen Felder ausfüllen")
+            compare(attachments(), ["Anwenderset", "Chrono Flex", "Chrono Fix"])
+
+            verify(Fixture.switchLanguage("English"))
+            compare(named(form, "sendButtonText").text, "Please fill in the required fields")
+            compare(attachments(), ["User set", "Chrono Flex", "Chrono Fix"])
+            compare(named(form, "hospitalField").text, "Klinik")
+            typeInto(named(form, "nameField"), "Nele")
+            typeInto(named(form, "phoneField"), "0123")
+            compare(named(form, "sendButtonText").text, "Send")
+
+            click(named(form, "sendButton"))
+            tryCompare(form, "formState", "outboxSentOK", 10000)
+            compare(named(form, "statusLine").text, "Sent")
+            compare(named(form, "sendButtonText").text, "Successful")
+            verify(Fixture.switchLanguage("Deutsch"))
+            compare(named(form, "statusLine").text, "Gesendet")
+            compare(named(form, "sendButtonText").text, "Erfolgreich")
+            compare(attachments(), ["Anwenderset", "Chrono Flex", "Chrono Fix"])
+        }
+
         function test_ownOutcomeOnly() {
             verify(Fixture.prepare())
             tryVerify(function() { return Fixture.serverConnected() }, 10000)
