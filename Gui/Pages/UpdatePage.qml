@@ -26,6 +26,8 @@ Rectangle {
     property bool historyVisible: false
     property bool serverView: false
     property bool multipleSelection: false
+    property bool localListExpanded: true
+    property bool serverListExpanded: true
     property int currentIndex: -1
     property int pendingRow: -1
     property string selectedId: ""
@@ -186,13 +188,6 @@ Rectangle {
     PageHeader {
         id: header
         anchors { left: parent.left; right: parent.right; top: parent.top }
-        leftPart: [
-            StandardText {
-                anchors { left: parent.left; leftMargin: 20; verticalCenter: parent.verticalCenter }
-                textBold: true
-                text: qsTr("QUILO 3") + TranslationService.updateString
-            }
-        ]
         rightPart: [
             Row {
                 anchors { right: parent.right; rightMargin: 20; verticalCenter: parent.verticalCenter }
@@ -213,11 +208,28 @@ Rectangle {
         ]
     }
 
+    // Each view's list folds under its own heading; the selection and its details stay.
+    FoldingHeader {
+        id: listHeading
+        objectName: "updateListHeading"
+        anchors { left: parent.left; top: header.bottom }
+        width: parent.width / 3
+        text: qsTr("QUILO 3") + TranslationService.updateString
+        expanded: page.serverView ? page.serverListExpanded : page.localListExpanded
+        onToggled: function(open) {
+            if (page.serverView)
+                page.serverListExpanded = open
+            else
+                page.localListExpanded = open
+        }
+    }
+
     StandardList {
         id: list
         objectName: "updateList"
-        anchors { left: parent.left; top: header.bottom; bottom: footer.top }
+        anchors { left: parent.left; top: listHeading.bottom; bottom: footer.top }
         width: parent.width / 3
+        visible: listHeading.expanded
         model: page.serverView ? page.serverModel : page.localModel
         currentIndex: page.currentIndex
         delegate: Rectangle {

@@ -154,6 +154,7 @@ public slots:
             {"ContactViewController", m_contact.get()},
             {"MailService", m_mail.get()},
             {"Fixture", m_fixture.get()},
+            {"ServiceCenterListModel", m_contact->serviceCenterListModel()},
         };
         for (const auto &[name, object] : published)
             context->setContextProperty(QLatin1String(name), object);

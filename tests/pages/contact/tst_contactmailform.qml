@@ -128,6 +128,34 @@ Item {
             }
         }
 
+        // The centres fold under their heading, as every folding list does; the choice stays.
+        function test_centreListFolds() {
+            verify(Fixture.prepare())
+            var page = createTemporaryObject(pageComponent, root)
+            waitForRendering(page)
+            var rows = named(page, "serviceCenterRows")
+            tryVerify(function() { return rows.count > 0 })
+            var heading = named(page, "serviceCenterListHeader")
+            var arrow = named(page, "serviceCenterListHeaderArrow")
+            compare(named(page, "serviceCenterListHeaderText").text, "Service-Center")
+            verify(rows.visible && rows.height > 0)
+            compare(arrow.rotation, 90)
+            var chosen = ContactViewController.selectedServiceCenterIndex
+            verify(chosen >= 0)
+
+            mouseClick(heading)
+            waitForRendering(page)
+            verify(!rows.visible)
+            compare(arrow.rotation, 0)
+            compare(ContactViewController.selectedServiceCenterIndex, chosen)
+
+            mouseClick(heading)
+            waitForRendering(page)
+            verify(rows.visible)
+            compare(arrow.rotation, 90)
+            verify(rows.itemAtIndex(0) !== null)
+        }
+
         // A language switch with the form half filled, and again after the message went out:
         // the state's button and status texts and the attachment list change with the labels.
         function test_textsFollowTheLanguage() {

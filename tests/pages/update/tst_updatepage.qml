@@ -4,7 +4,8 @@ import "qrc:/Gui/Pages"
 import "qrc:/Gui/Dialogs"
 
 // The update page over the real update controller: the chosen update's notes follow a change
-// of the language at once. The lists of texts that other windows build once follow it as well.
+// of the language at once, and each view's list folds under its "QUILO 3" heading. The lists
+// of texts that other windows build once follow it as well.
 Item {
     id: root
     width: 1000
@@ -108,6 +109,21 @@ Item {
         }
         function named(item, name) { return findAll(item, name, [])[0] }
 
+        // The texts of the rows the list draws: none while it is folded away.
+        function drawnRows(page) {
+            var list = named(page, "updateList")
+            if (!list.visible || list.height <= 0)
+                return []
+            var rows = []
+            for (var i = 0; i < list.count; ++i) {
+                var row = list.itemAtIndex(i)
+                if (row && row.visible && row.y + row.height > list.contentY
+                        && row.y < list.contentY + list.height)
+                    rows.push(row.entryText)
+            }
+            return rows
+        }
+
         function openPage() {
             var page = createTemporaryObject(pageComponent, root)
             waitForRendering(page)
@@ -160,6 +176,48 @@ Item {
             compare(title.text, "Datum")
             verify(Fixture.switchLanguage("English"))
             compare(title.text, "Date")
+        }
+
+        function test_listFoldsUnderItsHeading_data() {
+            return [
+                { tag: "local", server: false, rows: ["QUILO3 1.6.0 250615_120000"] },
+                { tag: "server", server: true, rows: ["QUILO3 1.8.0 251001_080000"] },
+            ]
+        }
+        function test_listFoldsUnderItsHeading(data) {
+            var page = openPage()
+            if (data.server)
+                mouseClick(named(page, "serverViewButton"))
+            var heading = named(page, "updateListHeading")
+            var arrow = named(page, "updateListHeadingArrow")
+            verify(heading !== undefined && heading.visible)
+            compare(named(page, "updateListHeadingText").text, "QUILO 3")
+            compare(drawnRows(page), data.rows)
+            compare(arrow.rotation, 90)
+
+            // Choose the row, fold: no row is drawn, the chosen update stays shown.
+            mouseClick(named(page, "updateList").itemAtIndex(0))
+            var chosen = page.selectedId
+            verify(chosen !== "")
+            mouseClick(heading)
+            waitForRendering(page)
+            compare(drawnRows(page), [])
+            compare(arrow.rotation, 0)
+            compare(page.selectedId, chosen)
+            verify(named(page, "updateDetails").visible)
+
+            // The other view's list keeps its own state.
+            mouseClick(named(page, data.server ? "localViewButton" : "serverViewButton"))
+            verify(drawnRows(page).length > 0)
+            compare(arrow.rotation, 90)
+            mouseClick(named(page, data.server ? "serverViewButton" : "localViewButton"))
+            compare(drawnRows(page), [])
+
+            // Unfold: the rows are drawn again.
+            mouseClick(heading)
+            waitForRendering(page)
+            compare(drawnRows(page), data.rows)
+            compare(arrow.rotation, 90)
         }
     }
 }
