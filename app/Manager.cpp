@@ -17,6 +17,7 @@
 #include "core/SelectedViewEnum.h"
 #include "core/Settings.h"
 #include "core/StringListModel.h"
+#include "modules/PhoneNumberValidator.h"
 #include "session/LoginErrorEnum.h"
 #include "session/Outbox.h"
 #include "userset/AllUserSetsListModel.h"
@@ -204,6 +205,8 @@ void Manager::registerQmlTypes()
     qmlRegisterType<InstrumentListModel>("com.kelvro.ostrel.instrumentlistmodel", 1, 0,
                                          "InstrumentListModel");
     qmlRegisterType<ModeListModel>("com.kelvro.ostrel.modelistmodel", 1, 0, "ModeListModel");
+    qmlRegisterType<PhoneNumberValidator>("com.kelvro.ostrel.phonenumbervalidator", 1, 0,
+                                          "PhoneNumberValidator");
 
     qmlRegisterType<ChronoEventListModel>("com.kelvro.ostrel.chronoeventlistmodel", 1, 0,
                                           "ChronoEventListModel");

@@ -7,6 +7,7 @@
 #include "core/NativeFunctionsWrapperLinux.h"
 #include "core/SettingsService.h"
 #include "core/TranslationService.h"
+#include "modules/PhoneNumberValidator.h"
 #include "modules/SCTranslation.h"
 #include "modules/ServiceCenter.h"
 #include "modules/XmlServiceCenterSerializer.h"
@@ -524,6 +525,16 @@ int ContactViewController::writeToDestination(bool outboxOnly, const QString &ho
     const QString origin = QStringLiteral("ContactViewController::writeToDestination");
     if (!mayWriteMessage("writeToDestination"))
         return m_mail->reportRefusal();
+    // The form lets only such numbers through; a caller that bypasses it is refused here.
+    if (!PhoneNumberValidator::isAcceptable(senderPhone)) {
+        Logger::error(origin
+                      + QStringLiteral(": the phone number of %1 characters is not digits in "
+                                       "groups of single blanks with an optional leading plus, "
+                                       "at most %2 characters")
+                            .arg(senderPhone.size())
+                            .arg(PhoneNumberValidator::MaxLength));
+        return m_mail->reportRefusal();
+    }
     const ServiceCenter *centre = selectedCentre();
     // The centre's own value: the display property is a blank when it is empty.
     const QString address = centre ? centre->email : QString();

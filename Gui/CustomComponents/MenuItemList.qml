@@ -20,6 +20,7 @@ Rectangle {
 
     ListView {
         id: list
+        objectName: "menuEntries"
         anchors.fill: parent
         anchors.topMargin: 5
         anchors.bottomMargin: 5
@@ -35,6 +36,7 @@ Rectangle {
                 color: entryArea.pressed ? Style.listItem.selectedColor : "transparent"
             }
             StandardText {
+                objectName: "menuEntryText"
                 anchors.left: parent.left
                 anchors.leftMargin: 18
                 anchors.right: marker.left

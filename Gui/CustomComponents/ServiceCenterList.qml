@@ -11,31 +11,13 @@ Item {
     property bool expanded: true
     signal rowClicked(int index)
 
-    Rectangle {
+    FoldingHeader {
         id: header
         objectName: "serviceCenterListHeader"
         anchors { left: parent.left; right: parent.right; top: parent.top }
-        height: Style.listItem.height
-        color: Style.pageStyle.headerColor
-        Image {
-            id: arrow
-            objectName: "serviceCenterListArrow"
-            anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
-            width: 16
-            height: 16
-            source: "qrc:/Resources/Images/contact/arrowRight.png"
-            rotation: list.expanded ? 90 : 0
-        }
-        StandardText {
-            anchors { left: arrow.right; leftMargin: 8; right: parent.right; verticalCenter: parent.verticalCenter }
-            textBold: true
-            font.pixelSize: Style.textStyle.sizeMedium
-            text: qsTr("Service-Center") + TranslationService.updateString
-        }
-        MouseArea {
-            anchors.fill: parent
-            onClicked: list.expanded = !list.expanded
-        }
+        expanded: list.expanded
+        text: qsTr("Service-Center") + TranslationService.updateString
+        onToggled: function(open) { list.expanded = open }
     }
 
     ListView {

@@ -64,8 +64,8 @@ DialogBase {
             }
             Repeater {
                 model: [
-                    { text: qsTr("Chrono Flex empfangen"), flex: true },
-                    { text: qsTr("Chrono Fix empfangen"), flex: false }
+                    { text: QT_TR_NOOP("Chrono Flex empfangen"), flex: true },
+                    { text: QT_TR_NOOP("Chrono Fix empfangen"), flex: false }
                 ]
                 Row {
                     spacing: 10
@@ -80,9 +80,10 @@ DialogBase {
                                                : "qrc:/Resources/Images/update_yes.png"
                     }
                     StandardText {
+                        objectName: "receivedLabel"
                         height: 24
                         font.pixelSize: Style.textStyle.sizeMedium
-                        text: modelData.text + TranslationService.updateString
+                        text: qsTr(modelData.text) + TranslationService.updateString
                     }
                 }
             }

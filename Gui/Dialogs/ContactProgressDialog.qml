@@ -64,9 +64,9 @@ DialogBase {
             }
             Repeater {
                 model: [
-                    { label: qsTr("Anwenderset empfangen"), flag: "userSetAwaited", name: "userSetMark" },
-                    { label: qsTr("Chrono Flex empfangen"), flag: "chronoFlexAwaited", name: "chronoFlexMark" },
-                    { label: qsTr("Chrono Fix empfangen"), flag: "chronoFixAwaited", name: "chronoFixMark" }
+                    { label: QT_TR_NOOP("Anwenderset empfangen"), flag: "userSetAwaited", name: "userSetMark" },
+                    { label: QT_TR_NOOP("Chrono Flex empfangen"), flag: "chronoFlexAwaited", name: "chronoFlexMark" },
+                    { label: QT_TR_NOOP("Chrono Fix empfangen"), flag: "chronoFixAwaited", name: "chronoFixMark" }
                 ]
                 Row {
                     spacing: 6
@@ -79,8 +79,9 @@ DialogBase {
                                 : "qrc:/Resources/Images/contact/pending.png"
                     }
                     StandardText {
+                        objectName: "receivedLabel"
                         font.pixelSize: Style.textStyle.sizeSmall
-                        text: modelData.label + TranslationService.updateString
+                        text: qsTr(modelData.label) + TranslationService.updateString
                     }
                 }
             }

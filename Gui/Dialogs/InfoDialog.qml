@@ -22,6 +22,11 @@ DialogBase {
     }
 
     Component.onCompleted: refill()
+    Connections {
+        target: TranslationService
+        ignoreUnknownSignals: true
+        function onCurrentLanguageChanged() { dialog.refill() }
+    }
 
     MenuItemList {
         id: menu

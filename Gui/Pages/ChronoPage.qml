@@ -122,7 +122,7 @@ Rectangle {
             anchors { left: parent.left; leftMargin: 16; verticalCenter: parent.verticalCenter }
             visible: page.shownFile !== ""
             textBold: true
-            text: page.fixSelected ? qsTr("Fix") : qsTr("Flex")
+            text: (page.fixSelected ? qsTr("Fix") : qsTr("Flex")) + TranslationService.updateString
         }
     }
 

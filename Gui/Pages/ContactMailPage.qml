@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import Style 1.0
 import SharedObjects 1.0
+import com.kelvro.ostrel.phonenumbervalidator 1.0
 import "../CustomComponents"
 
 // The contact form: the sender's data, the subject and the description, the three
@@ -24,22 +25,23 @@ Rectangle {
     readonly property bool done: formState === "outboxSentOK" || formState === "outboxErrorAndSaved"
                                  || formState === "outboxSavedToOutbox"
     readonly property bool serverAvailable: mail !== null && mail.isAvailable === true
-    readonly property string phonePattern: "(?=^.{0,20}$)^[+]?([0-9]{1,}[ ]?){1,}$"
 
+    // Source texts only: they are translated where they are drawn, so that they follow a
+    // change of the language like every other text.
     readonly property var statusTexts: ({
-        "outboxError": qsTr("Fehler"),
-        "outboxSentOK": qsTr("Gesendet"),
-        "outboxSavedToOutbox": qsTr("Die Nachricht wurde im Postausgang gespeichert.")
+        "outboxError": QT_TR_NOOP("Fehler"),
+        "outboxSentOK": QT_TR_NOOP("Gesendet"),
+        "outboxSavedToOutbox": QT_TR_NOOP("Die Nachricht wurde im Postausgang gespeichert.")
     })
     readonly property var buttonTexts: ({
-        "outboxIdleIncomplete": qsTr("Bitte die nötigen Felder ausfüllen"),
-        "outboxIdleCompleteServer": qsTr("Senden"),
-        "outboxIdleCompleteOutbox": qsTr("In Postausgang speichern"),
-        "outboxErrorTooBig": qsTr("E-Mail ist zu groß, bitte kontaktieren sie einen Servicemitarbeiter."),
-        "outboxError": qsTr("Erneut versuchen"),
-        "outboxSentOK": qsTr("Erfolgreich"),
-        "outboxErrorAndSaved": qsTr("Gespeichert im Postausgang"),
-        "outboxSavedToOutbox": qsTr("Gespeichert")
+        "outboxIdleIncomplete": QT_TR_NOOP("Bitte die nötigen Felder ausfüllen"),
+        "outboxIdleCompleteServer": QT_TR_NOOP("Senden"),
+        "outboxIdleCompleteOutbox": QT_TR_NOOP("In Postausgang speichern"),
+        "outboxErrorTooBig": QT_TR_NOOP("E-Mail ist zu groß, bitte kontaktieren sie einen Servicemitarbeiter."),
+        "outboxError": QT_TR_NOOP("Erneut versuchen"),
+        "outboxSentOK": QT_TR_NOOP("Erfolgreich"),
+        "outboxErrorAndSaved": QT_TR_NOOP("Gespeichert im Postausgang"),
+        "outboxSavedToOutbox": QT_TR_NOOP("Gespeichert")
     })
     readonly property color stateColor: {
         switch (formState) {
@@ -57,6 +59,10 @@ Rectangle {
     property int operation: 0
 
     Component.onCompleted: formState = contact && contact.isMailTooBig() ? "outboxErrorTooBig" : "outboxIdleIncomplete"
+
+    function translated(source) {
+        return source ? qsTr(source) : ""
+    }
 
     function checkIfModified() {
         return !done && (hospital.text !== "" || senderName.text !== "" || phone.text !== ""
@@ -77,7 +83,8 @@ Rectangle {
     function checkComplete() {
         if (!idle)
             return
-        if (hospital.text === "" || senderName.text === "" || phone.text === "")
+        // A phone number that is still being typed ("+") is not one yet.
+        if (hospital.text === "" || senderName.text === "" || !phone.acceptableInput)
             formState = "outboxIdleIncomplete"
         else
             formState = serverAvailable ? "outboxIdleCompleteServer" : "outboxIdleCompleteOutbox"
@@ -150,6 +157,7 @@ Rectangle {
             if (mandatory)
                 form.checkComplete()
         }
+        onAcceptableInputChanged: if (mandatory) form.checkComplete()
     }
 
     Item {
@@ -209,7 +217,7 @@ Rectangle {
                     objectName: "phoneField"
                     restoreKey: "Telefon"
                     mandatory: true
-                    validator: RegularExpressionValidator { regularExpression: new RegExp(form.phonePattern) }
+                    validator: PhoneNumberValidator { }
                 }
             }
             Row {
@@ -263,9 +271,9 @@ Rectangle {
                 }
                 Repeater {
                     model: [
-                        { label: qsTr("Anwenderset"), flag: "userSetAwaited" },
-                        { label: qsTr("Chrono Flex"), flag: "chronoFlexAwaited" },
-                        { label: qsTr("Chrono Fix"), flag: "chronoFixAwaited" }
+                        { label: QT_TR_NOOP("Anwenderset"), flag: "userSetAwaited" },
+                        { label: QT_TR_NOOP("Chrono Flex"), flag: "chronoFlexAwaited" },
+                        { label: QT_TR_NOOP("Chrono Fix"), flag: "chronoFixAwaited" }
                     ]
                     Row {
                         spacing: 6
@@ -277,8 +285,9 @@ Rectangle {
                                     : "qrc:/Resources/Images/contact/checkMark.png"
                         }
                         StandardText {
+                            objectName: "attachmentLabel"
                             font.pixelSize: Style.textStyle.sizeSmall
-                            text: modelData.label + TranslationService.updateString
+                            text: qsTr(modelData.label) + TranslationService.updateString
                         }
                     }
                 }
@@ -301,7 +310,7 @@ Rectangle {
             horizontalAlignment: Text.AlignHCenter
             font.pixelSize: Style.textStyle.sizeMedium
             color: form.stateColor
-            text: (form.statusTexts[form.formState] || "") + TranslationService.updateString
+            text: form.translated(form.statusTexts[form.formState]) + TranslationService.updateString
         }
         StandardText {
             objectName: "informationLine"
@@ -329,7 +338,7 @@ Rectangle {
                 anchors.centerIn: parent
                 font.pixelSize: Style.textStyle.sizeMedium
                 color: form.stateColor
-                text: (form.buttonTexts[form.formState] || "") + TranslationService.updateString
+                text: form.translated(form.buttonTexts[form.formState]) + TranslationService.updateString
             }
             MouseArea {
                 anchors.fill: parent

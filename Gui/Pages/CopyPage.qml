@@ -152,7 +152,7 @@ Rectangle {
         function onRowCountChanged(count) {
             if (searchField.text === "")
                 return
-            page.foundText = qsTr("Gefunden: ") + (AllUserSets.visibleCount - AllUserSets.headerCount)
+            page.foundText = String(AllUserSets.visibleCount - AllUserSets.headerCount)
             foundTimer.restart()
         }
     }
@@ -236,7 +236,7 @@ Rectangle {
             anchors { horizontalCenter: list.horizontalCenter; bottom: list.bottom }
             visible: page.foundText !== ""
             font.pixelSize: Style.textStyle.sizeSmall
-            text: page.foundText
+            text: qsTr("Gefunden: ") + page.foundText + TranslationService.updateString
         }
         Row {
             id: listMenu

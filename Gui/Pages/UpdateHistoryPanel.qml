@@ -42,11 +42,11 @@ Rectangle {
         height: Style.listItem.height
         Repeater {
             model: [
-                { text: qsTr("Datum"), sort: "sortByDatum" },
-                { text: qsTr("Gerät"), sort: "sortByDevice" },
-                { text: qsTr("Version"), sort: "sortByVersion" },
-                { text: qsTr("Transfer"), sort: "sortByTransfer" },
-                { text: qsTr("Update"), sort: "" }
+                { text: QT_TR_NOOP("Datum"), sort: "sortByDatum" },
+                { text: QT_TR_NOOP("Gerät"), sort: "sortByDevice" },
+                { text: QT_TR_NOOP("Version"), sort: "sortByVersion" },
+                { text: QT_TR_NOOP("Transfer"), sort: "sortByTransfer" },
+                { text: QT_TR_NOOP("Update"), sort: "" }
             ]
             InteractiveText {
                 objectName: "historyTitle" + index
@@ -55,7 +55,7 @@ Rectangle {
                 enabled: modelData.sort !== ""
                 color: Style.textStyle.textColor
                 font.pixelSize: Style.textStyle.sizeMedium
-                text: modelData.text + TranslationService.updateString
+                text: qsTr(modelData.text) + TranslationService.updateString
                 onClicked: {
                     if (root.historyController)
                         root.historyController[modelData.sort]()

@@ -26,18 +26,20 @@ Rectangle {
     property bool historyVisible: false
     property bool serverView: false
     property bool multipleSelection: false
+    property bool localListExpanded: true
+    property bool serverListExpanded: true
     property int currentIndex: -1
     property int pendingRow: -1
     property string selectedId: ""
     readonly property bool updateSelected: selectedId !== ""
     readonly property bool serverViewOffered: loginController !== null
         && loginController.isAllowedUpdateServerFiletransferWithStk === true && !multipleSelection
-    // Re-read when the language changes.
-    readonly property string language: TranslationService.updateString
-
+    // Called from bindings: reading updateString here makes each of them read the notes
+    // again in the new language when it changes.
     function detail(getter) {
+        var language = TranslationService.updateString
         if (!updateController || !updateSelected)
-            return ""
+            return language
         return language + updateController[getter](selectedId, serverView)
     }
 
@@ -186,13 +188,6 @@ Rectangle {
     PageHeader {
         id: header
         anchors { left: parent.left; right: parent.right; top: parent.top }
-        leftPart: [
-            StandardText {
-                anchors { left: parent.left; leftMargin: 20; verticalCenter: parent.verticalCenter }
-                textBold: true
-                text: qsTr("QUILO 3") + TranslationService.updateString
-            }
-        ]
         rightPart: [
             Row {
                 anchors { right: parent.right; rightMargin: 20; verticalCenter: parent.verticalCenter }
@@ -213,11 +208,28 @@ Rectangle {
         ]
     }
 
+    // Each view's list folds under its own heading; the selection and its details stay.
+    FoldingHeader {
+        id: listHeading
+        objectName: "updateListHeading"
+        anchors { left: parent.left; top: header.bottom }
+        width: parent.width / 3
+        text: qsTr("QUILO 3") + TranslationService.updateString
+        expanded: page.serverView ? page.serverListExpanded : page.localListExpanded
+        onToggled: function(open) {
+            if (page.serverView)
+                page.serverListExpanded = open
+            else
+                page.localListExpanded = open
+        }
+    }
+
     StandardList {
         id: list
         objectName: "updateList"
-        anchors { left: parent.left; top: header.bottom; bottom: footer.top }
+        anchors { left: parent.left; top: listHeading.bottom; bottom: footer.top }
         width: parent.width / 3
+        visible: listHeading.expanded
         model: page.serverView ? page.serverModel : page.localModel
         currentIndex: page.currentIndex
         delegate: Rectangle {
@@ -270,6 +282,7 @@ Rectangle {
         spacing: 12
         visible: page.updateSelected && !page.multipleSelection
         StandardText {
+            objectName: "detailTitle"
             font.pixelSize: Style.textStyle.sizeMedium
             color: Style.textStyle.lightTextColor
             text: qsTr("Gewähltes Software-Update:") + TranslationService.updateString
@@ -282,6 +295,7 @@ Rectangle {
         Repeater {
             model: ["getDetailChange1", "getDetailChange2", "getDetailChange3"]
             StandardText {
+                objectName: "detailChange"
                 width: details.width
                 wrapMode: Text.WordWrap
                 elide: Text.ElideNone

@@ -13,6 +13,7 @@
 #include "core/SettingsService.h"
 #include "core/StringListElement.h"
 #include "core/TranslationService.h"
+#include "modules/PhoneNumberValidator.h"
 #include "modules/ServiceCenter.h"
 #include "session/MailService.h"
 #include "session/Outbox.h"
@@ -77,6 +78,8 @@ private slots:
     void sizeLimit();
     void writesToOutbox();
     void emptyCentreAddressRefused();
+    void phoneNumberChecked_data();
+    void phoneNumberChecked();
     void linksUseTheCentresOwnValues();
     void exportCopiesWhenNothingAwaited();
     void restoreValues();
@@ -540,6 +543,61 @@ void TestContactViewController::emptyCentreAddressRefused()
                          "does not exist")
                  .isEmpty());
     QCOMPARE(m_outbox->outboxCount(), 0);
+}
+
+// What the form lets through while typing and what the controller writes agree: a message
+// with any other phone number is refused with one line, whoever calls.
+void TestContactViewController::phoneNumberChecked_data()
+{
+    QTest::addColumn<QString>("phone");
+    QTest::addColumn<int>("state");
+    const int acceptable = QValidator::Acceptable;
+    const int intermediate = QValidator::Intermediate;
+    const int invalid = QValidator::Invalid;
+    QTest::newRow("groups with plus") << QStringLiteral("+49 123 456") << acceptable;
+    QTest::newRow("digits") << QStringLiteral("0123") << acceptable;
+    QTest::newRow("trailing blank") << QStringLiteral("0123 ") << acceptable;
+    QTest::newRow("20 digits") << QString(20, QLatin1Char('1')) << acceptable;
+    QTest::newRow("empty") << QString() << intermediate;
+    QTest::newRow("plus only") << QStringLiteral("+") << intermediate;
+    QTest::newRow("letters inside") << QStringLiteral("+49 123 abc456") << invalid;
+    QTest::newRow("letters after") << QStringLiteral("0123abc") << invalid;
+    QTest::newRow("second plus") << QStringLiteral("++49") << invalid;
+    QTest::newRow("21 digits") << QString(21, QLatin1Char('1')) << invalid;
+    QTest::newRow("two blanks") << QStringLiteral("01  23") << invalid;
+    QTest::newRow("blank after plus") << QStringLiteral("+ 49") << invalid;
+    QTest::newRow("plus inside") << QStringLiteral("49+1") << invalid;
+}
+
+void TestContactViewController::phoneNumberChecked()
+{
+    QFETCH(QString, phone);
+    QFETCH(int, state);
+    PhoneNumberValidator validator;
+    QString typed = phone;
+    int position = typed.size();
+    QCOMPARE(int(validator.validate(typed, position)), state);
+
+    reload();
+    selectCentre(QStringLiteral("Germany_01"));
+    collectFiles();
+    TestLog::clear();
+    QSignalSpy ends(m_mail.get(), &MailService::isBusyChanged);
+    m_contact->writeToOutbox("Klinik", "Name", phone, "Betreff", "Text");
+    const QStringList refusals = TestLog::entries().filter(
+        "ERROR ContactViewController::writeToDestination: the phone number");
+    if (state == QValidator::Acceptable) {
+        QTRY_VERIFY_WITH_TIMEOUT(ends.count() > 0, 5000);
+        QCOMPARE(ends.at(0), (QVariantList{true, false}));
+        QCOMPARE(m_outbox->outboxCount(), 1);
+        QVERIFY(refusals.isEmpty());
+    } else {
+        QCOMPARE(ends.count(), 1);
+        QCOMPARE(ends.at(0), (QVariantList{true, true}));
+        QCOMPARE(m_outbox->outboxCount(), 0);
+        QCOMPARE(refusals.size(), 1);
+        QCOMPARE(TestLog::entries().filter("ERROR").size(), 1);
+    }
 }
 
 void TestContactViewController::linksUseTheCentresOwnValues()

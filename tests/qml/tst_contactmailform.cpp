@@ -146,15 +146,15 @@ public slots:
         m_fixture = std::make_unique<Fixture>(m_sims.get(), m_communication.get(), &m_outbox,
                                               m_mail.get(), m_contact.get(), &m_translationService);
 
-        m_translation.insert(QStringLiteral("updateString"), QString());
         m_login.insert(QStringLiteral("isKelvroM2MConnected"), true);
         QQmlContext *context = engine->rootContext();
         const std::pair<const char *, QObject *> published[] = {
-            {"TranslationService", &m_translation},
+            {"TranslationService", &m_translationService},
             {"LoginViewController", &m_login},
             {"ContactViewController", m_contact.get()},
             {"MailService", m_mail.get()},
             {"Fixture", m_fixture.get()},
+            {"ServiceCenterListModel", m_contact->serviceCenterListModel()},
         };
         for (const auto &[name, object] : published)
             context->setContextProperty(QLatin1String(name), object);
@@ -171,7 +171,6 @@ public slots:
     }
 
 private:
-    QQmlPropertyMap m_translation;
     QQmlPropertyMap m_login;
     TranslationService m_translationService;
     Outbox m_outbox;

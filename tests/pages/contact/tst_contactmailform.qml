@@ -91,6 +91,102 @@ Item {
             verify(value.mapToItem(root, 0, 0).x >= label.mapToItem(root, 0, 0).x + label.implicitWidth)
         }
 
+        // Keys that cannot lead to a phone number are refused as they are typed, and the
+        // message can be sent only with a whole number.
+        function test_phoneTypedWithKeys_data() {
+            return [
+                { tag: "letters inside", keys: "+49 123 abc456", drawn: "+49 123 456", complete: true },
+                { tag: "letters after", keys: "0123abc", drawn: "0123", complete: true },
+                { tag: "plus only", keys: "+", drawn: "+", complete: false },
+                { tag: "second plus", keys: "++49", drawn: "+49", complete: true },
+                { tag: "21 digits", keys: "123456789012345678901", drawn: "12345678901234567890",
+                  complete: true },
+            ]
+        }
+        function test_phoneTypedWithKeys(data) {
+            verify(Fixture.prepare())
+            var form = createTemporaryObject(formComponent, root)
+            waitForRendering(form)
+            typeInto(named(form, "hospitalField"), "Klinik")
+            typeInto(named(form, "nameField"), "Nele")
+            var phone = named(form, "phoneField")
+            typeInto(phone, data.keys)
+            waitForRendering(form)
+            compare(phone.displayText, data.drawn)
+            compare(phone.acceptableInput, data.complete)
+            var button = named(form, "sendButton")
+            compare(button.enabled, data.complete)
+            compare(named(form, "sendButtonText").text,
+                    data.complete ? (MailService.isAvailable ? "Senden" : "In Postausgang speichern")
+                                  : "Bitte die nötigen Felder ausfüllen")
+            // A click on a disabled button hands nothing to the controller.
+            var before = Fixture.outboxCount()
+            if (!data.complete) {
+                click(button)
+                compare(form.sending, false)
+                compare(Fixture.outboxCount(), before)
+            }
+        }
+
+        // The centres fold under their heading, as every folding list does; the choice stays.
+        function test_centreListFolds() {
+            verify(Fixture.prepare())
+            var page = createTemporaryObject(pageComponent, root)
+            waitForRendering(page)
+            var rows = named(page, "serviceCenterRows")
+            tryVerify(function() { return rows.count > 0 })
+            var heading = named(page, "serviceCenterListHeader")
+            var arrow = named(page, "serviceCenterListHeaderArrow")
+            compare(named(page, "serviceCenterListHeaderText").text, "Service-Center")
+            verify(rows.visible && rows.height > 0)
+            compare(arrow.rotation, 90)
+            var chosen = ContactViewController.selectedServiceCenterIndex
+            verify(chosen >= 0)
+
+            mouseClick(heading)
+            waitForRendering(page)
+            verify(!rows.visible)
+            compare(arrow.rotation, 0)
+            compare(ContactViewController.selectedServiceCenterIndex, chosen)
+
+            mouseClick(heading)
+            waitForRendering(page)
+            verify(rows.visible)
+            compare(arrow.rotation, 90)
+            verify(rows.itemAtIndex(0) !== null)
+        }
+
+        // A language switch with the form half filled, and again after the message went out:
+        // the state's button and status texts and the attachment list change with the labels.
+        function test_textsFollowTheLanguage() {
+            verify(Fixture.prepare())
+            tryVerify(function() { return Fixture.serverConnected() }, 10000)
+            var form = createTemporaryObject(formComponent, root)
+            typeInto(named(form, "hospitalField"), "Klinik")
+            var attachments = function() {
+                return findAll(form, "attachmentLabel", []).map(function(label) { return label.text })
+            }
+            compare(named(form, "sendButtonText").text, "Bitte die nötigen Felder ausfüllen")
+            compare(attachments(), ["Anwenderset", "Chrono Flex", "Chrono Fix"])
+
+            verify(Fixture.switchLanguage("English"))
+            compare(named(form, "sendButtonText").text, "Please fill in the required fields")
+            compare(attachments(), ["User set", "Chrono Flex", "Chrono Fix"])
+            compare(named(form, "hospitalField").text, "Klinik")
+            typeInto(named(form, "nameField"), "Nele")
+            typeInto(named(form, "phoneField"), "0123")
+            compare(named(form, "sendButtonText").text, "Send")
+
+            click(named(form, "sendButton"))
+            tryCompare(form, "formState", "outboxSentOK", 10000)
+            compare(named(form, "statusLine").text, "Sent")
+            compare(named(form, "sendButtonText").text, "Successful")
+            verify(Fixture.switchLanguage("Deutsch"))
+            compare(named(form, "statusLine").text, "Gesendet")
+            compare(named(form, "sendButtonText").text, "Erfolgreich")
+            compare(attachments(), ["Anwenderset", "Chrono Flex", "Chrono Fix"])
+        }
+
         function test_ownOutcomeOnly() {
             verify(Fixture.prepare())
             tryVerify(function() { return Fixture.serverConnected() }, 10000)
