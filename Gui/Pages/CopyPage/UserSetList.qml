@@ -23,12 +23,14 @@ StandardList {
         }
         Image {
             id: icon
+            objectName: "userSetRowIcon"
             anchors { left: parent.left; leftMargin: 6; verticalCenter: parent.verticalCenter }
             width: model.iconSourceRole ? 20 : 0
             height: 20
             source: model.iconSourceRole ? model.iconSourceRole : ""
         }
         StandardText {
+            objectName: "userSetRowName"
             anchors { left: icon.right; leftMargin: 6; right: parent.right; verticalCenter: parent.verticalCenter }
             elide: Text.ElideRight
             textBold: model.isHeaderRole
