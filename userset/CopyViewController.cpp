@@ -464,7 +464,8 @@ int CopyViewController::getElementCount() const
 void CopyViewController::selectUserSetById(const QString &userSetId)
 {
     whenIdle([this, userSetId] {
-        if (m_listModel->selectById(userSetId))
+        // A header's id folds or unfolds its section; the selection stays as it was.
+        if (m_listModel->selectById(userSetId) && !userSetId.startsWith(QLatin1Char('#')))
             emit selectionChanged();
     });
 }

@@ -233,6 +233,7 @@ Rectangle {
             anchors { left: parent.left; right: parent.right; top: entries.bottom; bottom: listMenu.top; margins: 10 }
             visible: !page.filtering
             onRowClicked: page.rowClicked(userSetId)
+            onHeaderClicked: CopyViewController.selectUserSetById(headerId)
         }
         Column {
             anchors.centerIn: list

@@ -7,6 +7,8 @@ StandardList {
     id: list
     property bool multiSelection: false
     signal rowClicked(string userSetId)
+    // A section header: it folds or unfolds its section.
+    signal headerClicked(string headerId)
     clip: true
     model: AllUserSetsFilter
     currentIndex: AllUserSets.selectedIndex
@@ -44,8 +46,12 @@ StandardList {
         }
         MouseArea {
             anchors.fill: parent
-            enabled: !model.isHeaderRole
-            onClicked: list.rowClicked(model.userSetIdRole)
+            onClicked: {
+                if (model.isHeaderRole)
+                    list.headerClicked(model.userSetIdRole)
+                else
+                    list.rowClicked(model.userSetIdRole)
+            }
         }
     }
 }
