@@ -336,8 +336,9 @@ ListModelData *AllUserSetsListModel::addUserSet(UserSet *set, int view)
     const quint8 inherited = ListModelData::Hidden | ListModelData::Collapsed;
     for (int i = 0; i < 2; ++i)
         added->flags[i] = added->header->flags[i] & inherited;
-    if ((view == 0 || view == 1) && belongsToView(*added, view))
-        applyFilterRule(*added, passes(key, m_filters[view]));
+    const int filterView = view == OwnViewFilter ? (UserSetTypeEnum::isServer(type) ? 0 : 1) : view;
+    if ((filterView == 0 || filterView == 1) && belongsToView(*added, filterView))
+        applyFilterRule(*added, passes(key, m_filters[filterView]));
     added->changed = false;
 
     // A set of the same display name replaces the old row, which leaves the list; whoever

@@ -82,6 +82,10 @@ public:
     void runWhenIdle(std::function<void()> operation);
     bool isInLoop() const { return m_loopDepth > 0; }
 
+    // The view argument of addUserSet by which each row takes the filter text of the view it
+    // belongs to (0 and 1 filter their own rows only; any other value filters nothing).
+    static constexpr int OwnViewFilter = 3;
+
     // Null when the set gets no row, or when the call waits for a running loop.
     ListModelData *addUserSet(UserSet *set, int view);
     // Adds rows for all sets, unannounced, then rebuilds the flat list in one reset.

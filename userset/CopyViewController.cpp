@@ -322,6 +322,13 @@ void CopyViewController::reloadUserSets(const QString &userFolder,
             m_retried = false;
             Processing::instance().end();
         }
+        // The marks of a multiple selection stay on the sets that come back, known by file.
+        QVector<std::pair<int, QString>> marked;
+        for (const UserSet *set : m_storage->localUserSets())
+            if (set->selected())
+                marked.append({set->type(), set->fileName()});
+        // The shown set goes with all others; the page learns it below.
+        m_currentSetId.clear();
         m_listModel->resetSections(SelectedViewEnum::Sel_ServerView);
         m_listModel->resetSections(SelectedViewEnum::Sel_LocalView);
         m_storage->setUser(userFolder, m_translationService);
@@ -335,8 +342,12 @@ void CopyViewController::reloadUserSets(const QString &userFolder,
                            .arg(m_storage->localUserSets().size())
                            .arg(serverDownloads.size() + serverTemplates.size()));
         refreshList(true);
-        if (m_listModel->selectByName(m_lastReceivedServerSet, 4))
-            emit selectionChanged();
+        m_listModel->selectByName(m_lastReceivedServerSet, 4);
+        for (const auto &[type, fileName] : qAsConst(marked))
+            if (const UserSet *set = m_storage->findByFileName(fileName, type))
+                m_listModel->toggleMark(set->id());
+        // Told in every case: the page's shown set and the marks' buttons follow the new rows.
+        whenIdle([this] { emit selectionChanged(); });
     });
 }
 
@@ -415,7 +426,8 @@ void CopyViewController::refreshList(bool all)
         std::sort(sets.begin(), sets.end(), UserSet::fileNameGreater);
         for (UserSet *set : qAsConst(sets))
             m_storage->markSynchronized(set);
-        m_listModel->addUserSetsAndRebuild(sets, 4);
+        // A full reload keeps each view's filter text applied to the new rows.
+        m_listModel->addUserSetsAndRebuild(sets, all ? AllUserSetsListModel::OwnViewFilter : 4);
         if (all) {
             refreshDownloadedFlags();
             if (m_serverViewSelected) {
@@ -452,7 +464,8 @@ int CopyViewController::getElementCount() const
 void CopyViewController::selectUserSetById(const QString &userSetId)
 {
     whenIdle([this, userSetId] {
-        if (m_listModel->selectById(userSetId))
+        // A header's id folds or unfolds its section; the selection stays as it was.
+        if (m_listModel->selectById(userSetId) && !userSetId.startsWith(QLatin1Char('#')))
             emit selectionChanged();
     });
 }
@@ -1436,6 +1449,11 @@ void CopyViewController::exportSelectedUserSets(const QString &targetDirectory)
         emit exportFinished(ExportStatusEnum::Canceled);
         return;
     }
+    if (!isAnyUsersetSelected()) {
+        Logger::warn(origin("exportSelectedUserSets") + QStringLiteral(": no user set is marked"));
+        emit exportFinished(ExportStatusEnum::Canceled);
+        return;
+    }
     m_storage->exportSelectedUserSets(targetDirectory);
     AnalyticsService::instance()->trackEvent(AnalyticsService::Event::Export, false);
 }
@@ -1445,6 +1463,12 @@ void CopyViewController::deleteSelectedUserSets()
     if (!allowed(Right::Edit, "deleteSelectedUserSets"))
         return;
     whenIdle([this] {
+        // Nothing marked: the list and its selection stay as they are.
+        if (!isAnyUsersetSelected()) {
+            Logger::warn(origin("deleteSelectedUserSets")
+                         + QStringLiteral(": no user set is marked"));
+            return;
+        }
         m_listModel->removeMarkedRows(
             [this](const QVector<UserSet *> &) { m_storage->deleteSelectedUserSets(); });
         refreshDownloadedFlags();

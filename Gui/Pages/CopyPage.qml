@@ -115,6 +115,8 @@ Rectangle {
     function closeEditPage() { editLoader.source = "" }
     function closeProgramPage() { programLoader.source = "" }
     function exportSelected() {
+        if (!CopyViewController.anyUsersetSelected)
+            return
         dialogLoader.showDialog("ExportStatusDialog")
         CopyViewController.exportSelectedUserSets(FileSelectorService.getExistingDirectory(qsTr("Zielordner Auswählen")))
         setMultiSelection(false)
@@ -147,6 +149,13 @@ Rectangle {
     }
     Connections {
         target: AllUserSets
+        // The list's filter text may change without the page (the list's own reset before a
+        // synchronisation): the field shows the text the rows are filtered by.
+        function onSelectedViewChanged() {
+            searchField.text = AllUserSets.filter
+            if (searchField.text === "")
+                page.foundText = ""
+        }
         function onThreadStarted() { page.filtering = true }
         function onThreadFinished() { page.filtering = false }
         function onRowCountChanged(count) {
@@ -224,6 +233,7 @@ Rectangle {
             anchors { left: parent.left; right: parent.right; top: entries.bottom; bottom: listMenu.top; margins: 10 }
             visible: !page.filtering
             onRowClicked: page.rowClicked(userSetId)
+            onHeaderClicked: CopyViewController.selectUserSetById(headerId)
         }
         Column {
             anchors.centerIn: list
@@ -290,6 +300,8 @@ Rectangle {
                     color: enabled ? Style.buttonStyle.textColor : Style.buttonStyle.disabledTextColor
                     text: qsTr("Löschen") + TranslationService.updateString
                     onClicked: {
+                        if (!CopyViewController.anyUsersetSelected)
+                            return
                         CopyViewController.deleteSelectedUserSets()
                         page.setMultiSelection(false)
                     }

@@ -60,6 +60,7 @@ Rectangle {
                 if (CopyViewController.processUserSetSelectionEditPage(userSetId))
                     page.sourceUserSetId = userSetId
             }
+            onHeaderClicked: CopyViewController.selectUserSetById(headerId)
         }
         // The groups of the set chosen on the left, to be dragged over.
         ListView {

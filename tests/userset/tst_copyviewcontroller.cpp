@@ -125,6 +125,8 @@ private slots:
     void typedNames();
     void rights_data();
     void rights();
+    void nothingMarkedActsOnNothing_data();
+    void nothingMarkedActsOnNothing();
     void catalogueIsNeverOverwritten();
     void reloadLogsItsCounts();
     void pendingUploadCount();
@@ -930,6 +932,49 @@ void TestCopyViewController::rights()
         m_rights.edit = true;
         m_copy->activateMultiSelection(false);
     }
+}
+
+void TestCopyViewController::nothingMarkedActsOnNothing_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("export") << "export";
+    QTest::newRow("delete") << "delete";
+}
+
+// A multiple selection whose mark was taken back: export writes nothing and says so, delete
+// keeps the sets and the shown set's selection.
+void TestCopyViewController::nothingMarkedActsOnNothing()
+{
+    QFETCH(QString, operation);
+    reload();
+    UserSet *set = onlySetOfType(UserSetTypeEnum::USER_TEMPLATE);
+    QVERIFY(set);
+    m_copy->selectUserSetById(set->id());
+    m_copy->activateMultiSelection(true);
+    m_copy->toggleUserSetMarked(set->id());
+    m_copy->toggleUserSetMarked(set->id());
+    QVERIFY(!m_copy->isAnyUsersetSelected());
+    const QString folder = QDir(FileSystem::getTempFolderPath()).filePath("nothingMarked");
+    QDir(folder).removeRecursively();
+    QVERIFY(QDir().mkpath(folder));
+    QSignalSpy exported(m_copy.get(), &CopyViewController::exportFinished);
+    TestLog::clear();
+
+    if (operation == "export") {
+        m_copy->exportSelectedUserSets(folder);
+        QCOMPARE(exported.count(), 1);
+        QCOMPARE(qvariant_cast<ExportStatusEnum::ExportStatus>(exported.first().first()),
+                 ExportStatusEnum::Canceled);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+    } else {
+        m_copy->deleteSelectedUserSets();
+        QCOMPARE(onlySetOfType(UserSetTypeEnum::USER_TEMPLATE), set);
+        QVERIFY(QFileInfo::exists(pathIn(UserSetTypeEnum::USER_TEMPLATE, kTemplate)));
+        QCOMPARE(m_copy->listModel()->getSelectedUserSet(SelectedViewEnum::Sel_LocalView), set);
+    }
+    QCOMPARE(TestLog::entries(),
+             QStringList{"WARN  CopyViewController::" + operation
+                         + "SelectedUserSets: no user set is marked"});
 }
 
 void TestCopyViewController::catalogueIsNeverOverwritten()

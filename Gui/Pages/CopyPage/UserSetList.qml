@@ -7,6 +7,8 @@ StandardList {
     id: list
     property bool multiSelection: false
     signal rowClicked(string userSetId)
+    // A section header: it folds or unfolds its section.
+    signal headerClicked(string headerId)
     clip: true
     model: AllUserSetsFilter
     currentIndex: AllUserSets.selectedIndex
@@ -23,12 +25,14 @@ StandardList {
         }
         Image {
             id: icon
+            objectName: "userSetRowIcon"
             anchors { left: parent.left; leftMargin: 6; verticalCenter: parent.verticalCenter }
             width: model.iconSourceRole ? 20 : 0
             height: 20
             source: model.iconSourceRole ? model.iconSourceRole : ""
         }
         StandardText {
+            objectName: "userSetRowName"
             anchors { left: icon.right; leftMargin: 6; right: parent.right; verticalCenter: parent.verticalCenter }
             elide: Text.ElideRight
             textBold: model.isHeaderRole
@@ -42,8 +46,12 @@ StandardList {
         }
         MouseArea {
             anchors.fill: parent
-            enabled: !model.isHeaderRole
-            onClicked: list.rowClicked(model.userSetIdRole)
+            onClicked: {
+                if (model.isHeaderRole)
+                    list.headerClicked(model.userSetIdRole)
+                else
+                    list.rowClicked(model.userSetIdRole)
+            }
         }
     }
 }

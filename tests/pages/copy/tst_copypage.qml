@@ -358,6 +358,85 @@ Item {
             CopyViewController.exitEditMode(true)
         }
 
+        // A click on a section header folds its rows away and a second one brings them back;
+        // the header's fold icon follows, and the selection stays where it was.
+        function test_headerClickFoldsItsSection_data() {
+            return [
+                { tag: "server view", view: "server", header: "STANDARD VORLAGEN" },
+                { tag: "local view", view: "local", header: "EIGENE VORLAGEN" },
+                { tag: "edit page", view: "edit", header: "EIGENE VORLAGEN" },
+            ]
+        }
+        function test_headerClickFoldsItsSection(data) {
+            var page = open(2, 1, 1, data.view === "server")
+            var list = named(page, "userSetList")
+            var selected = page.shownUserSetId
+            var folded
+            if (data.view === "server") {
+                NetworkService.isKelvroServerConnected = true
+                LoginViewController.isKelvroM2MConnected = true
+                mouseClick(named(page, "serverEntry"))
+                tryCompare(page, "serverView", true)
+                folded = ["STANDARD VORLAGEN", "QUILO 3 DOWNLOADS"]
+                selected = ""
+            } else if (data.view === "edit") {
+                mouseClick(named(page, "editButton"))
+                tryVerify(function() { return page.editingOpen })
+                list = findAll(page, "editUserSetList", [])[0]
+                waitForRendering(list)
+                mouseClick(rowNamed(list, CopyViewController.getUserSetDisplayName(Fixture.localId(1))))
+                tryCompare(named(page, "sourceGroups"), "count", 1)
+                selected = Fixture.localId(1)
+                folded = ["STANDARD VORLAGEN", "EIGENE VORLAGEN", "QUILO 3 DOWNLOADS"]
+            } else {
+                folded = ["STANDARD VORLAGEN", "EIGENE VORLAGEN", "QUILO 3 DOWNLOADS"]
+            }
+            var unfolded = folded.slice()
+            var rows = data.view === "server" ? [CopyViewController.getUserSetDisplayName(Fixture.serverTemplateId())]
+                                              : ["Mine1", "Mine2"]
+            unfolded.splice(unfolded.indexOf(data.header) + 1, 0, rows[0])
+            if (rows.length > 1)
+                unfolded.splice(unfolded.indexOf(data.header) + 2, 0, rows[1])
+            tryVerify(function() { return drawnTexts(list, "userSetRowName").join("|") === unfolded.join("|") },
+                      3000, "drawn: " + drawnTexts(list, "userSetRowName").join("|"))
+            var index = AllUserSets.selectedIndex
+            // The set shown, or edited, on the right.
+            var edited = SharedObjects.selectedUserSetId
+            compare(headerIcon(list, data.header), "akkordeon_open.png")
+
+            mouseClick(rowNamed(list, data.header))
+            tryVerify(function() { return drawnTexts(list, "userSetRowName").join("|") === folded.join("|") },
+                      3000, "drawn: " + drawnTexts(list, "userSetRowName").join("|"))
+            compare(headerIcon(list, data.header), "akkordeon_close.png")
+            // The arrow folds it open again.
+            mouseClick(named(rowNamed(list, data.header).parent, "userSetRowIcon"))
+            tryVerify(function() { return drawnTexts(list, "userSetRowName").join("|") === unfolded.join("|") },
+                      3000, "drawn: " + drawnTexts(list, "userSetRowName").join("|"))
+            compare(headerIcon(list, data.header), "akkordeon_open.png")
+            compare(AllUserSets.selectedIndex, index)
+            compare(SharedObjects.selectedUserSetId, edited)
+            if (data.view === "edit")
+                compare(pageLoader.item.editingOpen, true)
+            else
+                compare(page.shownUserSetId, selected)
+            if (data.view === "edit") {
+                mouseClick(named(page, "editCancel"))
+                tryVerify(function() { return !page.editingOpen })
+            }
+        }
+        // The name of a drawn row of the list.
+        function rowNamed(list, text) {
+            var names = visibleNamed(list, "userSetRowName")
+            for (var i = 0; i < names.length; ++i)
+                if (names[i].text === text)
+                    return names[i]
+            return null
+        }
+        function headerIcon(list, header) {
+            var source = String(named(rowNamed(list, header).parent, "userSetRowIcon").source)
+            return source.substring(source.lastIndexOf("/") + 1)
+        }
+
         function test_rights_data() {
             return [
                 { tag: "with the transfer right", transfer: true },

@@ -1,0 +1,378 @@
+#include "PeerSettings.h"
+#include "SimConnection.h"
+#include "SimStandIns.h"
+#include "TestLog.h"
+#include "TestMain.h"
+
+#include "../userset/ValidUserSetDocument.h"
+#include "app/Manager.h"
+#include "communication/UserLoginReply.h"
+#include "core/FileSystem.h"
+#include "core/UserSetTypeEnum.h"
+#include "tools/sim/AccessTokenValidator.h"
+#include "tools/sim/ServerSim.h"
+#include "userset/AllUserSetsListModel.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+
+#include <memory>
+
+namespace {
+
+constexpr int kWait = 30000;
+const QString kUser = QStringLiteral("admin@demo.ostrel.test");
+// The user's own templates: "Allg" finds two of them, "zzz" none.
+const QStringList kOwnTemplates{QStringLiteral("Allgemein_A"), QStringLiteral("Allgemein_B"),
+                                QStringLiteral("Gyn_C")};
+
+class NextUserValidator : public AccessTokenValidator
+{
+public:
+    QString userNameFor(const QString &) const override { return kUser; }
+};
+
+// Delegates of views have no QObject parent, so the item tree is searched.
+void collect(QQuickItem *item, const QString &name, QList<QQuickItem *> *found)
+{
+    if (item->objectName() == name)
+        *found << item;
+    for (QQuickItem *child : item->childItems())
+        collect(child, name, found);
+}
+
+bool drawn(const QQuickItem *item)
+{
+    for (const QQuickItem *at = item; at; at = at->parentItem())
+        if (!at->isVisible() || at->opacity() == 0)
+            return false;
+    return item->height() > 0;
+}
+
+} // namespace
+
+// The copy page in the whole application against the stand-in server: what the page shows
+// after a synchronisation run agrees with the list the run rebuilt, and no controller asks
+// for an object the run or a logout dropped.
+class TestCopySynchronization : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void searchTextFollowsTheRun_data();
+    void searchTextFollowsTheRun();
+    void marksFollowTheRun_data();
+    void marksFollowTheRun();
+
+private:
+    QQuickWindow *window() const;
+    QQuickItem *find(const QString &name) const;
+    QList<QQuickItem *> drawnItems(const QString &name) const;
+    QQuickItem *page() const { return find(QStringLiteral("copyPage")); }
+    QObject *dialogItem() const
+    {
+        return find(QStringLiteral("dialogLoader"))->property("item").value<QObject *>();
+    }
+    void showDialog(const QString &name)
+    {
+        QMetaObject::invokeMethod(find(QStringLiteral("dialogLoader")), "showDialog",
+                                  Q_ARG(QVariant, name), Q_ARG(QVariant, QVariant()));
+    }
+    void closeDialog()
+    {
+        if (dialogItem())
+            QMetaObject::invokeMethod(find(QStringLiteral("dialogLoader")), "closeDialog",
+                                      Q_ARG(QVariant, false), Q_ARG(QVariant, QVariant()));
+    }
+    void click(QQuickItem *item);
+    void click(const char *name) { click(find(QLatin1String(name))); }
+    bool signIn();
+    void openCopyPage();
+    // The texts of the list's rows as drawn, top to bottom; a marked row ends in " [x]".
+    QStringList drawnRows() const;
+    QString foundLine() const;
+    // The name of a drawn row of the list.
+    QQuickItem *rowNamed(const QString &name) const;
+    bool enabled(const char *name) const;
+    bool runToEnd(bool fromTheBubble);
+
+    std::unique_ptr<SimStandIns> m_sims;
+    std::unique_ptr<PeerSettings> m_peers;
+    std::unique_ptr<Manager> m_manager;
+};
+
+void TestCopySynchronization::initTestCase()
+{
+    TestLog::initialize();
+}
+
+void TestCopySynchronization::init()
+{
+    QVERIFY(SimStandIns::resetApplicationFolders());
+    m_sims = std::make_unique<SimStandIns>();
+    QString error;
+    QVERIFY2(m_sims->prepare(&error), qPrintable(error));
+    m_sims->makeServer();
+    m_sims->server().setAccessTokenValidator(std::make_unique<NextUserValidator>());
+    QVERIFY(m_sims->server().listen());
+    m_peers
+        = std::make_unique<PeerSettings>(PeerSettings::closedPort(), m_sims->server().port(), 200);
+
+    FileSystem::createUserFolders(kUser);
+    const QString folder = FileSystem::getUserSetDirectory(kUser, UserSetTypeEnum::USER_TEMPLATE);
+    QDir().mkpath(folder);
+    for (const QString &name : kOwnTemplates)
+        QVERIFY(FileSystem::saveByteArrayToFile(folder + '/' + name + ".xml",
+                                                QByteArray(validDocument)));
+
+    m_manager = SimStandIns::startManager(m_peers->settings());
+    LoginViewController *login = &m_manager->loginViewController();
+    connect(login, &LoginViewController::showMigrationDialog, login, [login] {
+        QTimer::singleShot(0, login, [login] { emit login->userDataMigrationFinished(true); });
+    });
+    QVERIFY(serveEventsUntil(
+        [this] { return m_manager->communicationController().isKelvroServerConnected(); }, kWait));
+    QVERIFY(serveEventsUntil([this] { return window() != nullptr; }, kWait));
+    m_manager->synchronizeService().setTickIntervals(10, 10);
+    // The login page's own sign-in, which the unconfigured identity provider refuses.
+    QVERIFY(serveEventsUntil([this] { return dialogItem() != nullptr; }, kWait));
+    QVERIFY(signIn());
+    closeDialog();
+    openCopyPage();
+}
+
+void TestCopySynchronization::cleanup()
+{
+    m_manager.reset();
+    m_peers.reset();
+    m_sims.reset();
+}
+
+QQuickWindow *TestCopySynchronization::window() const
+{
+    const QList<QObject *> roots = m_manager->engine().rootObjects();
+    return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
+}
+
+QQuickItem *TestCopySynchronization::find(const QString &name) const
+{
+    QList<QQuickItem *> found;
+    collect(window()->contentItem(), name, &found);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+QList<QQuickItem *> TestCopySynchronization::drawnItems(const QString &name) const
+{
+    QList<QQuickItem *> found;
+    collect(window()->contentItem(), name, &found);
+    QList<QQuickItem *> shown;
+    for (QQuickItem *item : qAsConst(found))
+        if (drawn(item))
+            shown << item;
+    std::sort(shown.begin(), shown.end(), [](const QQuickItem *a, const QQuickItem *b) {
+        return a->mapToScene({}).y() < b->mapToScene({}).y();
+    });
+    return shown;
+}
+
+void TestCopySynchronization::click(QQuickItem *item)
+{
+    QVERIFY(item);
+    QVERIFY2(drawn(item), qPrintable(item->objectName()));
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+bool TestCopySynchronization::signIn()
+{
+    SynchronizeService &sync = m_manager->synchronizeService();
+    QSignalSpy completed(&sync, &SynchronizeService::syncCompleted);
+    UserLoginReply identity;
+    identity.UserName = kUser;
+    identity.Result = true;
+    for (const ServerSim::User &user : m_sims->server().users())
+        if (user.userName == kUser) {
+            identity.Role = user.role;
+            identity.FirstName = user.firstName;
+            identity.LastName = user.lastName;
+        }
+    LoginViewController &login = m_manager->loginViewController();
+    login.azureADLoginResultReceived(identity);
+    return serveEventsUntil(
+        [&] {
+            return login.isLoggedIn() && login.isKelvroM2MConnected() && completed.count() > 0
+                && !sync.isActive() && !m_manager->copyViewController().listModel()->isInLoop();
+        },
+        kWait);
+}
+
+void TestCopySynchronization::openCopyPage()
+{
+    // Keys go to the active window.
+    window()->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(window()));
+    m_manager->mainViewController().setCurrentPageAsInt(3);
+    QVERIFY(serveEventsUntil([this] { return page() != nullptr; }, kWait));
+    QVERIFY(serveEventsUntil([this] { return drawnRows().size() == 3 + 3; }, kWait));
+}
+
+QStringList TestCopySynchronization::drawnRows() const
+{
+    QStringList texts;
+    for (QQuickItem *row : drawnItems(QStringLiteral("userSetRow"))) {
+        QList<QQuickItem *> parts;
+        collect(row, QStringLiteral("userSetRowName"), &parts);
+        QList<QQuickItem *> icons;
+        collect(row, QStringLiteral("userSetRowIcon"), &icons);
+        QString text = parts.isEmpty() ? QString() : parts.first()->property("text").toString();
+        if (!icons.isEmpty()
+            && icons.first()->property("source").toString().endsWith("checkbox_complete.png"))
+            text += QStringLiteral(" [x]");
+        texts << text;
+    }
+    return texts;
+}
+
+QQuickItem *TestCopySynchronization::rowNamed(const QString &name) const
+{
+    for (QQuickItem *text : drawnItems(QStringLiteral("userSetRowName")))
+        if (text->property("text").toString() == name)
+            return text;
+    return nullptr;
+}
+
+QString TestCopySynchronization::foundLine() const
+{
+    const QList<QQuickItem *> lines = drawnItems(QStringLiteral("foundText"));
+    return lines.isEmpty() ? QString() : lines.first()->property("text").toString();
+}
+
+bool TestCopySynchronization::enabled(const char *name) const
+{
+    const QQuickItem *item = find(QLatin1String(name));
+    return item && drawn(item) && item->isEnabled();
+}
+
+bool TestCopySynchronization::runToEnd(bool fromTheBubble)
+{
+    SynchronizeService &sync = m_manager->synchronizeService();
+    QSignalSpy completed(&sync, &SynchronizeService::syncCompleted);
+    if (fromTheBubble) {
+        click("serverStatusIcon");
+        click("syncButton");
+    } else {
+        // A run the application starts by itself, as when an offline start goes online.
+        sync.synchronize();
+    }
+    AllUserSetsListModel *list = m_manager->copyViewController().listModel();
+    return serveEventsUntil(
+        [&] {
+            return completed.count() > 0 && !sync.isActive() && !list->isInLoop()
+                && !list->isFilterRunning() && !page()->property("filtering").toBool();
+        },
+        kWait);
+}
+
+void TestCopySynchronization::searchTextFollowsTheRun_data()
+{
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<bool>("fromTheBubble");
+    QTest::addColumn<QStringList>("filtered");
+    // The user's language is the system's, English.
+    const QStringList none{"STANDARD TEMPLATES", "CUSTOM TEMPLATES", "QUILO 3 DOWNLOADS"};
+    const QStringList allg{"STANDARD TEMPLATES", "CUSTOM TEMPLATES", "Allgemein_A", "Allgemein_B",
+                           "QUILO 3 DOWNLOADS"};
+    QTest::newRow("nothing found, manual run") << "zzz" << true << none;
+    QTest::newRow("two found, manual run") << "Allg" << true << allg;
+    QTest::newRow("nothing found, run by itself") << "zzz" << false << none;
+    QTest::newRow("two found, run by itself") << "Allg" << false << allg;
+}
+
+// The search field, the drawn rows and the count line agree after the run as before it.
+void TestCopySynchronization::searchTextFollowsTheRun()
+{
+    QFETCH(QString, search);
+    QFETCH(bool, fromTheBubble);
+    QFETCH(QStringList, filtered);
+
+    QQuickItem *field = find(QStringLiteral("searchField"));
+    click(field);
+    for (const QChar c : search)
+        QTest::keyClick(window(), c.toLatin1());
+    click("magnifier");
+    QVERIFY2(serveEventsUntil(
+                 [&] { return !page()->property("filtering").toBool() && drawnRows() == filtered; },
+                 kWait),
+             qPrintable(field->property("text").toString() + ": " + drawnRows().join('|')));
+    QCOMPARE(field->property("text").toString(), search);
+    const QString count = QString::number(filtered.size() - 3);
+    QVERIFY2(foundLine().endsWith(count), qPrintable(foundLine()));
+
+    QVERIFY(runToEnd(fromTheBubble));
+    const QString shown = field->property("text").toString();
+    const QStringList rows = drawnRows();
+    if (shown.isEmpty()) {
+        // The filter went with the run: every set is drawn, and no count.
+        QCOMPARE(rows.size(), 3 + kOwnTemplates.size());
+        for (const QString &name : kOwnTemplates)
+            QVERIFY2(rows.contains(name), qPrintable(rows.join('|')));
+        QCOMPARE(foundLine(), QString());
+    } else {
+        // The filter stayed: it is applied to the new rows, and counted.
+        QCOMPARE(shown, search);
+        QCOMPARE(rows, filtered);
+        QVERIFY2(foundLine().endsWith(count), qPrintable(foundLine()));
+    }
+    QCOMPARE(m_manager->copyViewController().listModel()->getFilter(), shown);
+}
+
+void TestCopySynchronization::marksFollowTheRun_data()
+{
+    QTest::addColumn<bool>("setStays");
+    QTest::newRow("the marked set comes back") << true;
+    QTest::newRow("the marked set is gone after the run") << false;
+}
+
+// The marks and the buttons acting on them agree after the run as before it; with nothing
+// marked, neither export nor delete is offered.
+void TestCopySynchronization::marksFollowTheRun()
+{
+    QFETCH(bool, setStays);
+
+    click("multiSelectionEntry");
+    QVERIFY(serveEventsUntil([this] { return drawn(find("multiSelectionPanel")); }, kWait));
+    QVERIFY(!enabled("exportSelected"));
+    click(rowNamed(QStringLiteral("Gyn_C")));
+    QVERIFY(serveEventsUntil([this] { return drawnRows().contains("Gyn_C [x]"); }, kWait));
+    QVERIFY(enabled("exportSelected"));
+    QVERIFY(enabled("deleteSelected"));
+    if (!setStays)
+        QVERIFY(QFile::remove(FileSystem::getUserSetDirectory(kUser, UserSetTypeEnum::USER_TEMPLATE)
+                              + "/Gyn_C.xml"));
+
+    QVERIFY(runToEnd(true));
+    QVERIFY(page()->property("multiSelection").toBool());
+    const QStringList rows = drawnRows();
+    QCOMPARE(rows.contains("Gyn_C [x]"), setStays);
+    QCOMPARE(rows.contains("Gyn_C"), false);
+    QCOMPARE(enabled("exportSelected"), setStays);
+    QCOMPARE(enabled("deleteSelected"), setStays);
+    if (setStays)
+        return;
+    // Nothing is marked: a click on either opens nothing and ends nothing.
+    QSignalSpy exports(&m_manager->copyViewController(), &CopyViewController::exportFinished);
+    click("exportSelected");
+    click("deleteSelected");
+    QCoreApplication::processEvents();
+    QVERIFY(!dialogItem());
+    QCOMPARE(exports.count(), 0);
+    QVERIFY(page()->property("multiSelection").toBool());
+    QCOMPARE(drawnRows().size(), 3 + kOwnTemplates.size() - 1);
+}
+
+OSTREL_TEST_MAIN(TestCopySynchronization)
+#include "tst_copysynchronization.moc"
