@@ -138,6 +138,9 @@ void ChronoViewController::userHasLoggedOut()
     m_user.clear();
     m_chronoRoot.clear();
     m_fileService.clearSelection();
+    // The next user starts with every date and description; their inputs start empty.
+    m_fileService.setFlexDateFilter(QString());
+    m_fileService.setFlexDescriptionFilter(QString());
     rebuildFolderModel();
 }
 

@@ -65,6 +65,15 @@ Rectangle {
     }
     property var pendingRestore: null
 
+    // The inputs show the filters the list is filtered by: the service keeps them while the
+    // page is away (another module, a sign-out clears them).
+    Component.onCompleted: {
+        if (!service)
+            return
+        dateInput.text = service.flexDataDateFilter
+        descriptionInput.text = service.flexDataDescriptionFilter
+    }
+
     property int eventCount: service && service.flexData ? service.flexData.rowCount() : 0
     Connections {
         target: page.service
@@ -165,6 +174,7 @@ Rectangle {
                 }
             }
             delegate: Rectangle {
+                objectName: "fileRow"
                 readonly property bool open: (page.sectionRevision, page.closedSections[name] !== true)
                 readonly property bool selected: entry !== null && entry.absoluteFilePath === page.shownFile
                 width: ListView.view.width - Style.scrollBars.widthMedium

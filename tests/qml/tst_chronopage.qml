@@ -27,6 +27,8 @@ TestCase {
         id: serviceComponent
         QtObject {
             property string flexDataEventFilter: ""
+            property string flexDataDateFilter: ""
+            property string flexDataDescriptionFilter: ""
             property int writes: 0
             onFlexDataEventFilterChanged: writes++
             property var flexData: null
