@@ -299,6 +299,7 @@ void ChronoViewController::processFixFile(const QString &path)
     if (!totals.isEmpty()) {
         qDebug().noquote() << totals.constFirst().absoluteFilePath();
         m_fileService.setSelectedFixFile(totals.constFirst().absoluteFilePath());
+        emit filedFileSelected(true);
     }
 }
 
@@ -350,8 +351,10 @@ void ChronoViewController::processFlexFiles(const QList<QFileInfo> &files)
     rebuildFolderModel();
 
     const QFileInfoList events = filesOf(folder, eventPattern, QDir::Name);
-    if (!events.isEmpty())
+    if (!events.isEmpty()) {
         m_fileService.reloadFlexFile(events.constFirst().absoluteFilePath());
+        emit filedFileSelected(false);
+    }
 }
 
 void ChronoViewController::rebuildFolderModel()

@@ -63,6 +63,8 @@ signals:
     void restoreValues(QVariantMap values);
     void dataRequestChanged();
     void exportFinished(ExportStatusEnum::ExportStatus status);
+    // Filing selected a file of its generator folder: the page shows that file's view.
+    void filedFileSelected(bool fixFile);
 
 public slots:
     bool importChronoFile(const QString &pathname);

@@ -88,6 +88,11 @@ Rectangle {
         target: page.controller
         function onRestoreValues(values) { page.applyRestore(values) }
         function onDataRequestChanged() { page.openAllSections() }
+        // An import or a download filed a file and selected it: show it as a click would.
+        function onFiledFileSelected(fixFile) {
+            page.controller.setRestoreValue("isFixSelected", fixFile)
+            page.fixSelected = fixFile
+        }
     }
     Connections {
         target: page.controller ? page.controller.folderModel : null

@@ -14,6 +14,7 @@
 #include <QQmlPropertyMap>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -23,13 +24,26 @@ namespace {
 
 const QString kUser = QStringLiteral("nele@demo.test");
 
-// The page in a window as the main window's module loader shows it: built when
-// the chronicle module is chosen, gone while another module is shown.
+// The file the user picks in the import dialog.
+class FileChoice : public QObject
+{
+    Q_OBJECT
+
+public:
+    QString next;
+    Q_INVOKABLE QString getChronoFiles(const QString &) const { return next; }
+};
+
+// The page in a window as the main window's module loader shows it: built when the chronicle
+// module is chosen, gone while another module is shown.
 class PageHost
 {
 public:
-    explicit PageHost(ChronoViewController &controller)
+    explicit PageHost(ChronoViewController &controller, QObject *fileSelector = nullptr)
     {
+        if (fileSelector)
+            m_engine.rootContext()->setContextProperty(QStringLiteral("FileSelectorService"),
+                                                       fileSelector);
         m_translation.insert(QStringLiteral("updateString"), QString());
         m_engine.rootContext()->setContextProperty(QStringLiteral("TranslationService"),
                                                    &m_translation);
@@ -78,8 +92,8 @@ public:
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(&m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     }
-    // The row of the file in the folder list, as it reads ("name (suffix)"),
-    // clicked with the mouse.
+    // The row of the file in the folder list, as it reads ("name (suffix)"), clicked with the
+    // mouse.
     bool clickFile(const QString &path)
     {
         const QFileInfo file(path);
@@ -101,8 +115,7 @@ public:
     }
 
 private:
-    // The items of the name below the item, as drawn: a list's rows are no
-    // children of it.
+    // The items of the name below the item, as drawn: a list's rows are no children of it.
     static void drawn(QQuickItem *item, const QString &name, QList<QQuickItem *> &found)
     {
         if (item->objectName() == name)
@@ -120,8 +133,8 @@ private:
 
 } // namespace
 
-// The chronicle page over the real controller and its models: what it lists and
-// shows after a file is filed and selected, without a QML warning.
+// The chronicle page over the real controller and its models: what it lists and shows after
+// a file is filed and selected, without a QML warning.
 class TestChronoPageView : public QObject
 {
     Q_OBJECT
@@ -159,8 +172,9 @@ private slots:
         QVERIFY(FileSystem::saveByteArrayToFile(
             flex, "header\nERR_MSG;240307_101542123;1;2\nP_ON;240308_101542123\n"));
         QVERIFY(FileSystem::saveByteArrayToFile(fix, "SYS_VER;1.5\nHFT_TOT;7\n"));
-        QVERIFY(controller.importChronoFile(fix));
+        // The totals file filed last: its view is shown.
         QVERIFY(controller.importChronoFile(flex));
+        QVERIFY(controller.importChronoFile(fix));
 
         auto *folders = item->findChild<QQuickItem *>(QStringLiteral("folderList"));
         QVERIFY(folders);
@@ -190,10 +204,9 @@ private slots:
         QVERIFY2(QmlProblems::list().isEmpty(), qPrintable(QmlProblems::list().join('\n')));
     }
 
-    // Whenever the page is shown, the date and description inputs show the
-    // filters the list is filtered by: after the module was left and chosen again
-    // they come back with the list still filtered; after a sign-out and in both
-    // are empty and the list is whole.
+    // Whenever the page is shown, the date and description inputs show the filters the list is
+    // filtered by: after the module was left and chosen again they come back with the list
+    // still filtered; after a sign-out and in both are empty and the list is whole.
     void inputsShowTheFiltersInForce_data()
     {
         QTest::addColumn<QString>("input");
@@ -270,6 +283,101 @@ private slots:
             ? QStringLiteral("descriptionInput")
             : QStringLiteral("dateInput");
         QCOMPARE(host.text(other), QString());
+        QVERIFY2(QmlProblems::list().isEmpty(), qPrintable(QmlProblems::list().join('\n')));
+    }
+
+    // An import that filed an event file shows the event view with it, one that filed a
+    // totals file the totals view, whatever was shown before: nothing, the other kind, or the
+    // file of the same name before it was imported again. The view kind is kept for a reset.
+    void importShowsTheFiledFile_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QString>("imported");
+        QTest::addColumn<bool>("fixShown");
+        QTest::addColumn<int>("shownLines");
+        QTest::newRow("events, nothing shown")
+            << QStringList() << "v1/QUILO3_100234_1.flex" << false << 2;
+        QTest::newRow("events, totals shown") << QStringList{"import v1/QUILO3_100234.fix"}
+                                              << "v1/QUILO3_100234_1.flex" << false << 2;
+        QTest::newRow("events of the same name again, totals shown")
+            << QStringList{"import v1/QUILO3_100234_1.flex", "import v1/QUILO3_100234.fix",
+                           "click QUILO3_100234.fix"}
+            << "v2/QUILO3_100234_1.flex" << false << 3;
+        QTest::newRow("events of the same name again, nothing shown")
+            << QStringList{"select none", "import v1/QUILO3_100234_1.flex", "select none"}
+            << "v2/QUILO3_100234_1.flex" << false << 3;
+        QTest::newRow("totals, nothing shown")
+            << QStringList() << "v1/QUILO3_100234.fix" << true << 3;
+        QTest::newRow("totals, events shown")
+            << QStringList{"import v1/QUILO3_100234_1.flex", "click QUILO3_100234_1.flex"}
+            << "v1/QUILO3_100234.fix" << true << 3;
+    }
+    void importShowsTheFiledFile()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QString, imported);
+        QFETCH(bool, fixShown);
+        QFETCH(int, shownLines);
+        QDir(FileSystem::getUsersFolderPath()).removeRecursively();
+        FileSystem::createUserFolders(kUser);
+        ChronoViewController controller(nullptr, nullptr);
+        controller.setUserDirectory(kUser);
+        QTemporaryDir outside;
+        QVERIFY(QDir(outside.path()).mkpath("v1") && QDir(outside.path()).mkpath("v2"));
+        QVERIFY(FileSystem::saveByteArrayToFile(outside.filePath("v1/QUILO3_100234_1.flex"),
+                                                "header\nERR_MSG;250501_101542123;13;1\n"
+                                                "ERR_MSG;250501_111542123;12;2\n"));
+        QVERIFY(FileSystem::saveByteArrayToFile(outside.filePath("v2/QUILO3_100234_1.flex"),
+                                                "header\nERR_MSG;250501_101542123;13;1\n"
+                                                "ERR_MSG;250501_111542123;12;2\n"
+                                                "ERR_MSG;250501_121542123;13;3\n"));
+        QVERIFY(FileSystem::saveByteArrayToFile(outside.filePath("v1/QUILO3_100234.fix"),
+                                                "SYS_VER;1.5\nHFT_TOT;7\n"));
+        const QString folder = controller.chronoRoot() + QStringLiteral("/QUILO3 100234/");
+
+        FileChoice choice;
+        PageHost host(controller, &choice);
+        QVERIFY(host.ready());
+        QTRY_VERIFY(host.page());
+        const auto importFile = [&](const QString &name) {
+            choice.next = outside.filePath(name);
+            host.click(host.child(QStringLiteral("importButton")));
+            // The page takes no input until the parse has ended.
+            QTRY_VERIFY(!controller.fileService()->isParsing()
+                        && controller.fileService()->progress() == 100);
+        };
+        for (const QString &step : qAsConst(before)) {
+            const QString argument = step.section(' ', 1);
+            if (step.startsWith("import"))
+                importFile(argument);
+            else if (step.startsWith("click"))
+                QTRY_VERIFY(host.clickFile(folder + argument));
+            else
+                controller.fileService()->clearSelection();
+        }
+        QSignalSpy restored(&controller, &ChronoViewController::restoreValues);
+        controller.applyRestoreValues(); // empties the map: only the import's value comes back
+
+        importFile(imported);
+        const QString filed = folder + QFileInfo(imported).fileName();
+        QCOMPARE(host.page()->property("fixSelected").toBool(), fixShown);
+        QTRY_COMPARE(host.page()->property("shownFile").toString(), filed);
+        QVERIFY(host.child(QStringLiteral("deleteButton"))->isVisible());
+        if (fixShown) {
+            QTRY_COMPARE(host.child(QStringLiteral("fixList"))->property("count").toInt(),
+                         shownLines);
+            QVERIFY(host.child(QStringLiteral("fixList"))->isVisible());
+        } else {
+            QTRY_VERIFY(
+                host.child(QStringLiteral("flexLoader"))->property("item").value<QObject *>());
+            QTRY_COMPARE(controller.fileService()->flexDataEventFilter(),
+                         QStringLiteral("ERR_MSG"));
+            QTRY_COMPARE(host.text(QStringLiteral("eventCount")),
+                         QStringLiteral("Einträge: %1").arg(shownLines));
+        }
+        controller.applyRestoreValues();
+        QCOMPARE(restored.count(), 2);
+        QCOMPARE(restored.last().first().toMap().value("isFixSelected"), QVariant(fixShown));
         QVERIFY2(QmlProblems::list().isEmpty(), qPrintable(QmlProblems::list().join('\n')));
     }
 

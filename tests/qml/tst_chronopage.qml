@@ -53,6 +53,7 @@ TestCase {
             property bool chronoFixAwaited: true
             signal restoreValues(var values)
             signal dataRequestChanged()
+            signal filedFileSelected(bool fixFile)
             function setRestoreValue(key, value) { testCase.record("restore " + key + "=" + value) }
             function cancelDataRequest() { testCase.record("cancelDataRequest") }
             function getQuilo3ChronoListOrFiles() { testCase.record("getQuilo3ChronoListOrFiles") }
