@@ -138,6 +138,9 @@ void ChronoViewController::userHasLoggedOut()
     m_user.clear();
     m_chronoRoot.clear();
     m_fileService.clearSelection();
+    // The next user starts with every date and description; their inputs start empty.
+    m_fileService.setFlexDateFilter(QString());
+    m_fileService.setFlexDescriptionFilter(QString());
     rebuildFolderModel();
 }
 
@@ -296,6 +299,7 @@ void ChronoViewController::processFixFile(const QString &path)
     if (!totals.isEmpty()) {
         qDebug().noquote() << totals.constFirst().absoluteFilePath();
         m_fileService.setSelectedFixFile(totals.constFirst().absoluteFilePath());
+        emit filedFileSelected(true);
     }
 }
 
@@ -347,8 +351,10 @@ void ChronoViewController::processFlexFiles(const QList<QFileInfo> &files)
     rebuildFolderModel();
 
     const QFileInfoList events = filesOf(folder, eventPattern, QDir::Name);
-    if (!events.isEmpty())
+    if (!events.isEmpty()) {
         m_fileService.reloadFlexFile(events.constFirst().absoluteFilePath());
+        emit filedFileSelected(false);
+    }
 }
 
 void ChronoViewController::rebuildFolderModel()

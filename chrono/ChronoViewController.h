@@ -37,7 +37,8 @@ public:
 
     // The user whose files are shown and filed; an empty or unusable name files nothing.
     void setUserDirectory(const QString &user);
-    // At logout: forgets the user, the shown files and both awaited flags.
+    // At logout: forgets the user, the shown files, the date and description filters and both
+    // awaited flags.
     void userHasLoggedOut();
     QString chronoRoot() const { return m_chronoRoot; }
 
@@ -62,6 +63,8 @@ signals:
     void restoreValues(QVariantMap values);
     void dataRequestChanged();
     void exportFinished(ExportStatusEnum::ExportStatus status);
+    // Filing selected a file of its generator folder: the page shows that file's view.
+    void filedFileSelected(bool fixFile);
 
 public slots:
     bool importChronoFile(const QString &pathname);

@@ -65,6 +65,15 @@ Rectangle {
     }
     property var pendingRestore: null
 
+    // The inputs show the filters the list is filtered by: the service keeps them while the
+    // page is away (another module, a sign-out clears them).
+    Component.onCompleted: {
+        if (!service)
+            return
+        dateInput.text = service.flexDataDateFilter
+        descriptionInput.text = service.flexDataDescriptionFilter
+    }
+
     property int eventCount: service && service.flexData ? service.flexData.rowCount() : 0
     Connections {
         target: page.service
@@ -79,6 +88,11 @@ Rectangle {
         target: page.controller
         function onRestoreValues(values) { page.applyRestore(values) }
         function onDataRequestChanged() { page.openAllSections() }
+        // An import or a download filed a file and selected it: show it as a click would.
+        function onFiledFileSelected(fixFile) {
+            page.controller.setRestoreValue("isFixSelected", fixFile)
+            page.fixSelected = fixFile
+        }
     }
     Connections {
         target: page.controller ? page.controller.folderModel : null
@@ -165,6 +179,7 @@ Rectangle {
                 }
             }
             delegate: Rectangle {
+                objectName: "fileRow"
                 readonly property bool open: (page.sectionRevision, page.closedSections[name] !== true)
                 readonly property bool selected: entry !== null && entry.absoluteFilePath === page.shownFile
                 width: ListView.view.width - Style.scrollBars.widthMedium

@@ -13,11 +13,123 @@
 #include <QQmlEngine>
 #include <QQmlPropertyMap>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
 const QString kUser = QStringLiteral("nele@demo.test");
+
+// The file the user picks in the import dialog.
+class FileChoice : public QObject
+{
+    Q_OBJECT
+
+public:
+    QString next;
+    Q_INVOKABLE QString getChronoFiles(const QString &) const { return next; }
+};
+
+// The page in a window as the main window's module loader shows it: built when the chronicle
+// module is chosen, gone while another module is shown.
+class PageHost
+{
+public:
+    explicit PageHost(ChronoViewController &controller, QObject *fileSelector = nullptr)
+    {
+        if (fileSelector)
+            m_engine.rootContext()->setContextProperty(QStringLiteral("FileSelectorService"),
+                                                       fileSelector);
+        m_translation.insert(QStringLiteral("updateString"), QString());
+        m_engine.rootContext()->setContextProperty(QStringLiteral("TranslationService"),
+                                                   &m_translation);
+        m_engine.rootContext()->setContextProperty(QStringLiteral("ChronoViewController"),
+                                                   &controller);
+        QQmlComponent component(&m_engine);
+        component.setData("import QtQuick 2.15\n"
+                          "Item {\n"
+                          "    property bool chrono: true\n"
+                          "    property alias page: loader.item\n"
+                          "    Loader {\n"
+                          "        id: loader\n"
+                          "        anchors.fill: parent\n"
+                          "        source: chrono ? \"qrc:/Gui/Pages/ChronoPage.qml\" : \"\"\n"
+                          "    }\n"
+                          "}\n",
+                          QUrl(QStringLiteral("qrc:/PageHost.qml")));
+        m_root.reset(qobject_cast<QQuickItem *>(component.create()));
+        if (!m_root) {
+            qWarning().noquote() << component.errorString();
+            return;
+        }
+        m_window.resize(1000, 700);
+        m_root->setParentItem(m_window.contentItem());
+        m_root->setSize(QSizeF(1000, 700));
+        m_window.show();
+        m_window.requestActivate();
+    }
+    ~PageHost() { m_root.reset(); }
+
+    bool ready() { return m_root && QTest::qWaitForWindowActive(&m_window); }
+    QQuickWindow *window() { return &m_window; }
+    void showChronicle(bool shown) { m_root->setProperty("chrono", shown); }
+    QQuickItem *page() const { return m_root->property("page").value<QQuickItem *>(); }
+    QQuickItem *child(const QString &name) const
+    {
+        return page() ? page()->findChild<QQuickItem *>(name) : nullptr;
+    }
+    QString text(const QString &name) const
+    {
+        const QQuickItem *item = child(name);
+        return item ? item->property("text").toString() : QStringLiteral("<none>");
+    }
+    void click(QQuickItem *item)
+    {
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(&m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    }
+    // The row of the file in the folder list, as it reads ("name (suffix)"), clicked with the
+    // mouse.
+    bool clickFile(const QString &path)
+    {
+        const QFileInfo file(path);
+        const QString label
+            = file.baseName() + QStringLiteral(" (") + file.completeSuffix() + QLatin1Char(')');
+        QList<QQuickItem *> rows;
+        drawn(page(), QStringLiteral("fileRow"), rows);
+        for (QQuickItem *row : qAsConst(rows)) {
+            const QList<QQuickItem *> texts = row->childItems();
+            const bool match = std::any_of(texts.cbegin(), texts.cend(), [&](QQuickItem *text) {
+                return text->property("text").toString() == label;
+            });
+            if (row->isVisible() && row->height() > 0 && match) {
+                click(row);
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    // The items of the name below the item, as drawn: a list's rows are no children of it.
+    static void drawn(QQuickItem *item, const QString &name, QList<QQuickItem *> &found)
+    {
+        if (item->objectName() == name)
+            found.append(item);
+        const QList<QQuickItem *> children = item->childItems();
+        for (QQuickItem *child : children)
+            drawn(child, name, found);
+    }
+
+    QQmlEngine m_engine;
+    QQmlPropertyMap m_translation;
+    QQuickWindow m_window;
+    std::unique_ptr<QQuickItem> m_root;
+};
 
 } // namespace
 
@@ -60,8 +172,9 @@ private slots:
         QVERIFY(FileSystem::saveByteArrayToFile(
             flex, "header\nERR_MSG;240307_101542123;1;2\nP_ON;240308_101542123\n"));
         QVERIFY(FileSystem::saveByteArrayToFile(fix, "SYS_VER;1.5\nHFT_TOT;7\n"));
-        QVERIFY(controller.importChronoFile(fix));
+        // The totals file filed last: its view is shown.
         QVERIFY(controller.importChronoFile(flex));
+        QVERIFY(controller.importChronoFile(fix));
 
         auto *folders = item->findChild<QQuickItem *>(QStringLiteral("folderList"));
         QVERIFY(folders);
@@ -91,8 +204,186 @@ private slots:
         QVERIFY2(QmlProblems::list().isEmpty(), qPrintable(QmlProblems::list().join('\n')));
     }
 
-    // The scan stopped at the listed-event limit: the event view says that the list holds the
-    // newest events only, with their number, above the list; a whole list says nothing.
+    // Whenever the page is shown, the date and description inputs show the filters the list is
+    // filtered by: after the module was left and chosen again they come back with the list
+    // still filtered; after a sign-out and in both are empty and the list is whole.
+    void inputsShowTheFiltersInForce_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("filtered");
+        QTest::addColumn<bool>("signOut");
+        QTest::newRow("date, other module") << "dateInput"
+                                            << "2025-05-02" << 0 << false;
+        QTest::newRow("date, sign-out") << "dateInput"
+                                        << "2025-05-02" << 0 << true;
+        QTest::newRow("description, other module") << "descriptionInput"
+                                                   << "Function:13" << 2 << false;
+        QTest::newRow("description, sign-out") << "descriptionInput"
+                                               << "Function:13" << 2 << true;
+    }
+    void inputsShowTheFiltersInForce()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, typed);
+        QFETCH(int, filtered);
+        QFETCH(bool, signOut);
+        QDir(FileSystem::getUsersFolderPath()).removeRecursively();
+        FileSystem::createUserFolders(kUser);
+        ChronoViewController controller(nullptr, nullptr);
+        controller.setUserDirectory(kUser);
+        QTemporaryDir outside;
+        const QString flex = outside.filePath("QUILO3_100234_1.flex");
+        QVERIFY(FileSystem::saveByteArrayToFile(flex,
+                                                "header\nERR_MSG;250501_101542123;13;1\n"
+                                                "ERR_MSG;250501_111542123;12;2\n"
+                                                "ERR_MSG;250501_121542123;13;3\n"));
+        QVERIFY(controller.importChronoFile(flex));
+        const QString filed = controller.fileService()->selectedFlexFile();
+        QVERIFY(!filed.isEmpty());
+
+        PageHost host(controller);
+        QVERIFY(host.ready());
+        const auto listed = [&] { return host.text(QStringLiteral("eventCount")); };
+        // The page takes no input while a parse runs.
+        const auto settled = [&] {
+            return !controller.fileService()->isParsing()
+                && controller.fileService()->progress() == 100;
+        };
+        const auto showFile = [&] {
+            QTRY_VERIFY(host.page());
+            QTRY_VERIFY(settled());
+            QTRY_VERIFY(host.clickFile(filed));
+            QTRY_VERIFY(
+                host.child(QStringLiteral("flexLoader"))->property("item").value<QObject *>());
+            QTRY_VERIFY(settled());
+        };
+        showFile();
+        QTRY_COMPARE(listed(), QStringLiteral("Einträge: 3"));
+        host.page()->setProperty("inputDelay", 0);
+        host.click(host.child(input));
+        QTRY_VERIFY(host.child(input)->hasActiveFocus());
+        for (const QChar c : typed)
+            QTest::keyClick(host.window(), c.toLatin1());
+        QCOMPARE(host.text(input), typed);
+        QTRY_COMPARE(listed(), QStringLiteral("Einträge: %1").arg(filtered));
+
+        host.showChronicle(false);
+        QTRY_VERIFY(!host.page());
+        if (signOut) {
+            controller.userHasLoggedOut();
+            controller.setUserDirectory(kUser);
+        }
+        host.showChronicle(true);
+        showFile();
+        QTRY_COMPARE(listed(), QStringLiteral("Einträge: %1").arg(signOut ? 3 : filtered));
+        QCOMPARE(host.text(input), signOut ? QString() : typed);
+        // The other input is empty, and so is its filter: the count above says so.
+        const QString other = input == QLatin1String("dateInput")
+            ? QStringLiteral("descriptionInput")
+            : QStringLiteral("dateInput");
+        QCOMPARE(host.text(other), QString());
+        QVERIFY2(QmlProblems::list().isEmpty(), qPrintable(QmlProblems::list().join('\n')));
+    }
+
+    // An import that filed an event file shows the event view with it, one that filed a
+    // totals file the totals view, whatever was shown before: nothing, the other kind, or the
+    // file of the same name before it was imported again. The view kind is kept for a reset.
+    void importShowsTheFiledFile_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QString>("imported");
+        QTest::addColumn<bool>("fixShown");
+        QTest::addColumn<int>("shownLines");
+        QTest::newRow("events, nothing shown")
+            << QStringList() << "v1/QUILO3_100234_1.flex" << false << 2;
+        QTest::newRow("events, totals shown") << QStringList{"import v1/QUILO3_100234.fix"}
+                                              << "v1/QUILO3_100234_1.flex" << false << 2;
+        QTest::newRow("events of the same name again, totals shown")
+            << QStringList{"import v1/QUILO3_100234_1.flex", "import v1/QUILO3_100234.fix",
+                           "click QUILO3_100234.fix"}
+            << "v2/QUILO3_100234_1.flex" << false << 3;
+        QTest::newRow("events of the same name again, nothing shown")
+            << QStringList{"select none", "import v1/QUILO3_100234_1.flex", "select none"}
+            << "v2/QUILO3_100234_1.flex" << false << 3;
+        QTest::newRow("totals, nothing shown")
+            << QStringList() << "v1/QUILO3_100234.fix" << true << 3;
+        QTest::newRow("totals, events shown")
+            << QStringList{"import v1/QUILO3_100234_1.flex", "click QUILO3_100234_1.flex"}
+            << "v1/QUILO3_100234.fix" << true << 3;
+    }
+    void importShowsTheFiledFile()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QString, imported);
+        QFETCH(bool, fixShown);
+        QFETCH(int, shownLines);
+        QDir(FileSystem::getUsersFolderPath()).removeRecursively();
+        FileSystem::createUserFolders(kUser);
+        ChronoViewController controller(nullptr, nullptr);
+        controller.setUserDirectory(kUser);
+        QTemporaryDir outside;
+        QVERIFY(QDir(outside.path()).mkpath("v1") && QDir(outside.path()).mkpath("v2"));
+        QVERIFY(FileSystem::saveByteArrayToFile(outside.filePath("v1/QUILO3_100234_1.flex"),
+                                                "header\nERR_MSG;250501_101542123;13;1\n"
+                                                "ERR_MSG;250501_111542123;12;2\n"));
+        QVERIFY(FileSystem::saveByteArrayToFile(outside.filePath("v2/QUILO3_100234_1.flex"),
+                                                "header\nERR_MSG;250501_101542123;13;1\n"
+                                                "ERR_MSG;250501_111542123;12;2\n"
+                                                "ERR_MSG;250501_121542123;13;3\n"));
+        QVERIFY(FileSystem::saveByteArrayToFile(outside.filePath("v1/QUILO3_100234.fix"),
+                                                "SYS_VER;1.5\nHFT_TOT;7\n"));
+        const QString folder = controller.chronoRoot() + QStringLiteral("/QUILO3 100234/");
+
+        FileChoice choice;
+        PageHost host(controller, &choice);
+        QVERIFY(host.ready());
+        QTRY_VERIFY(host.page());
+        const auto importFile = [&](const QString &name) {
+            choice.next = outside.filePath(name);
+            host.click(host.child(QStringLiteral("importButton")));
+            // The page takes no input until the parse has ended.
+            QTRY_VERIFY(!controller.fileService()->isParsing()
+                        && controller.fileService()->progress() == 100);
+        };
+        for (const QString &step : qAsConst(before)) {
+            const QString argument = step.section(' ', 1);
+            if (step.startsWith("import"))
+                importFile(argument);
+            else if (step.startsWith("click"))
+                QTRY_VERIFY(host.clickFile(folder + argument));
+            else
+                controller.fileService()->clearSelection();
+        }
+        QSignalSpy restored(&controller, &ChronoViewController::restoreValues);
+        controller.applyRestoreValues(); // empties the map: only the import's value comes back
+
+        importFile(imported);
+        const QString filed = folder + QFileInfo(imported).fileName();
+        QCOMPARE(host.page()->property("fixSelected").toBool(), fixShown);
+        QTRY_COMPARE(host.page()->property("shownFile").toString(), filed);
+        QVERIFY(host.child(QStringLiteral("deleteButton"))->isVisible());
+        if (fixShown) {
+            QTRY_COMPARE(host.child(QStringLiteral("fixList"))->property("count").toInt(),
+                         shownLines);
+            QVERIFY(host.child(QStringLiteral("fixList"))->isVisible());
+        } else {
+            QTRY_VERIFY(
+                host.child(QStringLiteral("flexLoader"))->property("item").value<QObject *>());
+            QTRY_COMPARE(controller.fileService()->flexDataEventFilter(),
+                         QStringLiteral("ERR_MSG"));
+            QTRY_COMPARE(host.text(QStringLiteral("eventCount")),
+                         QStringLiteral("Einträge: %1").arg(shownLines));
+        }
+        controller.applyRestoreValues();
+        QCOMPARE(restored.count(), 2);
+        QCOMPARE(restored.last().first().toMap().value("isFixSelected"), QVariant(fixShown));
+        QVERIFY2(QmlProblems::list().isEmpty(), qPrintable(QmlProblems::list().join('\n')));
+    }
+
+    // The scan stopped at the listed-event limit: the event view says that the
+    // list holds the newest events only, with their number, above the list; a
+    // whole list says nothing.
     void saysWhenOnlyTheNewestEventsAreListed()
     {
         QDir(FileSystem::getUsersFolderPath()).removeRecursively();

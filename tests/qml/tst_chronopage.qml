@@ -27,6 +27,8 @@ TestCase {
         id: serviceComponent
         QtObject {
             property string flexDataEventFilter: ""
+            property string flexDataDateFilter: ""
+            property string flexDataDescriptionFilter: ""
             property int writes: 0
             onFlexDataEventFilterChanged: writes++
             property var flexData: null
@@ -51,6 +53,7 @@ TestCase {
             property bool chronoFixAwaited: true
             signal restoreValues(var values)
             signal dataRequestChanged()
+            signal filedFileSelected(bool fixFile)
             function setRestoreValue(key, value) { testCase.record("restore " + key + "=" + value) }
             function cancelDataRequest() { testCase.record("cancelDataRequest") }
             function getQuilo3ChronoListOrFiles() { testCase.record("getQuilo3ChronoListOrFiles") }
