@@ -60,6 +60,8 @@ public:
     // Copy controller
     virtual void kelvroServerUserSetReceived(const FileTransfer &record) = 0;
     virtual void quilo3UserSetReceived(const FileTransfer &record) = 0;
+    // A set from the generator that could not be written.
+    virtual void quilo3UserSetFailed() = 0;
     virtual void instrumentCatalogReceived(const FileTransfer &record, const QString &folder) = 0;
 
     // Synchronisation
@@ -82,11 +84,15 @@ public:
     virtual void onServiceCenterFileReceived(const FileTransfer &record, const QString &folder,
                                              bool allowAll)
         = 0;
+    // A file of its request could not be written: the request ends as failed.
+    virtual void contactDownloadFailed() = 0;
 
     // Chronicle controller
     virtual bool chronoFixAwaited() const = 0;
     virtual bool chronoFlexAwaited() const = 0;
     virtual void importChronoFile(const QString &path) = 0;
+    // A file of its request could not be written: the request ends as failed.
+    virtual void chronoDownloadFailed() = 0;
 
     // Mail service
     virtual void onContactMessageAckReceived(const FileTransfer &record) = 0;

@@ -188,6 +188,12 @@ void ManagerDispatchHandlers::quilo3UserSetReceived(const FileTransfer &record)
         m_copy->quilo3UserSetReceived(record);
 }
 
+void ManagerDispatchHandlers::quilo3UserSetFailed()
+{
+    if (m_copy)
+        m_copy->generatorDownloadFailed();
+}
+
 void ManagerDispatchHandlers::instrumentCatalogReceived(const FileTransfer &record,
                                                         const QString &folder)
 {
@@ -271,6 +277,12 @@ void ManagerDispatchHandlers::onServiceCenterFileReceived(const FileTransfer &re
         m_contact->onServiceCenterFileReceived(record, folder, allowAll);
 }
 
+void ManagerDispatchHandlers::contactDownloadFailed()
+{
+    if (m_contact)
+        m_contact->downloadFailed();
+}
+
 // Chronicle controller
 
 bool ManagerDispatchHandlers::chronoFixAwaited() const
@@ -287,6 +299,12 @@ void ManagerDispatchHandlers::importChronoFile(const QString &path)
 {
     if (m_chrono)
         m_chrono->importChronoFile(path);
+}
+
+void ManagerDispatchHandlers::chronoDownloadFailed()
+{
+    if (m_chrono)
+        m_chrono->downloadFailed();
 }
 
 // Mail service

@@ -335,9 +335,11 @@ void MessageDispatcher::quilo3ChronoPushed(const FileTransfer &record)
     if (folder.isEmpty() || !FileSystem::createDirectory(folder))
         return;
     const QString path = folder + QLatin1Char('/') + record.Filename;
-    // Nothing to import when the file could not be stored.
+    // Nothing to import when the file could not be stored; the page stops waiting for it.
     if (FileSystem::saveByteArrayToFile(path, record.Data))
         m_handlers.importChronoFile(path);
+    else
+        m_handlers.chronoDownloadFailed();
 }
 
 void MessageDispatcher::quilo3FileReceived(const FileTransfer &record)
@@ -412,6 +414,29 @@ void MessageDispatcher::quilo3ChronoDownloaded(const FileTransfer &record)
         m_handlers.contactChronoFixReceived(copy, m_handlers.userFolder());
     else
         m_handlers.contactChronoFlexReceived(copy, m_handlers.userFolder());
+}
+
+void MessageDispatcher::quilo3DownloadFailed(int fileType)
+{
+    // The same controllers as for a file that arrived: the one that waits for this kind.
+    switch (fileType) {
+    case Protocol::USERSET:
+        if (m_handlers.contactDataRequested() && m_handlers.contactUserSetAwaited())
+            m_handlers.contactDownloadFailed();
+        else
+            m_handlers.quilo3UserSetFailed();
+        return;
+    case Protocol::FILE_CHRONOFIX:
+    case Protocol::FILE_CHRONOFLEXZIP:
+    case Protocol::FILE_CHRONOFLEX:
+        if (m_handlers.chronoFixAwaited() || m_handlers.chronoFlexAwaited())
+            m_handlers.chronoDownloadFailed();
+        else if (m_handlers.contactChronoFixAwaited() || m_handlers.contactChronoFlexAwaited())
+            m_handlers.contactDownloadFailed();
+        return;
+    default:
+        return;
+    }
 }
 
 void MessageDispatcher::quilo3ServerSslErrors(const QList<QSslError> &errors)

@@ -11,7 +11,10 @@
 #include "core/Logger.h"
 #include "core/NativeFunctionsWrapperLinux.h"
 
+#include <QFile>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -34,6 +37,15 @@ constexpr DownloadKind kDownloadKinds[] = {
     {".fix", Protocol::FILE_CHRONOFIX, Protocol::GET_CHRONO_FILES},
     {".xml", Protocol::USERSET, Protocol::GET_USERSET},
 };
+
+const DownloadKind *downloadKindOf(const QString &name)
+{
+    for (const DownloadKind &candidate : kDownloadKinds) {
+        if (name.endsWith(QLatin1String(candidate.ending), Qt::CaseSensitive))
+            return &candidate;
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -234,13 +246,7 @@ void Quilo3Server::startNextDownload()
     // queue never waits for a call that may not come.
     while (!m_downloadQueue.isEmpty()) {
         const QString name = m_downloadQueue.takeFirst();
-        const DownloadKind *kind = nullptr;
-        for (const DownloadKind &candidate : kDownloadKinds) {
-            if (name.endsWith(QLatin1String(candidate.ending), Qt::CaseSensitive)) {
-                kind = &candidate;
-                break;
-            }
-        }
+        const DownloadKind *kind = downloadKindOf(name);
         if (!kind) {
             Logger::warn(
                 origin("startNextDownload")
@@ -250,6 +256,8 @@ void Quilo3Server::startNextDownload()
         m_download
             = std::make_unique<FileDownload>(m_client.get(), name, m_downloadFolder, kind->fileType,
                                              kind->requestType, m_downloadTimeout);
+        m_downloadFileType = kind->fileType;
+        m_downloadAbandoned = false;
         FileDownload *download = m_download.get();
         connect(download, &FileDownload::isActiveChanged, this,
                 &Quilo3Server::fileDownloadIsActiveChanged);
@@ -262,7 +270,8 @@ void Quilo3Server::startNextDownload()
                 &Quilo3Server::fileDownloadErrorOccured);
         connect(download, &FileDownload::successfullyFinished, this,
                 &Quilo3Server::fileDownloadSuccessfullyFinished);
-        connect(download, &FileDownload::fileReceived, this, &Quilo3Server::fileReceived);
+        connect(download, &FileDownload::writeFailed, this, &Quilo3Server::fileDownloadWriteFailed);
+        connect(download, &FileDownload::fileReceived, this, &Quilo3Server::onDownloadFileReceived);
         connect(download, &FileDownload::requestStartPreventLock, this,
                 &Quilo3Server::onRequestStartPreventLock);
         connect(download, &FileDownload::requestEndPreventLock, this,
@@ -279,7 +288,43 @@ void Quilo3Server::deleteFileDownload()
     if (sender() && sender() != m_download.get())
         return;
     m_download.reset();
+    m_downloadFileType = 0;
+    m_downloadAbandoned = false;
     startNextDownload();
+}
+
+void Quilo3Server::onDownloadFileReceived(const FileTransfer &msg)
+{
+    // A file that completed just before its request was given up belongs to nobody: it would
+    // count for the next request of its kind.
+    if (m_downloadAbandoned && sender() == m_download.get()) {
+        Logger::info(origin("onDownloadFileReceived")
+                     + QStringLiteral("<%1> arrived for a request that has ended; not passed on")
+                           .arg(msg.Filename));
+        QFile::remove(msg.Directory + QLatin1Char('/') + msg.Filename);
+        return;
+    }
+    emit fileReceived(msg);
+}
+
+void Quilo3Server::abandonDownloads(const QList<int> &fileTypes)
+{
+    const auto abandoned = [&fileTypes](const QString &name) {
+        const DownloadKind *kind = downloadKindOf(name);
+        return kind && fileTypes.contains(kind->fileType);
+    };
+    const int before = m_downloadQueue.size();
+    m_downloadQueue.erase(std::remove_if(m_downloadQueue.begin(), m_downloadQueue.end(), abandoned),
+                          m_downloadQueue.end());
+    const int dropped = before - m_downloadQueue.size();
+    if (dropped > 0)
+        Logger::info(
+            origin("abandonDownloads")
+            + QStringLiteral("%1 queued file(s) of an ended request dropped").arg(dropped));
+    if (m_download && fileTypes.contains(m_downloadFileType) && !m_downloadAbandoned) {
+        m_downloadAbandoned = true;
+        m_download->requestCancel();
+    }
 }
 
 void Quilo3Server::fileUploadDoCancel()

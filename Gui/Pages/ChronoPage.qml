@@ -79,6 +79,12 @@ Rectangle {
         target: page.controller
         function onRestoreValues(values) { page.applyRestore(values) }
         function onDataRequestChanged() { page.openAllSections() }
+        // Replaces the wait dialog: the request has ended.
+        function onDataRequestFailed() {
+            if (page.showDialog)
+                page.showDialog("InformationDialog", [qsTr("Fehler") + TranslationService.updateString,
+                                                      qsTr("Es ist ein Fehler bei der Datenübertragung aufgetreten.") + TranslationService.updateString])
+        }
     }
     Connections {
         target: page.controller ? page.controller.folderModel : null

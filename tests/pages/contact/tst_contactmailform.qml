@@ -12,9 +12,13 @@ Item {
     height: 800
 
     property var shown: []
+    property var shownParameters: null
     QtObject {
         id: dialogLoader
-        function showDialog(name, parameters) { root.shown.push(name) }
+        function showDialog(name, parameters) {
+            root.shown.push(name)
+            root.shownParameters = parameters
+        }
         function closeDialog(accepted) { }
     }
 
@@ -89,6 +93,28 @@ Item {
             verify(value.text !== "")
             verify(!value.truncated, value.text)
             verify(value.mapToItem(root, 0, 0).x >= label.mapToItem(root, 0, 0).x + label.implicitWidth)
+        }
+
+        // A file of the request could not be written: the message replaces the wait dialog,
+        // in the page's language.
+        function test_failedRequestIsReported_data() {
+            return [
+                { tag: "Deutsch", language: "Deutsch",
+                  texts: ["Fehler", "Es ist ein Fehler bei der Datenübertragung aufgetreten."] },
+                { tag: "English", language: "English",
+                  texts: ["Error", "There was an error during file transfer."] },
+            ]
+        }
+        function test_failedRequestIsReported(data) {
+            verify(Fixture.prepare())
+            verify(Fixture.switchLanguage(data.language))
+            var page = createTemporaryObject(pageComponent, root)
+            root.shown = []
+            Fixture.failDataRequest()
+            compare(root.shown, ["InformationDialog"])
+            compare(root.shownParameters, data.texts)
+            compare(ContactViewController.dataRequested, false)
+            root.shown = []
         }
 
         function test_ownOutcomeOnly() {
