@@ -46,6 +46,8 @@ public:
     virtual void setLastReceivedDeviceData(const Quilo3Server::DeviceData &data) = 0;
     virtual void requestDeviceInformation() = 0;
     virtual void queueFileDownload(const QString &fileName) = 0;
+    // False for a file list that answers a request given up since (Quilo3Server::takeFileList).
+    virtual bool takeFileList(int listFileType) = 0;
 
     // Login controller
     virtual void onKelvroServerConnected() = 0;

@@ -131,6 +131,11 @@ void ManagerDispatchHandlers::queueFileDownload(const QString &fileName)
     m_communication.quilo3Server()->queueFileDownload(fileName);
 }
 
+bool ManagerDispatchHandlers::takeFileList(int listFileType)
+{
+    return m_communication.quilo3Server()->takeFileList(listFileType);
+}
+
 // Login controller
 
 void ManagerDispatchHandlers::onKelvroServerConnected()

@@ -59,6 +59,7 @@ private:
     void setLastReceivedDeviceData(const Quilo3Server::DeviceData &data) override;
     void requestDeviceInformation() override;
     void queueFileDownload(const QString &fileName) override;
+    bool takeFileList(int listFileType) override;
 
     void onKelvroServerConnected() override;
     void onKelvroServerDisconnected() override;

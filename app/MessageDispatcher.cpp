@@ -292,6 +292,9 @@ void MessageDispatcher::quilo3FileTransfer(const FileTransfer &record)
 
 void MessageDispatcher::queueListedFiles(const FileTransfer &record)
 {
+    // The answer to a list request whose request has been given up names nothing to fetch.
+    if (!m_handlers.takeFileList(record.FileType))
+        return;
     // With its byte count, so that a NUL reaches the name check instead of ending the list.
     const QStringList lines = QString::fromUtf8(record.Data.constData(), record.Data.size())
                                   .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);

@@ -108,6 +108,10 @@ void ChronoViewController::getQuilo3ChronoListOrFiles()
 
 void ChronoViewController::cancelDataRequest()
 {
+    // The request's files still to come are not fetched; other requests' files stay queued.
+    if ((m_chronoFlexAwaited || m_chronoFixAwaited) && m_communication)
+        m_communication->quilo3Server()->abandonDownloads(
+            {Protocol::FILE_CHRONOFLEXZIP, Protocol::FILE_CHRONOFLEX, Protocol::FILE_CHRONOFIX});
     setChronoFlexAwaited(false);
     setChronoFixAwaited(false);
     endKeepAwakeWhenNothingAwaited();
@@ -115,10 +119,6 @@ void ChronoViewController::cancelDataRequest()
 
 void ChronoViewController::downloadFailed()
 {
-    // The request's files still to come are not fetched; other requests' files stay queued.
-    if ((m_chronoFlexAwaited || m_chronoFixAwaited) && m_communication)
-        m_communication->quilo3Server()->abandonDownloads(
-            {Protocol::FILE_CHRONOFLEXZIP, Protocol::FILE_CHRONOFLEX, Protocol::FILE_CHRONOFIX});
     cancelDataRequest();
     emit dataRequestFailed();
 }

@@ -65,6 +65,11 @@ Quilo3Server::Quilo3Server(std::unique_ptr<INativeFunctionsWrapper> hooks, QObje
             &Quilo3Server::isConnectedChanged);
     connect(m_client.get(), &WebSocketClient::binaryMessageReceived, this,
             &Quilo3Server::onBinaryMessageReceived);
+    // Requests made before a drop are never answered.
+    connect(m_client.get(), &WebSocketClient::isProtocolConnectedChanged, this, [this] {
+        if (!isConnected())
+            m_userSetLists = m_chronoLists = ListRequests();
+    });
 }
 
 Quilo3Server::~Quilo3Server()
@@ -149,6 +154,8 @@ void Quilo3Server::requestUserSet()
     if (!m_client)
         return;
     const int type = isNewGenerator() ? Protocol::GET_USERSET_LIST : Protocol::GET_USERSET;
+    if (isNewGenerator())
+        ++m_userSetLists.pending;
     send(GetRequest(nextMessageId(), false, type, 0, QStringLiteral("")).toByteArray());
 }
 
@@ -157,6 +164,8 @@ void Quilo3Server::requestChronoListOrFiles()
     if (!m_client)
         return;
     const int type = isNewGenerator() ? Protocol::GET_CHRONO_LIST : Protocol::GET_CHRONO_FILES;
+    if (isNewGenerator())
+        ++m_chronoLists.pending;
     send(GetRequest(nextMessageId(), false, type, 0, QStringLiteral("")).toByteArray());
 }
 
@@ -307,6 +316,23 @@ void Quilo3Server::onDownloadFileReceived(const FileTransfer &msg)
     emit fileReceived(msg);
 }
 
+bool Quilo3Server::takeFileList(int listFileType)
+{
+    ListRequests *requests = listFileType == Protocol::LIST_USERSETS ? &m_userSetLists
+        : listFileType == Protocol::LIST_DEVICEFILES                 ? &m_chronoLists
+                                                                     : nullptr;
+    // A list nobody is known to have asked for is taken, as always.
+    if (!requests || requests->pending == 0)
+        return true;
+    --requests->pending;
+    if (requests->stale == 0)
+        return true;
+    --requests->stale;
+    Logger::info(origin("takeFileList")
+                 + QStringLiteral("a file list for a request that has ended is not fetched"));
+    return false;
+}
+
 void Quilo3Server::abandonDownloads(const QList<int> &fileTypes)
 {
     const auto abandoned = [&fileTypes](const QString &name) {
@@ -321,6 +347,13 @@ void Quilo3Server::abandonDownloads(const QList<int> &fileTypes)
         Logger::info(
             origin("abandonDownloads")
             + QStringLiteral("%1 queued file(s) of an ended request dropped").arg(dropped));
+    // Lists still on their way for the request name files it no longer wants.
+    if (fileTypes.contains(Protocol::USERSET))
+        m_userSetLists.stale = m_userSetLists.pending;
+    if (fileTypes.contains(Protocol::FILE_CHRONOFLEXZIP)
+        || fileTypes.contains(Protocol::FILE_CHRONOFLEX)
+        || fileTypes.contains(Protocol::FILE_CHRONOFIX))
+        m_chronoLists.stale = m_chronoLists.pending;
     if (m_download && fileTypes.contains(m_downloadFileType) && !m_downloadAbandoned) {
         m_downloadAbandoned = true;
         m_download->requestCancel();

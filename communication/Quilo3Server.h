@@ -81,6 +81,10 @@ public:
     // these file types are dropped, and a running download of one of them is cancelled and
     // its file, should it still arrive, is not passed on.
     void abandonDownloads(const QList<int> &fileTypes);
+    // Called for each file list the generator sends (LIST_USERSETS or LIST_DEVICEFILES): false
+    // when it answers a list request made for a request that has been given up since, so
+    // that its names are not fetched. The generator answers its requests in order.
+    bool takeFileList(int listFileType);
 
     void setDeviceData(const DeviceData &data);
     DeviceData deviceData() const { return m_deviceData; }
@@ -151,6 +155,15 @@ private:
     // The running download's file type, and whether its request has ended meanwhile.
     int m_downloadFileType = 0;
     bool m_downloadAbandoned = false;
+    // List requests still unanswered, and how many of the first of them were made for a
+    // request given up since; per kind of list.
+    struct ListRequests
+    {
+        int pending = 0;
+        int stale = 0;
+    };
+    ListRequests m_userSetLists;
+    ListRequests m_chronoLists;
     QStringList m_downloadQueue;
     DeviceData m_deviceData;
     DeviceData m_lastReceivedDeviceData;

@@ -471,6 +471,7 @@ void ContactViewController::chronoFileArrived()
 
 void ContactViewController::cancelDataRequest()
 {
+    abandonAwaitedDownloads();
     m_userSetPath.clear();
     m_chronoFlexPath.clear();
     m_chronoFixPath.clear();
@@ -479,7 +480,6 @@ void ContactViewController::cancelDataRequest()
 
 void ContactViewController::downloadFailed()
 {
-    abandonAwaitedDownloads();
     cancelDataRequest();
     emit dataRequestFailed();
 }

@@ -90,6 +90,7 @@ private:
     {
         call(QStringLiteral("queueFileDownload"), {fileName});
     }
+    bool takeFileList(int) override { return true; }
     void onKelvroServerConnected() override { call(QStringLiteral("onKelvroServerConnected")); }
     void onKelvroServerDisconnected() override
     {

@@ -6,6 +6,7 @@
 #include "TestMain.h"
 
 #include "app/Manager.h"
+#include "communication/ProtocolTypes.h"
 #include "core/FileSystem.h"
 #include "core/Settings.h"
 #include "core/UserSetTypeEnum.h"
@@ -41,11 +42,21 @@ QStringList askedFor(const QStringList &lines)
     return names;
 }
 
+// The file type a chronicle file is fetched as.
+int kindOf(const QString &name)
+{
+    if (name.endsWith(QLatin1String(".flex.zip")))
+        return Protocol::FILE_CHRONOFLEXZIP;
+    if (name.endsWith(QLatin1String(".flex")))
+        return Protocol::FILE_CHRONOFLEX;
+    return Protocol::FILE_CHRONOFIX;
+}
+
 } // namespace
 
 // Files fetched from the in-process stand-in generator, old and new, through the Manager's
 // dispatch: a file that cannot be written ends the request that waits for it with one error
-// line and no partial file.
+// line and no partial file, and a request that is cancelled fetches nothing more.
 class TestGeneratorDownloads : public QObject
 {
     Q_OBJECT
@@ -221,6 +232,83 @@ private slots:
             QVERIFY2(asked.filter(failing).size() == asked.filter(QLatin1String(".")).size()
                          && asked.filter(failing).size() == 1,
                      qPrintable(asked.join(QLatin1Char(' '))));
+        }
+    }
+
+    // Cancelled after its first file and asked again, a request fetches each of its files
+    // once: nothing queued for the first request is asked for after the cancel.
+    void cancelledRequestFetchesNothingMore_data()
+    {
+        QTest::addColumn<QString>("request");
+        QTest::newRow("contact") << "contact";
+        QTest::newRow("chronicle") << "chrono";
+    }
+
+    void cancelledRequestFetchesNothingMore()
+    {
+        QFETCH(QString, request);
+        login();
+        connectGenerator(GeneratorSim::NewProtocolVersion);
+        ContactViewController &contact = m_manager->contactViewController();
+        ChronoViewController &chrono = m_manager->chronoViewController();
+        const QStringList chronoNames = m_sims->data().fileNames(
+            QLatin1String(SimDataFolder::GeneratorChrono),
+            {QStringLiteral("*.flex"), QStringLiteral("*.fix"), QStringLiteral("*.flex.zip")});
+        QVERIFY(chronoNames.size() >= 2);
+        m_sims->log().clear();
+
+        // Cancelled once its first file has come, and asked again at once.
+        Quilo3Server *generator = m_manager->communicationController().quilo3Server();
+        int cancelAt = -1;
+        int inFlight = 0;
+        const auto cancelAndAskAgain = [&] {
+            if (cancelAt >= 0)
+                return;
+            cancelAt = m_sims->log().lines().size();
+            // A download already started has sent its request, which the generator may log
+            // only after this point.
+            inFlight = generator->fileDownloadType();
+            if (request == QLatin1String("contact")) {
+                contact.cancelDataRequest();
+                contact.getQuilo3Data();
+            } else {
+                chrono.cancelDataRequest();
+                chrono.getQuilo3ChronoListOrFiles();
+            }
+        };
+        if (request == QLatin1String("contact")) {
+            connect(&contact, &ContactViewController::userSetAwaitedChanged, this, [&] {
+                if (!contact.userSetAwaited())
+                    QTimer::singleShot(0, this, cancelAndAskAgain);
+            });
+            contact.getQuilo3Data();
+            QTRY_VERIFY_WITH_TIMEOUT(cancelAt >= 0, kWait);
+            QTRY_VERIFY_WITH_TIMEOUT(!contact.dataRequested(), kWait);
+            QVERIFY(QFileInfo::exists(contact.userSetPath()));
+            QVERIFY(QFileInfo::exists(contact.chronoFlexPath()));
+            QVERIFY(QFileInfo::exists(contact.chronoFixPath()));
+        } else {
+            connect(&chrono, &ChronoViewController::chronoFlexAwaitedChanged, this,
+                    [&](bool awaited) {
+                        if (!awaited)
+                            QTimer::singleShot(0, this, cancelAndAskAgain);
+                    });
+            chrono.getQuilo3ChronoListOrFiles();
+            QTRY_VERIFY_WITH_TIMEOUT(cancelAt >= 0, kWait);
+            QTRY_VERIFY_WITH_TIMEOUT(!chrono.chronoFlexAwaited() && !chrono.chronoFixAwaited(),
+                                     kWait);
+        }
+        // The queue has run empty: everything asked for has been asked.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            generator->downloadQueue().isEmpty() && !generator->fileDownloadIsActive(), kWait);
+        QTest::qWait(300);
+
+        // The new request asks for each file once; the first request for nothing more.
+        const QStringList after = askedFor(m_sims->log().lines().mid(cancelAt));
+        for (const QString &name : chronoNames) {
+            const int allowed = kindOf(name) == inFlight ? 2 : 1;
+            QVERIFY2(after.count(name) >= 1 && after.count(name) <= allowed,
+                     qPrintable(name + ": " + after.join(' ')));
         }
     }
 };
