@@ -46,6 +46,8 @@ public:
     virtual void setLastReceivedDeviceData(const Quilo3Server::DeviceData &data) = 0;
     virtual void requestDeviceInformation() = 0;
     virtual void queueFileDownload(const QString &fileName) = 0;
+    // False for a file list that answers a request given up since (Quilo3Server::takeFileList).
+    virtual bool takeFileList(int listFileType) = 0;
 
     // Login controller
     virtual void onKelvroServerConnected() = 0;
@@ -60,6 +62,8 @@ public:
     // Copy controller
     virtual void kelvroServerUserSetReceived(const FileTransfer &record) = 0;
     virtual void quilo3UserSetReceived(const FileTransfer &record) = 0;
+    // A set from the generator that could not be written.
+    virtual void quilo3UserSetFailed() = 0;
     virtual void instrumentCatalogReceived(const FileTransfer &record, const QString &folder) = 0;
 
     // Synchronisation
@@ -82,11 +86,15 @@ public:
     virtual void onServiceCenterFileReceived(const FileTransfer &record, const QString &folder,
                                              bool allowAll)
         = 0;
+    // A file of its request could not be written: the request ends as failed.
+    virtual void contactDownloadFailed() = 0;
 
     // Chronicle controller
     virtual bool chronoFixAwaited() const = 0;
     virtual bool chronoFlexAwaited() const = 0;
     virtual void importChronoFile(const QString &path) = 0;
+    // A file of its request could not be written: the request ends as failed.
+    virtual void chronoDownloadFailed() = 0;
 
     // Mail service
     virtual void onContactMessageAckReceived(const FileTransfer &record) = 0;

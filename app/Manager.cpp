@@ -136,6 +136,8 @@ void Manager::connectQuilo3ServerIndications()
     Quilo3Server *generator = m_communicationController.quilo3Server();
     connect(generator, &Quilo3Server::fileReceived, this, &Manager::processQuilo3FileTransfer);
     connect(generator, &Quilo3Server::fileReceived, this, &Manager::onFileReceived);
+    connect(generator, &Quilo3Server::fileDownloadWriteFailed, this,
+            &Manager::onQuilo3DownloadWriteFailed);
 }
 
 void Manager::connectKelvroServerIndications()
@@ -481,6 +483,11 @@ void Manager::processQuilo3FileTransfer(const FileTransfer &fileTransfer)
 void Manager::onFileReceived(const FileTransfer &fileTransfer)
 {
     m_dispatcher.quilo3FileReceived(fileTransfer);
+}
+
+void Manager::onQuilo3DownloadWriteFailed(int fileType)
+{
+    m_dispatcher.quilo3DownloadFailed(fileType);
 }
 
 void Manager::onMailAttachementReceived(const QString &filename)

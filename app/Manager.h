@@ -107,6 +107,7 @@ private slots:
     void onQuilo3ServerSslErrors(const QList<QSslError> &errors);
     void processQuilo3FileTransfer(const FileTransfer &fileTransfer);
     void onFileReceived(const FileTransfer &fileTransfer);
+    void onQuilo3DownloadWriteFailed(int fileType);
 
 private:
     void loadMainQml();

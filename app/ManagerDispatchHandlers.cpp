@@ -131,6 +131,11 @@ void ManagerDispatchHandlers::queueFileDownload(const QString &fileName)
     m_communication.quilo3Server()->queueFileDownload(fileName);
 }
 
+bool ManagerDispatchHandlers::takeFileList(int listFileType)
+{
+    return m_communication.quilo3Server()->takeFileList(listFileType);
+}
+
 // Login controller
 
 void ManagerDispatchHandlers::onKelvroServerConnected()
@@ -186,6 +191,12 @@ void ManagerDispatchHandlers::quilo3UserSetReceived(const FileTransfer &record)
 {
     if (m_copy)
         m_copy->quilo3UserSetReceived(record);
+}
+
+void ManagerDispatchHandlers::quilo3UserSetFailed()
+{
+    if (m_copy)
+        m_copy->generatorDownloadFailed();
 }
 
 void ManagerDispatchHandlers::instrumentCatalogReceived(const FileTransfer &record,
@@ -271,6 +282,12 @@ void ManagerDispatchHandlers::onServiceCenterFileReceived(const FileTransfer &re
         m_contact->onServiceCenterFileReceived(record, folder, allowAll);
 }
 
+void ManagerDispatchHandlers::contactDownloadFailed()
+{
+    if (m_contact)
+        m_contact->downloadFailed();
+}
+
 // Chronicle controller
 
 bool ManagerDispatchHandlers::chronoFixAwaited() const
@@ -287,6 +304,12 @@ void ManagerDispatchHandlers::importChronoFile(const QString &path)
 {
     if (m_chrono)
         m_chrono->importChronoFile(path);
+}
+
+void ManagerDispatchHandlers::chronoDownloadFailed()
+{
+    if (m_chrono)
+        m_chrono->downloadFailed();
 }
 
 // Mail service

@@ -59,6 +59,7 @@ private:
     void setLastReceivedDeviceData(const Quilo3Server::DeviceData &data) override;
     void requestDeviceInformation() override;
     void queueFileDownload(const QString &fileName) override;
+    bool takeFileList(int listFileType) override;
 
     void onKelvroServerConnected() override;
     void onKelvroServerDisconnected() override;
@@ -71,6 +72,7 @@ private:
 
     void kelvroServerUserSetReceived(const FileTransfer &record) override;
     void quilo3UserSetReceived(const FileTransfer &record) override;
+    void quilo3UserSetFailed() override;
     void instrumentCatalogReceived(const FileTransfer &record, const QString &folder) override;
 
     void syncFileAckReceived(int fileType, const QString &fileName) override;
@@ -88,10 +90,12 @@ private:
     void contactChronoFlexReceived(const FileTransfer &record, const QString &folder) override;
     void onServiceCenterFileReceived(const FileTransfer &record, const QString &folder,
                                      bool allowAll) override;
+    void contactDownloadFailed() override;
 
     bool chronoFixAwaited() const override;
     bool chronoFlexAwaited() const override;
     void importChronoFile(const QString &path) override;
+    void chronoDownloadFailed() override;
 
     void onContactMessageAckReceived(const FileTransfer &record) override;
 

@@ -292,6 +292,9 @@ void MessageDispatcher::quilo3FileTransfer(const FileTransfer &record)
 
 void MessageDispatcher::queueListedFiles(const FileTransfer &record)
 {
+    // The answer to a list request whose request has been given up names nothing to fetch.
+    if (!m_handlers.takeFileList(record.FileType))
+        return;
     // With its byte count, so that a NUL reaches the name check instead of ending the list.
     const QStringList lines = QString::fromUtf8(record.Data.constData(), record.Data.size())
                                   .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
@@ -335,9 +338,11 @@ void MessageDispatcher::quilo3ChronoPushed(const FileTransfer &record)
     if (folder.isEmpty() || !FileSystem::createDirectory(folder))
         return;
     const QString path = folder + QLatin1Char('/') + record.Filename;
-    // Nothing to import when the file could not be stored.
+    // Nothing to import when the file could not be stored; the page stops waiting for it.
     if (FileSystem::saveByteArrayToFile(path, record.Data))
         m_handlers.importChronoFile(path);
+    else
+        m_handlers.chronoDownloadFailed();
 }
 
 void MessageDispatcher::quilo3FileReceived(const FileTransfer &record)
@@ -412,6 +417,29 @@ void MessageDispatcher::quilo3ChronoDownloaded(const FileTransfer &record)
         m_handlers.contactChronoFixReceived(copy, m_handlers.userFolder());
     else
         m_handlers.contactChronoFlexReceived(copy, m_handlers.userFolder());
+}
+
+void MessageDispatcher::quilo3DownloadFailed(int fileType)
+{
+    // The same controllers as for a file that arrived: the one that waits for this kind.
+    switch (fileType) {
+    case Protocol::USERSET:
+        if (m_handlers.contactDataRequested() && m_handlers.contactUserSetAwaited())
+            m_handlers.contactDownloadFailed();
+        else
+            m_handlers.quilo3UserSetFailed();
+        return;
+    case Protocol::FILE_CHRONOFIX:
+    case Protocol::FILE_CHRONOFLEXZIP:
+    case Protocol::FILE_CHRONOFLEX:
+        if (m_handlers.chronoFixAwaited() || m_handlers.chronoFlexAwaited())
+            m_handlers.chronoDownloadFailed();
+        else if (m_handlers.contactChronoFixAwaited() || m_handlers.contactChronoFlexAwaited())
+            m_handlers.contactDownloadFailed();
+        return;
+    default:
+        return;
+    }
 }
 
 void MessageDispatcher::quilo3ServerSslErrors(const QList<QSslError> &errors)

@@ -31,6 +31,9 @@ public:
     void quilo3FileTransfer(const FileTransfer &record);
     // Second of two for a downloaded file: the file lies in Directory, Data is empty.
     void quilo3FileReceived(const FileTransfer &record);
+    // A file of this type from the generator could not be written (the writer has said why):
+    // the request that waits for it ends as failed.
+    void quilo3DownloadFailed(int fileType);
     void quilo3ServerSslErrors(const QList<QSslError> &errors);
 
 private:

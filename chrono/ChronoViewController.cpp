@@ -2,6 +2,7 @@
 
 #include "chrono/ChronoFolderEntry.h"
 #include "communication/CommunicationController.h"
+#include "communication/ProtocolTypes.h"
 #include "communication/Quilo3Server.h"
 #include "core/FileSystem.h"
 #include "core/Logger.h"
@@ -107,9 +108,19 @@ void ChronoViewController::getQuilo3ChronoListOrFiles()
 
 void ChronoViewController::cancelDataRequest()
 {
+    // The request's files still to come are not fetched; other requests' files stay queued.
+    if ((m_chronoFlexAwaited || m_chronoFixAwaited) && m_communication)
+        m_communication->quilo3Server()->abandonDownloads(
+            {Protocol::FILE_CHRONOFLEXZIP, Protocol::FILE_CHRONOFLEX, Protocol::FILE_CHRONOFIX});
     setChronoFlexAwaited(false);
     setChronoFixAwaited(false);
     endKeepAwakeWhenNothingAwaited();
+}
+
+void ChronoViewController::downloadFailed()
+{
+    cancelDataRequest();
+    emit dataRequestFailed();
 }
 
 void ChronoViewController::dataRequestProgress()

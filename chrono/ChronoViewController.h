@@ -62,6 +62,8 @@ signals:
     void chronoFixAwaitedChanged(bool chronoFixAwaited);
     void restoreValues(QVariantMap values);
     void dataRequestChanged();
+    // A file of the data request could not be written; the request has ended.
+    void dataRequestFailed();
     void exportFinished(ExportStatusEnum::ExportStatus status);
     // Filing selected a file of its generator folder: the page shows that file's view.
     void filedFileSelected(bool fixFile);
@@ -71,6 +73,9 @@ public slots:
     void deleteFile(const QString &absoluteFilePath);
     void getQuilo3ChronoListOrFiles();
     void cancelDataRequest();
+    // A file of the data request could not be written (the writer has said why): the request
+    // ends as a cancel does, and the page says so.
+    void downloadFailed();
     void dataRequestProgress();
     void compressDirectory(const QString &path, const QString &destinationPath);
     ChronoFolderModel *folderModel() { return &m_folderModel; }

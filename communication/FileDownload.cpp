@@ -9,17 +9,30 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
 
 // A file is reported only once every byte is on disk and it closed without an error.
-bool syncAndClose(QFile &file)
+bool syncAndClose(QFile &file, QString *reason)
 {
-    const bool synced = file.flush() && ::fsync(file.handle()) == 0;
+    bool synced = file.flush();
+    if (!synced)
+        *reason = file.errorString();
+    else if (::fsync(file.handle()) != 0) {
+        synced = false;
+        *reason = QString::fromLocal8Bit(std::strerror(errno));
+    }
     file.close();
-    return synced && file.error() == QFileDevice::NoError;
+    if (synced && file.error() != QFileDevice::NoError) {
+        synced = false;
+        *reason = file.errorString();
+    }
+    return synced;
 }
 
 } // namespace
@@ -130,21 +143,24 @@ void FileDownload::onMessageReceived(const QByteArray &byteArray)
         // Unbuffered: every chunk is in the file when its write returns, before it is
         // acknowledged; a buffered file would hold small chunks back.
         if (!m_target->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-            finish(WriteFailed);
+            failWrite(m_target->errorString());
             return;
         }
         FileSystem::setOwnerOnly(m_targetPath);
     } else if (record.Progress == Protocol::ChunkEndProgress) {
         // An end without a start wrote nothing: there is no file to report.
         if (!m_target) {
-            finish(WriteFailed);
+            failWrite(QStringLiteral("the end record came before a start record"));
             return;
         }
         onFileTransferComplete();
         return;
-    } else if (!writeChunk(record)) {
-        finish(WriteFailed);
-        return;
+    } else {
+        QString reason;
+        if (!writeChunk(record, &reason)) {
+            failWrite(reason);
+            return;
+        }
     }
     const bool wroteData = record.Progress != Protocol::ChunkStartProgress;
 
@@ -163,23 +179,54 @@ void FileDownload::onMessageReceived(const QByteArray &byteArray)
         emit progressChanged(fileType());
 }
 
-bool FileDownload::writeChunk(const FileTransfer &record)
+bool FileDownload::writeChunk(const FileTransfer &record, QString *reason)
 {
     // The file stays open from the start record on; it must still be there, under its name.
-    if (!m_target || !m_target->isOpen() || record.Data.isEmpty() || !QFile::exists(m_targetPath))
+    if (!m_target || !m_target->isOpen()) {
+        *reason = QStringLiteral("a data record came before a start record");
         return false;
-    if (m_target->write(record.Data) != record.Data.size())
+    }
+    if (record.Data.isEmpty()) {
+        *reason = QStringLiteral("a data record without data");
         return false;
+    }
+    if (!QFile::exists(m_targetPath)) {
+        *reason = QStringLiteral("the file was removed while it was written");
+        return false;
+    }
+    if (m_target->write(record.Data) != record.Data.size()) {
+        *reason = m_target->errorString();
+        return false;
+    }
     m_progress = record.Progress;
     return true;
+}
+
+void FileDownload::failWrite(const QString &reason)
+{
+    Logger::error(
+        QStringLiteral("FileDownload: could not write <%1>: %2").arg(m_targetPath, reason));
+    emit writeFailed(fileType());
+    finish(WriteFailed);
+}
+
+void FileDownload::removePartialFile()
+{
+    // Only a file this download opened is ours to remove; a folder or link in its place
+    // (the old target could not be removed) is left alone.
+    m_target.reset();
+    const QFileInfo info(m_targetPath);
+    if (info.isFile() && !info.isSymLink())
+        QFile::remove(m_targetPath);
 }
 
 void FileDownload::onFileTransferComplete()
 {
     if (!isActive())
         return;
-    if (m_target && !syncAndClose(*m_target)) {
-        finish(WriteFailed);
+    QString reason;
+    if (m_target && !syncAndClose(*m_target, &reason)) {
+        failWrite(reason);
         return;
     }
     m_target.reset();
@@ -191,7 +238,10 @@ void FileDownload::onFileTransferComplete()
 
 void FileDownload::cleanUp()
 {
-    m_target.reset();
+    // A completed file has given up its handle by now: one still held is incomplete, and a
+    // part of a file must not pass for the file in the download folder.
+    if (m_target)
+        removePartialFile();
     emit requestTimerStop();
     setActive(false);
     m_progress = 0;

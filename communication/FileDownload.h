@@ -39,6 +39,8 @@ public:
 signals:
     void progressChanged(int type);
     void fileReceived(FileTransfer msg);
+    // The file could not be written; emitted before errorOccured.
+    void writeFailed(int type);
 
 protected:
     void run() override;
@@ -51,7 +53,11 @@ private slots:
 private:
     bool beginTransfer();
     bool adoptRemoteName(const QString &name);
-    bool writeChunk(const FileTransfer &record);
+    bool writeChunk(const FileTransfer &record, QString *reason);
+    // Logs why the file could not be written and ends the download; the clean-up removes
+    // what was written of it.
+    void failWrite(const QString &reason);
+    void removePartialFile();
     void setRemoteName(const QString &name);
 
     std::unique_ptr<QFile> m_target;

@@ -11,7 +11,10 @@
 #include "core/Logger.h"
 #include "core/NativeFunctionsWrapperLinux.h"
 
+#include <QFile>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -35,6 +38,15 @@ constexpr DownloadKind kDownloadKinds[] = {
     {".xml", Protocol::USERSET, Protocol::GET_USERSET},
 };
 
+const DownloadKind *downloadKindOf(const QString &name)
+{
+    for (const DownloadKind &candidate : kDownloadKinds) {
+        if (name.endsWith(QLatin1String(candidate.ending), Qt::CaseSensitive))
+            return &candidate;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 bool Quilo3Server::DeviceData::operator==(const DeviceData &other) const
@@ -53,6 +65,11 @@ Quilo3Server::Quilo3Server(std::unique_ptr<INativeFunctionsWrapper> hooks, QObje
             &Quilo3Server::isConnectedChanged);
     connect(m_client.get(), &WebSocketClient::binaryMessageReceived, this,
             &Quilo3Server::onBinaryMessageReceived);
+    // Requests made before a drop are never answered.
+    connect(m_client.get(), &WebSocketClient::isProtocolConnectedChanged, this, [this] {
+        if (!isConnected())
+            m_userSetLists = m_chronoLists = ListRequests();
+    });
 }
 
 Quilo3Server::~Quilo3Server()
@@ -137,6 +154,8 @@ void Quilo3Server::requestUserSet()
     if (!m_client)
         return;
     const int type = isNewGenerator() ? Protocol::GET_USERSET_LIST : Protocol::GET_USERSET;
+    if (isNewGenerator())
+        ++m_userSetLists.pending;
     send(GetRequest(nextMessageId(), false, type, 0, QStringLiteral("")).toByteArray());
 }
 
@@ -145,6 +164,8 @@ void Quilo3Server::requestChronoListOrFiles()
     if (!m_client)
         return;
     const int type = isNewGenerator() ? Protocol::GET_CHRONO_LIST : Protocol::GET_CHRONO_FILES;
+    if (isNewGenerator())
+        ++m_chronoLists.pending;
     send(GetRequest(nextMessageId(), false, type, 0, QStringLiteral("")).toByteArray());
 }
 
@@ -234,13 +255,7 @@ void Quilo3Server::startNextDownload()
     // queue never waits for a call that may not come.
     while (!m_downloadQueue.isEmpty()) {
         const QString name = m_downloadQueue.takeFirst();
-        const DownloadKind *kind = nullptr;
-        for (const DownloadKind &candidate : kDownloadKinds) {
-            if (name.endsWith(QLatin1String(candidate.ending), Qt::CaseSensitive)) {
-                kind = &candidate;
-                break;
-            }
-        }
+        const DownloadKind *kind = downloadKindOf(name);
         if (!kind) {
             Logger::warn(
                 origin("startNextDownload")
@@ -250,6 +265,8 @@ void Quilo3Server::startNextDownload()
         m_download
             = std::make_unique<FileDownload>(m_client.get(), name, m_downloadFolder, kind->fileType,
                                              kind->requestType, m_downloadTimeout);
+        m_downloadFileType = kind->fileType;
+        m_downloadAbandoned = false;
         FileDownload *download = m_download.get();
         connect(download, &FileDownload::isActiveChanged, this,
                 &Quilo3Server::fileDownloadIsActiveChanged);
@@ -262,7 +279,8 @@ void Quilo3Server::startNextDownload()
                 &Quilo3Server::fileDownloadErrorOccured);
         connect(download, &FileDownload::successfullyFinished, this,
                 &Quilo3Server::fileDownloadSuccessfullyFinished);
-        connect(download, &FileDownload::fileReceived, this, &Quilo3Server::fileReceived);
+        connect(download, &FileDownload::writeFailed, this, &Quilo3Server::fileDownloadWriteFailed);
+        connect(download, &FileDownload::fileReceived, this, &Quilo3Server::onDownloadFileReceived);
         connect(download, &FileDownload::requestStartPreventLock, this,
                 &Quilo3Server::onRequestStartPreventLock);
         connect(download, &FileDownload::requestEndPreventLock, this,
@@ -279,7 +297,67 @@ void Quilo3Server::deleteFileDownload()
     if (sender() && sender() != m_download.get())
         return;
     m_download.reset();
+    m_downloadFileType = 0;
+    m_downloadAbandoned = false;
     startNextDownload();
+}
+
+void Quilo3Server::onDownloadFileReceived(const FileTransfer &msg)
+{
+    // A file that completed just before its request was given up belongs to nobody: it would
+    // count for the next request of its kind.
+    if (m_downloadAbandoned && sender() == m_download.get()) {
+        Logger::info(origin("onDownloadFileReceived")
+                     + QStringLiteral("<%1> arrived for a request that has ended; not passed on")
+                           .arg(msg.Filename));
+        QFile::remove(msg.Directory + QLatin1Char('/') + msg.Filename);
+        return;
+    }
+    emit fileReceived(msg);
+}
+
+bool Quilo3Server::takeFileList(int listFileType)
+{
+    ListRequests *requests = listFileType == Protocol::LIST_USERSETS ? &m_userSetLists
+        : listFileType == Protocol::LIST_DEVICEFILES                 ? &m_chronoLists
+                                                                     : nullptr;
+    // A list nobody is known to have asked for is taken, as always.
+    if (!requests || requests->pending == 0)
+        return true;
+    --requests->pending;
+    if (requests->stale == 0)
+        return true;
+    --requests->stale;
+    Logger::info(origin("takeFileList")
+                 + QStringLiteral("a file list for a request that has ended is not fetched"));
+    return false;
+}
+
+void Quilo3Server::abandonDownloads(const QList<int> &fileTypes)
+{
+    const auto abandoned = [&fileTypes](const QString &name) {
+        const DownloadKind *kind = downloadKindOf(name);
+        return kind && fileTypes.contains(kind->fileType);
+    };
+    const int before = m_downloadQueue.size();
+    m_downloadQueue.erase(std::remove_if(m_downloadQueue.begin(), m_downloadQueue.end(), abandoned),
+                          m_downloadQueue.end());
+    const int dropped = before - m_downloadQueue.size();
+    if (dropped > 0)
+        Logger::info(
+            origin("abandonDownloads")
+            + QStringLiteral("%1 queued file(s) of an ended request dropped").arg(dropped));
+    // Lists still on their way for the request name files it no longer wants.
+    if (fileTypes.contains(Protocol::USERSET))
+        m_userSetLists.stale = m_userSetLists.pending;
+    if (fileTypes.contains(Protocol::FILE_CHRONOFLEXZIP)
+        || fileTypes.contains(Protocol::FILE_CHRONOFLEX)
+        || fileTypes.contains(Protocol::FILE_CHRONOFIX))
+        m_chronoLists.stale = m_chronoLists.pending;
+    if (m_download && fileTypes.contains(m_downloadFileType) && !m_downloadAbandoned) {
+        m_downloadAbandoned = true;
+        m_download->requestCancel();
+    }
 }
 
 void Quilo3Server::fileUploadDoCancel()

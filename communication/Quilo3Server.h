@@ -77,6 +77,14 @@ public:
     void uploadDeviceSoftware(const QString &remoteName, const QString &localPath);
     void queueFileDownload(const QString &fileName);
     QStringList downloadQueue() const { return m_downloadQueue; }
+    // Gives up the downloads of a request that ended (cancelled or failed): the queued names of
+    // these file types are dropped, and a running download of one of them is cancelled and
+    // its file, should it still arrive, is not passed on.
+    void abandonDownloads(const QList<int> &fileTypes);
+    // Called for each file list the generator sends (LIST_USERSETS or LIST_DEVICEFILES): false
+    // when it answers a list request made for a request that has been given up since, so
+    // that its names are not fetched. The generator answers its requests in order.
+    bool takeFileList(int listFileType);
 
     void setDeviceData(const DeviceData &data);
     DeviceData deviceData() const { return m_deviceData; }
@@ -114,6 +122,9 @@ signals:
     void fileDownloadTypeChanged(int type);
     void fileDownloadCanceled(int type);
     void fileDownloadErrorOccured(int type);
+    // A downloaded file could not be written (the download has logged why and removed what
+    // it wrote); emitted before fileDownloadErrorOccured.
+    void fileDownloadWriteFailed(int type);
     void fileDownloadSuccessfullyFinished(int type);
     void fileReceived(FileTransfer msg);
 
@@ -125,6 +136,7 @@ public slots:
 private slots:
     void deleteFileUpload();
     void deleteFileDownload();
+    void onDownloadFileReceived(const FileTransfer &msg);
     void afterFileUpload(int type);
     void onRequestStartPreventLock();
     void onRequestEndPreventLock();
@@ -140,6 +152,18 @@ private:
     std::unique_ptr<WebSocketClient> m_client;
     std::unique_ptr<FileUpload> m_upload;
     std::unique_ptr<FileDownload> m_download;
+    // The running download's file type, and whether its request has ended meanwhile.
+    int m_downloadFileType = 0;
+    bool m_downloadAbandoned = false;
+    // List requests still unanswered, and how many of the first of them were made for a
+    // request given up since; per kind of list.
+    struct ListRequests
+    {
+        int pending = 0;
+        int stale = 0;
+    };
+    ListRequests m_userSetLists;
+    ListRequests m_chronoLists;
     QStringList m_downloadQueue;
     DeviceData m_deviceData;
     DeviceData m_lastReceivedDeviceData;

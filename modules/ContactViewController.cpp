@@ -1,6 +1,7 @@
 #include "modules/ContactViewController.h"
 
 #include "communication/CommunicationController.h"
+#include "communication/ProtocolTypes.h"
 #include "communication/Quilo3Server.h"
 #include "core/FileSystem.h"
 #include "core/Logger.h"
@@ -426,10 +427,12 @@ bool ContactViewController::takeAwaited(bool &awaited, QString &path, const File
             return false;
         }
     }
-    // A file that did not reach the disk is not collected: the request waits on, as for a
-    // file that never came, until the user cancels it.
-    if (!target.isEmpty() && !FileSystem::saveByteArrayToFile(target, record.Data))
+    // A file that did not reach the disk (the writer has said why) ends the request: waiting
+    // on would wait for a file that has already come.
+    if (!target.isEmpty() && !FileSystem::saveByteArrayToFile(target, record.Data)) {
+        downloadFailed();
         return false;
+    }
     path = target;
     awaited = false;
     return true;
@@ -469,10 +472,29 @@ void ContactViewController::chronoFileArrived()
 
 void ContactViewController::cancelDataRequest()
 {
+    abandonAwaitedDownloads();
     m_userSetPath.clear();
     m_chronoFlexPath.clear();
     m_chronoFixPath.clear();
     endDataRequest();
+}
+
+void ContactViewController::downloadFailed()
+{
+    cancelDataRequest();
+    emit dataRequestFailed();
+}
+
+void ContactViewController::abandonAwaitedDownloads()
+{
+    QList<int> fileTypes;
+    if (m_userSetAwaited)
+        fileTypes << Protocol::USERSET;
+    if (m_chronoFlexAwaited || m_chronoFixAwaited)
+        fileTypes << Protocol::FILE_CHRONOFLEXZIP << Protocol::FILE_CHRONOFLEX
+                  << Protocol::FILE_CHRONOFIX;
+    if (!fileTypes.isEmpty() && m_communication && m_communication->quilo3Server())
+        m_communication->quilo3Server()->abandonDownloads(fileTypes);
 }
 
 void ContactViewController::endDataRequest()

@@ -147,11 +147,16 @@ signals:
     void serviceCenterDataChanged();
     void showMailPageChanged(bool showMailPage);
     void restoreValues(QVariantMap values);
+    // A file of the data request could not be written; the request has ended.
+    void dataRequestFailed();
 
 public slots:
     void languageChanged();
     void setSelectedServiceCenterIndex(qint32 &v);
     void cancelDataRequest();
+    // A file of the data request could not be written (the writer has said why): the request
+    // ends as a cancel does, and the page says so.
+    void downloadFailed();
     void setShowMailPage(bool showMailPage);
 
 private:
@@ -165,6 +170,8 @@ private:
     void clearCentres();
     void setDataRequested(bool requested);
     void endDataRequest();
+    // The generator's downloads still to come for what is awaited are not fetched.
+    void abandonAwaitedDownloads();
     void requestUserSet();
     void requestChrono();
     // Where a received file goes; empty for a name that is no bare file name.

@@ -1214,8 +1214,18 @@ void CopyViewController::onRequestTimeout()
 void CopyViewController::kelvroServerUserSetReceived(const FileTransfer &fileTransfer)
 {
     const QString name = m_storage->kelvroServerUserSetReceived(fileTransfer);
-    if (name.isEmpty())
+    if (name.isEmpty()) {
+        // The awaited set could not be filed (the writer has said why): the wait ends now,
+        // not with the time-out.
+        if (!m_pendingId.isEmpty() && fileTransfer.Filename == m_pendingFileName
+            && fileTransfer.Selector == m_pendingSelector) {
+            endRequest();
+            m_retried = false;
+            Processing::instance().end();
+            emit downloadFailed();
+        }
         return;
+    }
     m_lastReceivedServerSet = name;
     if (m_pendingId.isEmpty() || fileTransfer.Filename != m_pendingFileName
         || fileTransfer.Selector != m_pendingSelector)
@@ -1381,12 +1391,19 @@ void CopyViewController::quilo3UserSetReceived(const FileTransfer &fileTransfer)
         std::unique_ptr<UserSet> replaced;
         const QString id = m_storage->storeGeneratorUserSet(fileTransfer, replaced);
         UserSet *set = id.isEmpty() ? nullptr : findSet(id);
-        if (!set)
+        if (!set) {
+            emit downloadFailed();
             return;
+        }
         m_listModel->addUserSet(set, SelectedViewEnum::Sel_LocalView);
         if (m_listModel->selectByName(set->displayName(), SelectedViewEnum::Sel_LocalView))
             emit selectionChanged();
     });
+}
+
+void CopyViewController::generatorDownloadFailed()
+{
+    emit downloadFailed();
 }
 
 void CopyViewController::instrumentCatalogReceived(const FileTransfer &fileTransfer,

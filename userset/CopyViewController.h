@@ -104,6 +104,8 @@ public:
     void onLanguageChanged();
     void kelvroServerUserSetReceived(const FileTransfer &fileTransfer);
     void quilo3UserSetReceived(const FileTransfer &fileTransfer);
+    // The generator's set could not be written (the writer has said why): the page says so.
+    void generatorDownloadFailed();
     void instrumentCatalogReceived(const FileTransfer &fileTransfer, const QString &userFolder);
     void importMailAttachment(const QString &path);
     int pendingQuilo3UploadCount() const override;
@@ -200,6 +202,8 @@ signals:
     void selectionChanged();
     void deviceBusyChanged(bool isBusy);
     void downloadTimedOut();
+    // A set from the generator could not be filed.
+    void downloadFailed();
     void selectedUserSetBaseNameChanged(QString);
     void selectedViewChanged();
     void languageChanged();

@@ -467,11 +467,9 @@ QString UserSetStorage::storeGeneratorUserSet(const FileTransfer &transfer,
     }
     set->setFileName(transfer.Filename, true);
     set->setInvalidFlowValuesToDefault();
-    if (!writeUserSet(set.get())) {
-        logError("storeGeneratorUserSet",
-                 QStringLiteral(": Failed to store %1").arg(set->fileName()));
+    // The writer has said why in its one line.
+    if (!writeUserSet(set.get()))
         return QString();
-    }
     const QString replacedId = findIdByFileName(set->fileName(), UserSetTypeEnum::QUILO3_DOWNLOAD);
     if (!replacedId.isEmpty())
         replaced.reset(m_userSets.take(replacedId));

@@ -93,6 +93,12 @@ Rectangle {
             page.controller.setRestoreValue("isFixSelected", fixFile)
             page.fixSelected = fixFile
         }
+        // Replaces the wait dialog: the request has ended.
+        function onDataRequestFailed() {
+            if (page.showDialog)
+                page.showDialog("InformationDialog", [qsTr("Fehler") + TranslationService.updateString,
+                                                      qsTr("Es ist ein Fehler bei der Datenübertragung aufgetreten.") + TranslationService.updateString])
+        }
     }
     Connections {
         target: page.controller ? page.controller.folderModel : null

@@ -95,6 +95,12 @@ Rectangle {
     }
     Connections {
         target: page.contact
+        // Replaces the wait dialog, which would otherwise take the ended request as complete.
+        function onDataRequestFailed() {
+            dialogLoader.showDialog("InformationDialog",
+                                    [qsTr("Fehler") + TranslationService.updateString,
+                                     qsTr("Es ist ein Fehler bei der Datenübertragung aufgetreten.") + TranslationService.updateString])
+        }
         function onRestoreValues(values) {
             if (values["indexOfServiceCenter"] !== undefined)
                 page.contact.selectedServiceCenterIndex = values["indexOfServiceCenter"]

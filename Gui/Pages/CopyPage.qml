@@ -142,6 +142,10 @@ Rectangle {
             page.busy = false
             dialogLoader.showDialog("InformationDialog", [qsTr("Fehler"), qsTr("Es ist ein Fehler bei der Datenübertragung aufgetreten.")])
         }
+        function onDownloadFailed() {
+            page.busy = false
+            dialogLoader.showDialog("InformationDialog", [qsTr("Fehler"), qsTr("Es ist ein Fehler bei der Datenübertragung aufgetreten.")])
+        }
         function onSaveUserSetFinished(saved) {
             if (!saved)
                 dialogLoader.showDialog("InformationDialog", [qsTr("Fehler"), qsTr("Das Anwenderset konnte nicht gespeichert werden. Ihre Änderungen sind erhalten geblieben.")])

@@ -308,6 +308,14 @@
         <source>Statistik</source>
         <translation>Statistik</translation>
     </message>
+    <message>
+        <source>Fehler</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>Es ist ein Fehler bei der Datenübertragung aufgetreten.</source>
+        <translation>Es ist ein Fehler bei der Datenübertragung aufgetreten.</translation>
+    </message>
 </context>
 <context>
     <name>ContactMailPage</name>
@@ -485,6 +493,14 @@
     <message>
         <source>NEUE MELDUNG</source>
         <translation>NEUE MELDUNG</translation>
+    </message>
+    <message>
+        <source>Fehler</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>Es ist ein Fehler bei der Datenübertragung aufgetreten.</source>
+        <translation>Es ist ein Fehler bei der Datenübertragung aufgetreten.</translation>
     </message>
 </context>
 <context>

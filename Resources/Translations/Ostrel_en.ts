@@ -308,6 +308,14 @@
         <source>Statistik</source>
         <translation>Statistics</translation>
     </message>
+    <message>
+        <source>Fehler</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Es ist ein Fehler bei der Datenübertragung aufgetreten.</source>
+        <translation>There was an error during file transfer.</translation>
+    </message>
 </context>
 <context>
     <name>ContactMailPage</name>
@@ -485,6 +493,14 @@
     <message>
         <source>NEUE MELDUNG</source>
         <translation>NEW MESSAGE</translation>
+    </message>
+    <message>
+        <source>Fehler</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Es ist ein Fehler bei der Datenübertragung aufgetreten.</source>
+        <translation>There was an error during file transfer.</translation>
     </message>
 </context>
 <context>

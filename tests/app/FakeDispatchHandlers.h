@@ -90,6 +90,7 @@ private:
     {
         call(QStringLiteral("queueFileDownload"), {fileName});
     }
+    bool takeFileList(int) override { return true; }
     void onKelvroServerConnected() override { call(QStringLiteral("onKelvroServerConnected")); }
     void onKelvroServerDisconnected() override
     {
@@ -124,6 +125,7 @@ private:
     {
         file(QStringLiteral("quilo3UserSetReceived"), record);
     }
+    void quilo3UserSetFailed() override { call(QStringLiteral("quilo3UserSetFailed"), {}); }
     void instrumentCatalogReceived(const FileTransfer &record, const QString &user) override
     {
         file(QStringLiteral("instrumentCatalogReceived"), record, {user});
@@ -166,12 +168,14 @@ private:
         file(QStringLiteral("onServiceCenterFileReceived"), record,
              {user, all ? QStringLiteral("all") : QStringLiteral("own")});
     }
+    void contactDownloadFailed() override { call(QStringLiteral("contactDownloadFailed"), {}); }
     bool chronoFixAwaited() const override { return chronoFix; }
     bool chronoFlexAwaited() const override { return chronoFlex; }
     void importChronoFile(const QString &path) override
     {
         call(QStringLiteral("importChronoFile"), {path});
     }
+    void chronoDownloadFailed() override { call(QStringLiteral("chronoDownloadFailed"), {}); }
     void onContactMessageAckReceived(const FileTransfer &record) override
     {
         file(QStringLiteral("onContactMessageAckReceived"), record);

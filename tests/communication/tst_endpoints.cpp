@@ -64,6 +64,7 @@ private slots:
     void hostileQueuedNamesWriteNothing_data();
     void hostileQueuedNamesWriteNothing();
     void cancelEmptiesTheQueue();
+    void abandonedRequestFetchesNothingMore();
     void uploadIsAcknowledgedRecordByRecord();
     void destroyingTheEndpointStopsItsTransfer();
     void serverRecords_data();
@@ -234,6 +235,47 @@ void TestEndpoints::hostileQueuedNamesWriteNothing()
     QVERIFY(generator.downloadQueue().isEmpty());
     QCOMPARE(entriesOf(downloads), QStringList());
     QCOMPARE(entriesOf(m_folder->filePath(QStringLiteral("downloads"))), QStringList());
+}
+
+// Giving up a request's downloads drops only the names of its kinds, cancels its running
+// download, and the list answers still on their way for it name nothing to fetch; lists
+// asked for afterwards are taken.
+void TestEndpoints::abandonedRequestFetchesNothingMore()
+{
+    m_peer->setReply(Protocol::GET_REQUEST, TestPeer::Reply::Silence);
+    Quilo3Server generator;
+    generator.setDownloadFolder(m_folder->filePath(QStringLiteral("downloads")));
+    QVERIFY(connectTo(generator, *m_peer));
+    m_peer->setProtocolVersion(6);
+    m_peer->push(Quilo3DeviceInformation(1, false, "t", "s", "n", "v").toByteArray());
+    QTRY_VERIFY(generator.isNewGenerator());
+    QSignalSpy canceled(&generator, &Quilo3Server::fileDownloadCanceled);
+
+    generator.queueFileDownload(QStringLiteral("a.flex.zip"));
+    generator.queueFileDownload(QStringLiteral("b.xml"));
+    generator.queueFileDownload(QStringLiteral("c.fix"));
+    generator.queueFileDownload(QStringLiteral("d.flex"));
+    QTRY_VERIFY(generator.fileDownloadIsActive());
+    generator.abandonDownloads(
+        {Protocol::FILE_CHRONOFLEXZIP, Protocol::FILE_CHRONOFLEX, Protocol::FILE_CHRONOFIX});
+    QCOMPARE(generator.downloadQueue(), QStringList{"b.xml"});
+    QTRY_COMPARE(canceled.count(), 1);
+    QTRY_COMPARE(generator.fileDownloadType(), int(Protocol::USERSET));
+    generator.fileDownloadDoCancel();
+
+    // Two chronicle lists and one user-set list asked for; the chronicle request is given up,
+    // then asked for once more.
+    generator.requestChronoListOrFiles();
+    generator.requestChronoListOrFiles();
+    generator.requestUserSet();
+    generator.abandonDownloads({Protocol::FILE_CHRONOFIX});
+    generator.requestChronoListOrFiles();
+    QVERIFY(!generator.takeFileList(Protocol::LIST_DEVICEFILES));
+    QVERIFY(!generator.takeFileList(Protocol::LIST_DEVICEFILES));
+    QVERIFY(generator.takeFileList(Protocol::LIST_DEVICEFILES));
+    QVERIFY(generator.takeFileList(Protocol::LIST_USERSETS));
+    // A list nobody is known to have asked for is taken.
+    QVERIFY(generator.takeFileList(Protocol::LIST_DEVICEFILES));
 }
 
 void TestEndpoints::cancelEmptiesTheQueue()

@@ -1,4 +1,5 @@
 #include "SmallDisk.h"
+#include "TestLog.h"
 #include "TestMain.h"
 
 #include "communication/ConnectionState.h"
@@ -72,6 +73,7 @@ class TestFileTransfers : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { TestLog::initialize(); }
     void init();
     void cleanup();
 
@@ -478,6 +480,8 @@ void TestFileTransfers::downloadExits()
     QSignalSpy errors(&download, &FileDownload::errorOccured);
     QSignalSpy canceled(&download, &FileDownload::canceled);
     QSignalSpy received(&download, &FileDownload::fileReceived);
+    QSignalSpy writeFailed(&download, &FileDownload::writeFailed);
+    TestLog::clear();
     download.start();
     if (fault != QLatin1String("stuck target"))
         QTRY_VERIFY_WITH_TIMEOUT(!m_peer->recordLog().isEmpty() || download.isFinished(), 2000);
@@ -502,6 +506,16 @@ void TestFileTransfers::downloadExits()
     QCOMPARE(download.fileType(), 0);
     if (fault == QLatin1String("stuck target"))
         QCOMPARE(m_peer->recordLog(), QStringList()); // no request was sent
+    else // no part of the file is left
+        QVERIFY(!QFileInfo::exists(folder + QLatin1Char('/') + name));
+    // A file that could not be written says so, with why, in one line.
+    const bool notWritten = exitCode == FileDownload::WriteFailed;
+    QCOMPARE(writeFailed.count(), notWritten ? 1 : 0);
+    const QStringList lines = TestLog::lines().filter(QStringLiteral("ERROR")).filter(name);
+    QVERIFY2(lines.size() == (notWritten ? 1 : 0), qPrintable(lines.join(QLatin1Char('\n'))));
+    if (fault == QLatin1String("full disk"))
+        QVERIFY2(lines.constFirst().contains(QLatin1String("No space left on device")),
+                 qPrintable(lines.constFirst()));
 }
 
 void TestFileTransfers::downloadRefusesNamesThatAreNotBare_data()

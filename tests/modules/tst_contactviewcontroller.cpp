@@ -429,8 +429,9 @@ void TestContactViewController::secondChronicleFileOfACollectedNameRefused()
     QCOMPARE(FileSystem::getFileContents(m_contact->chronoFixPath()), QByteArray("totals"));
 }
 
-// A full disk: the event file is not stored, so it is still awaited and the message cannot
-// go out without it.
+// A full disk: the event file is not stored, so the request ends as failed (it would wait
+// for a file that has come); what was collected before stays on disk, and nothing that still
+// arrives is collected.
 void TestContactViewController::fileNotStoredIsNotCollected()
 {
     const QString folder
@@ -442,23 +443,34 @@ void TestContactViewController::fileNotStoredIsNotCollected()
     QVERIFY(disk.fill(4096));
     m_contact->getQuilo3Data();
     m_contact->onUserSetReceived(file(Protocol::USERSET, "set.xml", "u"), kUser);
-    QSignalSpy flexChanged(m_contact.get(), &ContactViewController::chronoFlexAwaitedChanged);
+    const QString userSet = m_contact->userSetPath();
+    QVERIFY(QFileInfo::exists(userSet));
+    QSignalSpy failed(m_contact.get(), &ContactViewController::dataRequestFailed);
     m_contact->onChronoFlexReceived(
         file(Protocol::FILE_CHRONOFLEX, "flex.bin", QByteArray(64 * 1024, 'f')), kUser);
-    QVERIFY(m_contact->chronoFlexAwaited());
+    QCOMPARE(failed.count(), 1);
+    QVERIFY(!m_contact->dataRequested());
+    QVERIFY(!m_contact->userSetAwaited());
+    QVERIFY(!m_contact->chronoFlexAwaited());
+    QVERIFY(!m_contact->chronoFixAwaited());
     QVERIFY(m_contact->chronoFlexPath().isEmpty());
-    QCOMPARE(flexChanged.count(), 0);
     QVERIFY(!QFileInfo::exists(folder + "/flex.bin"));
+    QVERIFY(QFileInfo::exists(userSet));
+    QCOMPARE(*m_hooks, (QStringList{"startPreventLock", "endPreventLock"}));
     m_contact->onChronoFixReceived(file(Protocol::FILE_CHRONOFIX, "fix.bin", "x"), kUser);
-    QVERIFY(m_contact->dataRequested());
-    QCOMPARE(*m_hooks, QStringList{"startPreventLock"});
+    QVERIFY(m_contact->chronoFixPath().isEmpty());
+    QCOMPARE(failed.count(), 1);
 
-    // Space again: the file that comes next is collected.
+    // Space again: the next request collects its files.
     disk.release();
+    m_contact->getQuilo3Data();
+    m_contact->onUserSetReceived(file(Protocol::USERSET, "set.xml", "u"), kUser);
     m_contact->onChronoFlexReceived(
         file(Protocol::FILE_CHRONOFLEX, "flex.bin", QByteArray(64 * 1024, 'f')), kUser);
+    m_contact->onChronoFixReceived(file(Protocol::FILE_CHRONOFIX, "fix.bin", "x"), kUser);
     QVERIFY(!m_contact->dataRequested());
     QCOMPARE(QFileInfo(m_contact->chronoFlexPath()).size(), qint64(64 * 1024));
+    QCOMPARE(failed.count(), 1);
 }
 
 void TestContactViewController::rightsRequired()

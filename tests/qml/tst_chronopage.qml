@@ -17,10 +17,14 @@ TestCase {
     property var calls: []
     function record(text) { calls.push(text) }
 
+    property var shownParameters: null
     QtObject {
         id: dialogLoader
         function closeDialog(accepted) { testCase.record("close " + accepted) }
-        function showDialog(name, parameters) { testCase.record("show " + name) }
+        function showDialog(name, parameters) {
+            testCase.shownParameters = parameters
+            testCase.record("show " + name)
+        }
     }
 
     Component {
@@ -54,6 +58,7 @@ TestCase {
             signal restoreValues(var values)
             signal dataRequestChanged()
             signal filedFileSelected(bool fixFile)
+            signal dataRequestFailed()
             function setRestoreValue(key, value) { testCase.record("restore " + key + "=" + value) }
             function cancelDataRequest() { testCase.record("cancelDataRequest") }
             function getQuilo3ChronoListOrFiles() { testCase.record("getQuilo3ChronoListOrFiles") }
@@ -342,6 +347,17 @@ TestCase {
         connection.isQuilo3Connected = true
         connection.isQuilo3Connected = false
         compare(calls, ["show InformationDialog"])
+    }
+
+    // A file of the request could not be written: the message replaces the wait dialog.
+    function test_failedRequestIsReported() {
+        var service = createTemporaryObject(serviceComponent, testCase)
+        var controller = createTemporaryObject(controllerComponent, testCase, { fileService: service })
+        var page = createTemporaryObject(pageComponent, testCase, { controller: controller })
+        calls = []
+        controller.dataRequestFailed()
+        compare(calls, ["show InformationDialog"])
+        compare(shownParameters, ["Fehler", "Es ist ein Fehler bei der Datenübertragung aufgetreten."])
     }
 
     function test_waitDialogClosesWhenBothArrived() {

@@ -84,6 +84,8 @@ public:
     }
     // What the bubble's "Senden" does.
     Q_INVOKABLE void startOutboxRun() { m_mail->sendOutbox(); }
+    // A file of the generator's data could not be written.
+    Q_INVOKABLE void failDataRequest() { m_contact->downloadFailed(); }
 
 private:
     static FileTransfer file(int type, const char *name)

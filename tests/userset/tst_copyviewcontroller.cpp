@@ -111,6 +111,7 @@ private slots:
     void matchingAnswerShowsTheSet();
     void listLoopKeepsThePendingRequest();
     void unreadableAnswerIsRequestedOnceMore();
+    void serverSetOnAFullDiskEndsTheWait();
     void neverReadServerSetIsNotTakenOver();
     void takeOverOfAFetchedTemplate();
     void viewSwitchActsOnTheViewsOwnSelection();
@@ -462,6 +463,38 @@ void TestCopyViewController::unreadableAnswerIsRequestedOnceMore()
              QStringList{QStringLiteral("ERROR CopyViewController::kelvroServerUserSetReceived: "
                                         "Failed to retrieve user set: %1.")
                              .arg(download->displayName())});
+}
+
+// The awaited set from the server does not fit: one line says why, nothing of it is left,
+// and the wait ends at once with the page's message instead of with the time-out.
+void TestCopyViewController::serverSetOnAFullDiskEndsTheWait()
+{
+    reload({UserSetInfo(kServerDownload, QString())});
+    UserSet *download = onlySetOfType(UserSetTypeEnum::KELVRO_SERVER_QUILO3_DOWNLOAD);
+    const QString folder
+        = FileSystem::getUserSetDirectory(kUser, UserSetTypeEnum::KELVRO_SERVER_QUILO3_DOWNLOAD);
+    SmallDisk disk(folder, 256);
+    if (!disk.isMounted())
+        QSKIP(qPrintable(QStringLiteral("no small disk to fill: ") + disk.reason()));
+    QVERIFY(disk.fill());
+    m_copy->processUserSetSelection(download->id());
+    QSignalSpy timedOut(m_copy.get(), &CopyViewController::downloadTimedOut);
+    QSignalSpy failed(m_copy.get(), &CopyViewController::downloadFailed);
+    TestLog::clear();
+
+    m_copy->kelvroServerUserSetReceived(answer(kServerDownload, 1, documentWith(3, 1)));
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(timedOut.count(), 0);
+    QVERIFY(m_copy->pendingRequestId().isEmpty());
+    QVERIFY(!Processing::instance().isBusy());
+    QCOMPARE(download->loadState(), int(UserSetInfo::NotLoaded));
+    // Hidden temporaries included; the filler is the disk's own.
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral(".filler")});
+    const QStringList errors = entriesWith(kServerDownload).filter(QStringLiteral("ERROR"));
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.constFirst().contains(QLatin1String("No space left on device")),
+             qPrintable(errors.constFirst()));
 }
 
 void TestCopyViewController::neverReadServerSetIsNotTakenOver()

@@ -12,9 +12,13 @@ Item {
     height: 800
 
     property var shown: []
+    property var shownParameters: null
     QtObject {
         id: dialogLoader
-        function showDialog(name, parameters) { root.shown.push(name) }
+        function showDialog(name, parameters) {
+            root.shown.push(name)
+            root.shownParameters = parameters
+        }
         function closeDialog(accepted) { }
     }
 
@@ -185,6 +189,28 @@ Item {
             compare(named(form, "statusLine").text, "Gesendet")
             compare(named(form, "sendButtonText").text, "Erfolgreich")
             compare(attachments(), ["Anwenderset", "Chrono Flex", "Chrono Fix"])
+        }
+
+        // A file of the request could not be written: the message replaces the wait dialog,
+        // in the page's language.
+        function test_failedRequestIsReported_data() {
+            return [
+                { tag: "Deutsch", language: "Deutsch",
+                  texts: ["Fehler", "Es ist ein Fehler bei der Datenübertragung aufgetreten."] },
+                { tag: "English", language: "English",
+                  texts: ["Error", "There was an error during file transfer."] },
+            ]
+        }
+        function test_failedRequestIsReported(data) {
+            verify(Fixture.prepare())
+            verify(Fixture.switchLanguage(data.language))
+            var page = createTemporaryObject(pageComponent, root)
+            root.shown = []
+            Fixture.failDataRequest()
+            compare(root.shown, ["InformationDialog"])
+            compare(root.shownParameters, data.texts)
+            compare(ContactViewController.dataRequested, false)
+            root.shown = []
         }
 
         function test_ownOutcomeOnly() {

@@ -1,0 +1,317 @@
+#include "PeerSettings.h"
+#include "RecordingNativeFunctions.h"
+#include "SimStandIns.h"
+#include "SmallDisk.h"
+#include "TestLog.h"
+#include "TestMain.h"
+
+#include "app/Manager.h"
+#include "communication/ProtocolTypes.h"
+#include "core/FileSystem.h"
+#include "core/Settings.h"
+#include "core/UserSetTypeEnum.h"
+#include "session/UserCredentials.h"
+#include "tools/sim/GeneratorSim.h"
+#include "tools/sim/RecordLog.h"
+#include "tools/sim/SimDataFolder.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+OSTREL_PRIVATE_MOUNTS;
+
+namespace {
+
+const QString kUser = QStringLiteral("admin@demo.ostrel.test");
+const QString kContactTemp = QStringLiteral("ostrel_configFiles/contact/temp_QUILO3");
+const QString kChronoTemp = QStringLiteral("ostrel_configFiles/chrono/temp_QUILO3");
+constexpr int kWait = 15000;
+
+// What the generator was asked for: the names of its GetRequests, in order.
+QStringList askedFor(const QStringList &lines)
+{
+    QStringList names;
+    const QString marker = QStringLiteral("AdditionalInfo=");
+    for (const QString &line : lines) {
+        if (!line.contains(QLatin1String(" <- ")) || !line.contains(QLatin1String("GetRequest")))
+            continue;
+        const int at = line.indexOf(marker);
+        if (at >= 0 && at + marker.size() < line.size())
+            names << line.mid(at + marker.size()).trimmed();
+    }
+    return names;
+}
+
+// The file type a chronicle file is fetched as.
+int kindOf(const QString &name)
+{
+    if (name.endsWith(QLatin1String(".flex.zip")))
+        return Protocol::FILE_CHRONOFLEXZIP;
+    if (name.endsWith(QLatin1String(".flex")))
+        return Protocol::FILE_CHRONOFLEX;
+    return Protocol::FILE_CHRONOFIX;
+}
+
+} // namespace
+
+// Files fetched from the in-process stand-in generator, old and new, through the Manager's
+// dispatch: a file that cannot be written ends the request that waits for it with one error
+// line and no partial file, and a request that is cancelled fetches nothing more.
+class TestGeneratorDownloads : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<SimStandIns> m_sims;
+    std::unique_ptr<PeerSettings> m_peers;
+    std::unique_ptr<Manager> m_manager;
+
+    QString folderName() const { return UserCredentials::folderNameFor(kUser); }
+
+    void login()
+    {
+        Settings *settings = m_peers->settings();
+        settings->setValue(
+            UserCredentials::credentialsKey(kUser),
+            QStringLiteral("%1||ADMIN|Ada|Admin|Clinic|2025-06-05 08:09:10|").arg(folderName()));
+        settings->setValue(QStringLiteral("Preferences/LastUserName"), kUser);
+        m_manager->loginViewController().tryOfflineLogin();
+        QVERIFY(m_manager->loginViewController().isLoggedIn());
+    }
+
+    void connectGenerator(int version)
+    {
+        m_sims->generator().setProtocolVersion(version);
+        m_manager->communicationController().setQuilo3ServerAutoConnect(true);
+        Quilo3Server *generator = m_manager->communicationController().quilo3Server();
+        QTRY_VERIFY_WITH_TIMEOUT(generator->deviceData().serialNumber == "100234", kWait);
+        QCOMPARE(generator->isNewGenerator(), version > GeneratorSim::OldProtocolVersion);
+    }
+
+    // Leaves only the generator's files of its chronicle folder that match the filter.
+    void keepGeneratorChrono(const QString &filter)
+    {
+        const QString area = QLatin1String(SimDataFolder::GeneratorChrono);
+        QDir folder(m_sims->data().folder(area));
+        for (const QString &name : folder.entryList(QDir::Files)) {
+            if (!QDir::match(filter, name))
+                QVERIFY(folder.remove(name));
+        }
+        QVERIFY(!folder.entryList(QDir::Files).isEmpty());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TestLog::initialize();
+        QCoreApplication::setApplicationVersion(QStringLiteral("1.5.0"));
+    }
+
+    void init()
+    {
+        QVERIFY(SimStandIns::resetApplicationFolders());
+        QDir(FileSystem::getTempFolderPath()).removeRecursively();
+        m_sims = std::make_unique<SimStandIns>();
+        QString error;
+        QVERIFY2(m_sims->prepare(&error), qPrintable(error));
+        QVERIFY(m_sims->makeGenerator().listen());
+        m_peers = std::make_unique<PeerSettings>(m_sims->generator().port(),
+                                                 PeerSettings::closedPort(), 1000);
+        m_manager = std::make_unique<Manager>(nullptr, m_peers->settings());
+        m_manager->initialize();
+        m_manager->chronoViewController().setNativeFunctions(
+            std::make_unique<RecordingNativeFunctions>(std::make_shared<QStringList>()));
+    }
+
+    void cleanup()
+    {
+        m_manager.reset();
+        m_peers.reset();
+        m_sims.reset();
+    }
+
+    void fileThatCannotBeWritten_data()
+    {
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<int>("version");
+        QTest::addColumn<QString>("generatorChrono"); // the generator's chronicle files kept
+        QTest::addColumn<QString>("failing"); // the name the error line names
+
+        const int oldGenerator = GeneratorSim::OldProtocolVersion;
+        const int newGenerator = GeneratorSim::NewProtocolVersion;
+        QTest::newRow("user set, new generator") << "copy" << newGenerator << "*"
+                                                 << ".xml";
+        QTest::newRow("user set, old generator") << "copy" << oldGenerator << "*"
+                                                 << ".xml";
+        QTest::newRow("event archive, new generator") << "chrono" << newGenerator << "*"
+                                                      << ".flex.zip";
+        QTest::newRow("event archive, old generator") << "chrono" << oldGenerator << "*.flex.zip"
+                                                      << ".flex.zip";
+        QTest::newRow("totals file, new generator") << "chrono" << newGenerator << "*.fix"
+                                                    << ".fix";
+        QTest::newRow("totals file, old generator") << "chrono" << oldGenerator << "*.fix"
+                                                    << ".fix";
+        QTest::newRow("contact, user set, new generator") << "contact" << newGenerator << "*"
+                                                          << ".xml";
+        QTest::newRow("contact, user set, old generator") << "contact" << oldGenerator << "*"
+                                                          << ".xml";
+    }
+
+    void fileThatCannotBeWritten()
+    {
+        QFETCH(QString, request);
+        QFETCH(int, version);
+        QFETCH(QString, generatorChrono);
+        QFETCH(QString, failing);
+        if (generatorChrono != QLatin1String("*"))
+            keepGeneratorChrono(generatorChrono);
+        login();
+        connectGenerator(version);
+
+        // Where the file is written first: a new generator's files are downloaded into the
+        // application's temporary folder; an old one's arrive whole and go where they are kept.
+        const bool isNew = version > GeneratorSim::OldProtocolVersion;
+        QString folder = FileSystem::getTempFolderPath();
+        if (!isNew && request == QLatin1String("copy"))
+            folder
+                = FileSystem::getUserSetDirectory(folderName(), UserSetTypeEnum::QUILO3_DOWNLOAD);
+        else if (!isNew && request == QLatin1String("chrono"))
+            folder = FileSystem::getUserFolderPath(folderName(), kChronoTemp);
+        else if (!isNew)
+            folder = FileSystem::getUserFolderPath(folderName(), kContactTemp);
+        QVERIFY(!folder.isEmpty());
+        SmallDisk disk(folder, 256);
+        if (!disk.isMounted())
+            QSKIP(qPrintable(QStringLiteral("no small disk to fill: ") + disk.reason()));
+        QVERIFY(disk.fill());
+
+        CopyViewController &copy = m_manager->copyViewController();
+        ChronoViewController &chrono = m_manager->chronoViewController();
+        ContactViewController &contact = m_manager->contactViewController();
+        QSignalSpy copyFailed(&copy, &CopyViewController::downloadFailed);
+        QSignalSpy chronoFailed(&chrono, &ChronoViewController::dataRequestFailed);
+        QSignalSpy contactFailed(&contact, &ContactViewController::dataRequestFailed);
+        TestLog::clear();
+        m_sims->log().clear();
+
+        if (request == QLatin1String("copy")) {
+            copy.quilo3DownloadUserSet();
+            QTRY_COMPARE_WITH_TIMEOUT(copyFailed.count(), 1, kWait);
+        } else if (request == QLatin1String("chrono")) {
+            chrono.getQuilo3ChronoListOrFiles();
+            QTRY_COMPARE_WITH_TIMEOUT(chronoFailed.count(), 1, kWait);
+            QVERIFY(!chrono.chronoFlexAwaited());
+            QVERIFY(!chrono.chronoFixAwaited());
+        } else {
+            contact.getQuilo3Data();
+            QVERIFY(contact.dataRequested());
+            QTRY_COMPARE_WITH_TIMEOUT(contactFailed.count(), 1, kWait);
+            QVERIFY(!contact.dataRequested());
+            QVERIFY(!contact.userSetAwaited());
+            QVERIFY(!contact.chronoFlexAwaited());
+            QVERIFY(!contact.chronoFixAwaited());
+        }
+        // Whatever else arrives for the ended request changes nothing.
+        QTest::qWait(300);
+        QCOMPARE(copyFailed.count() + chronoFailed.count() + contactFailed.count(), 1);
+
+        // One error line, naming the file and why.
+        const QStringList errors = TestLog::lines().filter(QStringLiteral("ERROR"));
+        const QStringList named = errors.filter(failing);
+        QVERIFY2(named.size() == 1, qPrintable(errors.join(QLatin1Char('\n'))));
+        QVERIFY2(named.constFirst().contains(QLatin1String("No space left on device")),
+                 qPrintable(named.constFirst()));
+        // No part of a file is left behind, nor a hidden temporary; the filler is the disk's.
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral(".filler")});
+        // The names still queued for the request are not fetched.
+        QCOMPARE(m_manager->communicationController().quilo3Server()->downloadQueue(),
+                 QStringList());
+        if (isNew) {
+            const QStringList asked = askedFor(m_sims->log().lines());
+            QVERIFY2(asked.filter(failing).size() == asked.filter(QLatin1String(".")).size()
+                         && asked.filter(failing).size() == 1,
+                     qPrintable(asked.join(QLatin1Char(' '))));
+        }
+    }
+
+    // Cancelled after its first file and asked again, a request fetches each of its files
+    // once: nothing queued for the first request is asked for after the cancel.
+    void cancelledRequestFetchesNothingMore_data()
+    {
+        QTest::addColumn<QString>("request");
+        QTest::newRow("contact") << "contact";
+        QTest::newRow("chronicle") << "chrono";
+    }
+
+    void cancelledRequestFetchesNothingMore()
+    {
+        QFETCH(QString, request);
+        login();
+        connectGenerator(GeneratorSim::NewProtocolVersion);
+        ContactViewController &contact = m_manager->contactViewController();
+        ChronoViewController &chrono = m_manager->chronoViewController();
+        const QStringList chronoNames = m_sims->data().fileNames(
+            QLatin1String(SimDataFolder::GeneratorChrono),
+            {QStringLiteral("*.flex"), QStringLiteral("*.fix"), QStringLiteral("*.flex.zip")});
+        QVERIFY(chronoNames.size() >= 2);
+        m_sims->log().clear();
+
+        // Cancelled once its first file has come, and asked again at once.
+        Quilo3Server *generator = m_manager->communicationController().quilo3Server();
+        int cancelAt = -1;
+        int inFlight = 0;
+        const auto cancelAndAskAgain = [&] {
+            if (cancelAt >= 0)
+                return;
+            cancelAt = m_sims->log().lines().size();
+            // A download already started has sent its request, which the generator may log
+            // only after this point.
+            inFlight = generator->fileDownloadType();
+            if (request == QLatin1String("contact")) {
+                contact.cancelDataRequest();
+                contact.getQuilo3Data();
+            } else {
+                chrono.cancelDataRequest();
+                chrono.getQuilo3ChronoListOrFiles();
+            }
+        };
+        if (request == QLatin1String("contact")) {
+            connect(&contact, &ContactViewController::userSetAwaitedChanged, this, [&] {
+                if (!contact.userSetAwaited())
+                    QTimer::singleShot(0, this, cancelAndAskAgain);
+            });
+            contact.getQuilo3Data();
+            QTRY_VERIFY_WITH_TIMEOUT(cancelAt >= 0, kWait);
+            QTRY_VERIFY_WITH_TIMEOUT(!contact.dataRequested(), kWait);
+            QVERIFY(QFileInfo::exists(contact.userSetPath()));
+            QVERIFY(QFileInfo::exists(contact.chronoFlexPath()));
+            QVERIFY(QFileInfo::exists(contact.chronoFixPath()));
+        } else {
+            connect(&chrono, &ChronoViewController::chronoFlexAwaitedChanged, this,
+                    [&](bool awaited) {
+                        if (!awaited)
+                            QTimer::singleShot(0, this, cancelAndAskAgain);
+                    });
+            chrono.getQuilo3ChronoListOrFiles();
+            QTRY_VERIFY_WITH_TIMEOUT(cancelAt >= 0, kWait);
+            QTRY_VERIFY_WITH_TIMEOUT(!chrono.chronoFlexAwaited() && !chrono.chronoFixAwaited(),
+                                     kWait);
+        }
+        // The queue has run empty: everything asked for has been asked.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            generator->downloadQueue().isEmpty() && !generator->fileDownloadIsActive(), kWait);
+        QTest::qWait(300);
+
+        // The new request asks for each file once; the first request for nothing more.
+        const QStringList after = askedFor(m_sims->log().lines().mid(cancelAt));
+        for (const QString &name : chronoNames) {
+            const int allowed = kindOf(name) == inFlight ? 2 : 1;
+            QVERIFY2(after.count(name) >= 1 && after.count(name) <= allowed,
+                     qPrintable(name + ": " + after.join(' ')));
+        }
+    }
+};
+
+OSTREL_TEST_MAIN(TestGeneratorDownloads)
+#include "tst_generatordownloads.moc"
