@@ -83,7 +83,8 @@ void SettingsFile::read(const QString &origin) const
     }
     // A file that does not decipher holds no keys, as QSettings would see it.
     QSettings::SettingsMap values;
-    if (SettingsFormat::readFileBytes(file.read(kMaxFileSize), values))
+    if (SettingsFormat::readFileBytes(file.read(kMaxFileSize), values,
+                                      QFileInfo(m_path).absoluteFilePath()))
         m_values = values;
 }
 

@@ -281,6 +281,11 @@ bool SettingsFormat::deserializeMap(const QByteArray &payload, QSettings::Settin
 
 bool SettingsFormat::readFile(QIODevice &device, QSettings::SettingsMap &map)
 {
+    return readNamed(device, map, deviceName(device));
+}
+
+bool SettingsFormat::readNamed(QIODevice &device, QSettings::SettingsMap &map, const QString &name)
+{
     QDataStream stream(&device);
     quint32 length = 0;
     stream >> length;
@@ -297,19 +302,20 @@ bool SettingsFormat::readFile(QIODevice &device, QSettings::SettingsMap &map)
             QStringLiteral("SettingsFormat::readFile")
             + QStringLiteral(
                   ": payload of %1 does not read (%2); the file counts as holding no keys")
-                  .arg(deviceName(device), error));
+                  .arg(name, error));
         return false;
     }
     return true;
 }
 
-bool SettingsFormat::readFileBytes(const QByteArray &fileBytes, QSettings::SettingsMap &map)
+bool SettingsFormat::readFileBytes(const QByteArray &fileBytes, QSettings::SettingsMap &map,
+                                   const QString &name)
 {
     QBuffer buffer;
     buffer.setData(fileBytes);
     if (!buffer.open(QIODevice::ReadOnly))
         return false;
-    return readFile(buffer, map);
+    return readNamed(buffer, map, name.isEmpty() ? deviceName(buffer) : name);
 }
 
 bool SettingsFormat::encode(const QSettings::SettingsMap &map, QByteArray &fileBytes,

@@ -22,8 +22,9 @@ public:
     static bool encode(const QSettings::SettingsMap &map, QByteArray &fileBytes,
                        QString *error = nullptr);
 
-    // readFile over a whole file held in memory.
-    static bool readFileBytes(const QByteArray &fileBytes, QSettings::SettingsMap &map);
+    // readFile over a whole file held in memory; name is the file a failure names.
+    static bool readFileBytes(const QByteArray &fileBytes, QSettings::SettingsMap &map,
+                              const QString &name = QString());
 
     // The plain payload: a Qt data stream of the map, pairs in descending key order.
     static QByteArray serializeMap(const QSettings::SettingsMap &map);
@@ -33,4 +34,7 @@ public:
     // given, says what did not read and where.
     static bool deserializeMap(const QByteArray &payload, QSettings::SettingsMap &map,
                                QString *error = nullptr);
+
+private:
+    static bool readNamed(QIODevice &device, QSettings::SettingsMap &map, const QString &name);
 };
