@@ -34,13 +34,13 @@ int TestTime::factorOf(const QString &value)
 {
     if (value.isEmpty())
         return 1;
-    bool ok = false;
-    const int factor = value.toInt(&ok);
     // Digits only: no sign, no blanks, no fraction.
     for (const QChar c : value) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return 0;
     }
+    bool ok = false;
+    const int factor = value.toInt(&ok);
     return ok && factor >= 1 && factor <= MaxFactor ? factor : 0;
 }
 
