@@ -8,8 +8,12 @@ option(OSTREL_FUZZ "Build the fuzz targets as libFuzzer executables (needs clang
 set(OSTREL_SANITIZE "" CACHE STRING "Sanitizers for every target: address,undefined or thread")
 set_property(CACHE OSTREL_SANITIZE PROPERTY STRINGS "" "address,undefined" "thread")
 
-# How much longer the tests may take when instrumented.
-set(OSTREL_TIMEOUT_FACTOR 1)
+# How many times longer the tests may take: each test binary's time-out and every guard inside
+# a test (which CTest hands the factor in OSTREL_TEST_TIME_FACTOR) are scaled by this one
+# factor. Empty: 1 in the normal build, more in the instrumented ones, which run several times
+# slower. scripts/sanitize.sh passes the one in its environment.
+set(OSTREL_TEST_TIME_FACTOR "" CACHE STRING "How many times longer test guards and time-outs are")
+set(default_time_factor 1)
 
 if(OSTREL_FUZZ)
     if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
@@ -22,7 +26,7 @@ if(OSTREL_FUZZ)
     add_compile_options(-fsanitize=fuzzer-no-link,address,undefined
                         -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
-    set(OSTREL_TIMEOUT_FACTOR 3)
+    set(default_time_factor 3)
 elseif(OSTREL_SANITIZE)
     if(NOT OSTREL_SANITIZE MATCHES "^(address,undefined|undefined,address|address|undefined|thread)$")
         message(FATAL_ERROR "OSTREL_SANITIZE must be address,undefined, address, undefined or "
@@ -34,11 +38,19 @@ elseif(OSTREL_SANITIZE)
     endif()
     add_link_options(-fsanitize=${OSTREL_SANITIZE})
     if(OSTREL_SANITIZE STREQUAL "thread")
-        set(OSTREL_TIMEOUT_FACTOR 6)
+        set(default_time_factor 10)
     else()
-        set(OSTREL_TIMEOUT_FACTOR 3)
+        set(default_time_factor 5)
     endif()
 endif()
+if(OSTREL_TEST_TIME_FACTOR STREQUAL "")
+    set(OSTREL_TEST_TIME_FACTOR ${default_time_factor})
+elseif(NOT OSTREL_TEST_TIME_FACTOR MATCHES "^([1-9][0-9]?|100)$")
+    message(FATAL_ERROR "OSTREL_TEST_TIME_FACTOR must be a whole number from 1 to 100, not "
+                        "'${OSTREL_TEST_TIME_FACTOR}'")
+endif()
+# The factor in force, for the scripts to report.
+set(OSTREL_TEST_TIME_FACTOR_APPLIED ${OSTREL_TEST_TIME_FACTOR} CACHE INTERNAL "")
 
 # Prefix of the build-time tools' commands. Instrumented, they would fail the build on what Qt
 # leaks at exit or races on; their output is all that matters there.

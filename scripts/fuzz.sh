@@ -47,6 +47,7 @@ max_len() {
     case "$1" in
         http_request) echo 24576 ;;    # past the 16 KiB head limit
         settings_file | settings_payload | instrument_catalog) echo 70000 ;; # past the 64 KiB payload limit
+        chrono_totals) echo 70000 ;;   # past the 64 KiB totals-file bound
         *) echo 16384 ;;
     esac
 }

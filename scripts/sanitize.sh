@@ -4,7 +4,9 @@
 #   tsan: ThreadSanitizer, in build-tsan/
 # Qt is not instrumented: the suppression files in scripts/ name only what Qt and the system
 # libraries do. Usage: scripts/sanitize.sh asan|tsan [ctest arguments...]
-# Environment: OSTREL_JOBS (build and test jobs, all cores).
+# Environment: OSTREL_JOBS (build and test jobs, all cores); OSTREL_TEST_TIME_FACTOR (how many
+# times longer every test's guards and time-outs are; unset: the build's own, 5 for asan and
+# 10 for tsan, enough for a machine loaded well beyond its cores).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 kind="${1:-}"
@@ -24,10 +26,17 @@ jobs="${OSTREL_JOBS:-$(nproc)}"
 "$root/scripts/setup.sh" clang libclang-rt-14-dev
 
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+# The time factor is set on every run, so that the one given (or the default) applies: CTest's
+# time-outs and the guards inside the tests, which CTest hands it, follow it.
+factor="${OSTREL_TEST_TIME_FACTOR:-}"
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_CXX_COMPILER=clang++ -DOSTREL_SANITIZE="$sanitize"
+        -DCMAKE_CXX_COMPILER=clang++ -DOSTREL_SANITIZE="$sanitize" \
+        -DOSTREL_TEST_TIME_FACTOR="$factor"
+else
+    cmake -S "$root" -B "$build" -DOSTREL_TEST_TIME_FACTOR="$factor" >/dev/null
 fi
+echo "test time factor: $(sed -n 's/^OSTREL_TEST_TIME_FACTOR_APPLIED:INTERNAL=//p' "$build/CMakeCache.txt")"
 cmake --build "$build" --parallel "$jobs"
 
 export QTWEBENGINE_DISABLE_SANDBOX=1

@@ -1,6 +1,8 @@
 // Holds the single-instance lock the way the first Ostrel instance does and reports on
 // standard output: "ready" once listening, "raised" when a second start asks for the window.
 
+#include "TestTime.h"
+
 #include "app/SingleInstance.h"
 
 #include <QCoreApplication>
@@ -24,7 +26,7 @@ int main(int argc, char *argv[])
         out << "raised" << Qt::endl;
         app.quit();
     });
-    QTimer::singleShot(20000, &app, [&] { app.exit(5); });
+    QTimer::singleShot(TestTime::guard(20000), &app, [&] { app.exit(5); });
     out << "ready" << Qt::endl;
     return app.exec();
 }

@@ -3,6 +3,7 @@
 #include "SimStandIns.h"
 #include "TestLog.h"
 #include "TestMain.h"
+#include "TestTime.h"
 #include "app/Manager.h"
 #include "core/FileSystem.h"
 #include "core/Settings.h"
@@ -26,7 +27,7 @@
 namespace {
 
 const QString kUser = QStringLiteral("admin@demo.ostrel.test");
-constexpr int kWait = 30000;
+const int kWait = TestTime::guard(30000);
 
 } // namespace
 
@@ -172,7 +173,7 @@ void TestContactRoad::messageWithTheGeneratorsFiles()
     QProcess mimeCheck;
     mimeCheck.start(QStringLiteral(OSTREL_PYTHON3),
                     {QStringLiteral(MIME_CHECK_SCRIPT), eml, expected});
-    QVERIFY(mimeCheck.waitForFinished(60000));
+    QVERIFY(mimeCheck.waitForFinished(TestTime::guard(60000)));
     QVERIFY2(mimeCheck.exitStatus() == QProcess::NormalExit && mimeCheck.exitCode() == 0,
              qPrintable(QString::fromUtf8(mimeCheck.readAllStandardOutput()
                                           + mimeCheck.readAllStandardError())));

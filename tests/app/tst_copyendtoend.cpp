@@ -2,6 +2,7 @@
 #include "SimStandIns.h"
 #include "TestLog.h"
 #include "TestMain.h"
+#include "TestTime.h"
 
 #include "app/Manager.h"
 #include "core/FileSystem.h"
@@ -28,7 +29,7 @@ namespace {
 const QString kUser = QStringLiteral("admin@demo.ostrel.test");
 const QString kServerCatalogue = QStringLiteral("ostrel_copy_instruments_250701_000000_V150.ini");
 const QString kProgramDemo = QStringLiteral("QUILO3_Programmseite_Vorlage_250610_090000_V1.xml");
-const int kWait = 10000;
+const int kWait = TestTime::guard(10000);
 
 QtMessageHandler previousHandler = nullptr;
 

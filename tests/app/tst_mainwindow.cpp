@@ -1,6 +1,7 @@
 #include "PeerSettings.h"
 #include "QmlProblems.h"
 #include "TestMain.h"
+#include "TestTime.h"
 #include "app/Manager.h"
 #include "communication/AuthorizationMatrix.h"
 #include "core/FileSystem.h"
@@ -84,7 +85,7 @@ private slots:
         m_manager = std::make_unique<Manager>(nullptr, m_peers->settings());
         m_manager->initialize();
         m_manager->startConnections();
-        QTRY_VERIFY_WITH_TIMEOUT(window() != nullptr, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window() != nullptr, TestTime::guard(10000));
         QCOMPARE(window()->title(), QStringLiteral("Ostrel"));
         const int screenWidth = m_manager->mainViewController().availableScreenWidth();
         QCOMPARE(window()->width(), screenWidth < 1100 ? screenWidth - 100 : 1100);

@@ -4,6 +4,7 @@
 #include "TestFiles.h"
 #include "TestLog.h"
 #include "TestMain.h"
+#include "TestTime.h"
 #include "Watchdog.h"
 
 #include "analytics/AnalyticsStorageService.h"
@@ -49,7 +50,7 @@ const QString kEventFile = QStringLiteral("QUILO3_12345_240307_101542.flex");
 const QString kTotalsFile = QStringLiteral("QUILO3_12345_240307_101542.fix");
 const QString kPassphraseFile = QStringLiteral("OSTREL_SETTINGS_KEY_FILE");
 // A reader that blocks on what stands under its file's name never returns on its own.
-constexpr int kGuardMs = 15000;
+const int kGuardMs = TestTime::guard(15000);
 
 // What may stand under a file's name in place of the file.
 enum class Kind { LinkToFifo, Fifo, LinkToZero, Folder, LinkToRegular };

@@ -5,6 +5,7 @@
 #include "StandInIdentityProvider.h"
 #include "TestLog.h"
 #include "TestMain.h"
+#include "TestTime.h"
 #include "Watchdog.h"
 #include "app/Manager.h"
 #include "communication/UserLoginReply.h"
@@ -30,7 +31,7 @@
 
 namespace {
 
-constexpr int kWait = 30000;
+const int kWait = TestTime::guard(30000);
 
 // Stands in for the identity provider's token check: the token is the next user's.
 class NextUserValidator : public AccessTokenValidator

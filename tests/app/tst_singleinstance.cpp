@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "TestTime.h"
 
 #include "app/SingleInstance.h"
 #include "core/FileSystem.h"
@@ -68,19 +69,19 @@ void TestSingleInstance::secondProcessExitsAtOnceAndRaisesTheFirst()
     QProcess first;
     first.start(QStringLiteral(PROBE_BINARY), QStringList());
     QVERIFY(first.waitForStarted(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(first.canReadLine(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(first.canReadLine(), TestTime::guard(10000));
     QCOMPARE(first.readLine().trimmed(), QByteArray("ready"));
 
     // The real application as the second start: it must return 0 without touching the log.
     QProcess second;
     second.start(QStringLiteral(OSTREL_BINARY), QStringList());
     QVERIFY(second.waitForStarted(5000));
-    QVERIFY(second.waitForFinished(10000));
+    QVERIFY(second.waitForFinished(TestTime::guard(10000)));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
     QVERIFY(!QFileInfo::exists(FileSystem::getLogFilePath()));
 
-    QVERIFY(first.waitForFinished(10000));
+    QVERIFY(first.waitForFinished(TestTime::guard(10000)));
     QCOMPARE(first.readAll().trimmed(), QByteArray("raised"));
     QCOMPARE(first.exitCode(), 0);
 }

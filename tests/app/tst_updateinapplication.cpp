@@ -3,6 +3,7 @@
 #include "TestFiles.h"
 #include "TestLog.h"
 #include "TestMain.h"
+#include "TestTime.h"
 
 #include "app/Manager.h"
 #include "communication/Quilo3Server.h"
@@ -24,7 +25,7 @@ namespace {
 const QString kUser = QStringLiteral("admin@demo.ostrel.test");
 const QString kUpdate = QStringLiteral("QUILO3_Firmware_Pack_1_6_0__250615_120000.esb");
 const QString kContainer = QStringLiteral("QUILO3_Firmware_Pack_1_6_0__250615_120000.esc");
-const int kWait = 20000;
+const int kWait = TestTime::guard(20000);
 
 } // namespace
 

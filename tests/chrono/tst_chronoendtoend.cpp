@@ -3,6 +3,7 @@
 #include "SimStandIns.h"
 #include "TestLog.h"
 #include "TestMain.h"
+#include "TestTime.h"
 
 #include "app/Manager.h"
 #include "chrono/ChronoEventListModel.h"
@@ -57,7 +58,8 @@ private:
         m_sims->generator().setProtocolVersion(version);
         m_manager->communicationController().setQuilo3ServerAutoConnect(true);
         Quilo3Server *generator = m_manager->communicationController().quilo3Server();
-        QTRY_VERIFY_WITH_TIMEOUT(generator->deviceData().serialNumber == "100234", 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(generator->deviceData().serialNumber == "100234",
+                                 TestTime::guard(10000));
         QCOMPARE(generator->isNewGenerator(), version > GeneratorSim::OldProtocolVersion);
     }
 
@@ -108,7 +110,7 @@ private slots:
         chrono().getQuilo3ChronoListOrFiles();
         QVERIFY(chrono().chronoFlexAwaited() && chrono().chronoFixAwaited());
         QTRY_VERIFY_WITH_TIMEOUT(!chrono().chronoFlexAwaited() && !chrono().chronoFixAwaited(),
-                                 15000);
+                                 TestTime::guard(15000));
         QCOMPARE(flex.count(), 2);
         QCOMPARE(fix.count(), 2);
         QCOMPARE(*m_hooks, QStringList({"startPreventLock", "endPreventLock"}));
@@ -129,7 +131,7 @@ private slots:
         ChronoFileService &service = *chrono().fileService();
         QCOMPARE(service.selectedFixFile(), folder + '/' + kTotals);
         QCOMPARE(service.selectedFlexFile(), folder + '/' + kZippedEvents);
-        QTRY_VERIFY_WITH_TIMEOUT(!service.isParsing(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!service.isParsing(), TestTime::guard(10000));
         // The demo's error events, counted.
         QCOMPARE(service.errorList().value(0), QStringLiteral("3\tFunction:12 Function:34"));
         QVERIFY(service.flexData()->rowCount() > 0);
@@ -161,10 +163,11 @@ private slots:
 
         chrono().getQuilo3ChronoListOrFiles();
         QTRY_VERIFY_WITH_TIMEOUT(!chrono().chronoFlexAwaited() && !chrono().chronoFixAwaited(),
-                                 60000);
+                                 TestTime::guard(60000));
         const QString folder = chrono().chronoRoot() + QStringLiteral("/QUILO3 100234");
         QCOMPARE(service.selectedFlexFile(), folder + '/' + name);
-        QTRY_VERIFY_WITH_TIMEOUT(!service.isParsing() && service.progress() == 100, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!service.isParsing() && service.progress() == 100,
+                                 TestTime::guard(60000));
         QCOMPARE(service.flexData()->rowCount(), ChronoFileService::DefaultMaxListedEvents);
         QVERIFY(service.flexListCapped());
         QVERIFY(!service.flexParseFailed());
@@ -187,7 +190,7 @@ private slots:
         Quilo3Server *generator = m_manager->communicationController().quilo3Server();
         QSignalSpy connection(generator, &Quilo3Server::isConnectedChanged);
         chrono().getQuilo3ChronoListOrFiles();
-        QTRY_VERIFY_WITH_TIMEOUT(connection.count() >= 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(connection.count() >= 1, TestTime::guard(10000));
         QVERIFY(chrono().chronoFlexAwaited() && chrono().chronoFixAwaited());
         QCOMPARE(*m_hooks, QStringList({"startPreventLock"}));
         chrono().cancelDataRequest();

@@ -1,6 +1,7 @@
 #include "ChronoEventWatch.h"
 #include "TestLog.h"
 #include "TestMain.h"
+#include "TestTime.h"
 
 #include "chrono/ChronoEventListModel.h"
 #include "chrono/ChronoEventTypes.h"
@@ -93,7 +94,7 @@ private:
     static bool settle(ChronoFileService &service)
     {
         return QTest::qWaitFor([&] { return !service.isParsing() && service.progress() == 100; },
-                               120000);
+                               TestTime::guard(120000));
     }
 
     static QStringList keys(const ChronoFileService &service)
@@ -353,7 +354,7 @@ private slots:
         delete service;
         // Queued signals of the task must not reach the gone service.
         QCoreApplication::processEvents();
-        QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(TestTime::guard(10000)));
     }
 
     // The parse raises its thread's priority and gives it back, however it ends.
@@ -391,7 +392,7 @@ private slots:
             after = QThread::currentThread()->priority();
         }));
         thread->start(QThread::LowPriority);
-        QVERIFY(thread->wait(10000));
+        QVERIFY(thread->wait(TestTime::guard(10000)));
         QCOMPARE(after, QThread::LowPriority);
     }
 

@@ -4,6 +4,7 @@
 #include "TestFiles.h"
 #include "TestLog.h"
 #include "TestMain.h"
+#include "TestTime.h"
 
 #include "chrono/ChronoEventListModel.h"
 #include "chrono/ChronoFixData.h"
@@ -96,7 +97,7 @@ private:
     {
         ChronoFileService &service = *m_controller->fileService();
         return QTest::qWaitFor([&] { return !service.isParsing() && service.progress() == 100; },
-                               10000);
+                               TestTime::guard(10000));
     }
 
 private slots:
@@ -702,7 +703,7 @@ private slots:
         QTemporaryDir destination;
         QSignalSpy finished(m_controller.get(), &ChronoViewController::exportFinished);
         m_controller->compressDirectory(folder, destination.path());
-        QVERIFY(finished.wait(10000));
+        QVERIFY(finished.wait(TestTime::guard(10000)));
         QCOMPARE(finished.first().first().value<ExportStatusEnum::ExportStatus>(),
                  ExportStatusEnum::Successful);
         const QStringList archives = QDir(destination.path()).entryList({"*.zip"});
@@ -714,7 +715,7 @@ private slots:
         tar.setWorkingDirectory(unpacked.path());
         tar.start(QStringLiteral(OSTREL_CMAKE),
                   {"-E", "tar", "xf", destination.filePath(archives.first())});
-        QVERIFY(tar.waitForFinished(20000));
+        QVERIFY(tar.waitForFinished(TestTime::guard(20000)));
         QCOMPARE(tar.exitCode(), 0);
         QCOMPARE(QDir(unpacked.path()).entryList(QDir::Files, QDir::Name),
                  QStringList({"QUILO3_100234.fix", "QUILO3_100234_1.flex"}));
@@ -766,7 +767,7 @@ private slots:
             : kind == "nodestination"           ? destination.filePath("missing")
                                                 : destination.path();
         m_controller->compressDirectory(kind == "missing" ? folder + "/none" : folder, target);
-        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, TestTime::guard(10000));
         QCOMPARE(int(finished.first().first().value<ExportStatusEnum::ExportStatus>()), status);
         // A failed export leaves no partial archive.
         QCOMPARE(QDir(destination.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),

@@ -1,6 +1,7 @@
 #include "LogTail.h"
 #include "RecordingNativeFunctions.h"
 #include "TestMain.h"
+#include "TestTime.h"
 
 #include "communication/FileTransfer.h"
 #include "communication/GetRequest.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr int kWait = 5000;
+const int kWait = TestTime::guard(5000);
 
 template<typename Endpoint> bool connectTo(Endpoint &endpoint, const TestPeer &peer)
 {

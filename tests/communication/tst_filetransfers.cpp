@@ -1,6 +1,7 @@
 #include "SmallDisk.h"
 #include "TestLog.h"
 #include "TestMain.h"
+#include "TestTime.h"
 
 #include "communication/ConnectionState.h"
 #include "communication/FileDownload.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr int kLongTimeout = 10000;
+const int kLongTimeout = TestTime::guard(10000);
 constexpr int kShortTimeout = 50;
 
 void writeFile(const QString &path, qint64 size, quint32 seed)
@@ -50,7 +51,7 @@ bool waitUntilFinished(QThread &worker)
 {
     QEventLoop loop;
     QObject::connect(&worker, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(TestTime::guard(30000), &loop, &QEventLoop::quit);
     if (!worker.isFinished())
         loop.exec();
     return worker.wait(1000);

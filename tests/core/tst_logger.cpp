@@ -1,5 +1,6 @@
 #include "TestLog.h"
 #include "TestMain.h"
+#include "TestTime.h"
 
 #include "core/FileSystem.h"
 #include "core/Logger.h"
@@ -131,7 +132,7 @@ void TestLogger::concurrentLinesStayWhole()
         workers.back()->start();
     }
     for (auto &worker : workers)
-        QVERIFY(worker->wait(30000));
+        QVERIFY(worker->wait(TestTime::guard(30000)));
 
     const QStringList lines = TestLog::lines();
     QCOMPARE(lines.size(), threads * perThread);

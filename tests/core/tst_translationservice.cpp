@@ -1,5 +1,6 @@
 #include "TestLog.h"
 #include "TestMain.h"
+#include "TestTime.h"
 #include "core/TranslationService.h"
 
 #include <QDomDocument>
@@ -181,7 +182,7 @@ private slots:
         update.start(
             QStringLiteral("bash"),
             {QStringLiteral(OSTREL_SOURCE_DIR "/scripts/update-translations.sh"), dir.path()});
-        QVERIFY(update.waitForFinished(60000));
+        QVERIFY(update.waitForFinished(TestTime::guard(60000)));
         QVERIFY2(update.exitStatus() == QProcess::NormalExit && update.exitCode() == 0,
                  update.readAllStandardError().constData());
 

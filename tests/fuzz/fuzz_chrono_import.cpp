@@ -7,6 +7,7 @@
 // that could not be read; the imported file and everything outside the user's folder stay as
 // they were.
 #include "FuzzSupport.h"
+#include "TestTime.h"
 
 #include "RecordingNativeFunctions.h"
 #include "chrono/ChronoFileService.h"
@@ -25,7 +26,7 @@ namespace {
 
 const QString kUser = QStringLiteral("fuzz@demo.test");
 // Only a guard against a parse that never ends.
-constexpr int kHangGuardMs = 60000;
+const int kHangGuardMs = TestTime::guard(60000);
 
 const QStringList &importNames()
 {

@@ -8,6 +8,7 @@
 // removed; every other file stays as it was; only message files are counted, and the run
 // reports an error only for a message that could not be read back.
 #include "FuzzSupport.h"
+#include "TestTime.h"
 
 #include "communication/FileTransfer.h"
 #include "communication/KelvroServer.h"
@@ -34,7 +35,7 @@ namespace {
 const QString kUser = QStringLiteral("fuzz@demo.test");
 constexpr int kMaxEntries = 6;
 // Only a guard against a run that never ends; a sound run ends in milliseconds.
-constexpr int kHangGuardMs = 60000;
+const int kHangGuardMs = TestTime::guard(60000);
 
 QByteArray digestOf(const QByteArray &plain)
 {

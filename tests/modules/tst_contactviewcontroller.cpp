@@ -6,6 +6,7 @@
 #include "SmallDisk.h"
 #include "TestLog.h"
 #include "TestMain.h"
+#include "TestTime.h"
 #include "communication/CommunicationController.h"
 #include "communication/ProtocolTypes.h"
 #include "core/FileSystem.h"
@@ -510,7 +511,7 @@ void TestContactViewController::sizeLimit()
         QCOMPARE(ends.at(0), (QVariantList{true, true}));
         QCOMPARE(m_outbox->outboxCount(), 0);
     } else {
-        QTRY_VERIFY_WITH_TIMEOUT(ends.count() > 0, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(ends.count() > 0, TestTime::guard(20000));
         QCOMPARE(ends.at(0), (QVariantList{true, false}));
         QCOMPARE(m_outbox->outboxCount(), 1);
     }

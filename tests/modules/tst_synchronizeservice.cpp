@@ -6,6 +6,7 @@
 #include "TestFiles.h"
 #include "TestLog.h"
 #include "TestMain.h"
+#include "TestTime.h"
 
 #include "app/MessageDispatcher.h"
 #include "communication/CommunicationController.h"
@@ -39,8 +40,8 @@ constexpr int kTick = 10;
 // Runs that must time out wait this long for an answer; the others get kPatientTimeout, so a
 // loaded machine does not end them early.
 constexpr int kTimeout = 300;
-constexpr int kPatientTimeout = 20000;
-constexpr int kWait = 10000;
+const int kPatientTimeout = TestTime::guard(20000);
+const int kWait = TestTime::guard(10000);
 
 QString userPath(const QString &subPath)
 {

@@ -4,6 +4,7 @@
 #include "TestFiles.h"
 #include "TestLog.h"
 #include "TestMain.h"
+#include "TestTime.h"
 
 #include "app/ManagerDispatchHandlers.h"
 #include "app/MessageDispatcher.h"
@@ -34,7 +35,7 @@ namespace {
 const QString kUser = QStringLiteral("nele");
 const QString kFirst = QStringLiteral("QUILO3_Firmware_Pack_1_6_0__250615_120000.esb");
 const QString kSecond = QStringLiteral("QUILO3_Firmware_Pack_1_7_0_rc_250801_090000.esb");
-constexpr int kWait = 20000;
+const int kWait = TestTime::guard(20000);
 
 QString container(const QString &id)
 {

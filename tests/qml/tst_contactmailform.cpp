@@ -1,6 +1,7 @@
 #include "PeerSettings.h"
 #include "SimStandIns.h"
 #include "TestEnvironment.h"
+#include "TestTime.h"
 #include "app/Manager.h"
 #include "communication/CommunicationController.h"
 #include "communication/FileTransfer.h"
@@ -110,6 +111,7 @@ public slots:
     void applicationAvailable() { Manager::registerQmlTypes(); }
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        TestTime::exposeTo(engine);
         QDir(FileSystem::getUsersFolderPath()).removeRecursively();
         FileSystem::createUserFolders(kUser);
         const QString contactFolder

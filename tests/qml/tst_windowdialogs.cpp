@@ -4,6 +4,7 @@
 #include "PeerSettings.h"
 #include "SimStandIns.h"
 #include "TestEnvironment.h"
+#include "TestTime.h"
 #include "analytics/AnalyticsService.h"
 #include "app/Manager.h"
 #include "app/MessageDispatcher.h"
@@ -152,6 +153,7 @@ public slots:
     }
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        TestTime::exposeTo(engine);
         QQmlContext *context = engine->rootContext();
         m_sims = std::make_unique<SimStandIns>();
         QString error;

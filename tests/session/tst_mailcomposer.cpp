@@ -1,6 +1,7 @@
 #include "session/MailComposer.h"
 
 #include "TestMain.h"
+#include "TestTime.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -300,7 +301,7 @@ void TestMailComposer::readBackByMimeParser()
 
     QProcess check;
     check.start(python, {QStringLiteral(MIME_CHECK_SCRIPT), eml, expected});
-    QVERIFY(check.waitForFinished(60000));
+    QVERIFY(check.waitForFinished(TestTime::guard(60000)));
     const QString faults
         = QString::fromUtf8(check.readAllStandardOutput() + check.readAllStandardError());
     QVERIFY2(check.exitStatus() == QProcess::NormalExit && check.exitCode() == 0,

@@ -5,6 +5,7 @@
 #include "SimStandIns.h"
 #include "TestLog.h"
 #include "TestMain.h"
+#include "TestTime.h"
 #include "communication/CommunicationController.h"
 #include "communication/KelvroServer.h"
 #include "communication/ProtocolTypes.h"
@@ -25,7 +26,7 @@ const QString kCentre = QStringLiteral("centre@service.example.org");
 // Far beyond any wait of these tests: a send that must complete never ends by time-out on a
 // loaded machine; the cases of the time-out end it by hand (expireSendTimeout).
 constexpr int kLongTimeout = 600000;
-constexpr int kWait = 10000;
+const int kWait = TestTime::guard(10000);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "ScriptedHttpServer.h"
 #include "TestLog.h"
 #include "TestMain.h"
+#include "TestTime.h"
 
 #include "RsaSigningKey.h"
 #include "StandInIdentityProvider.h"
@@ -27,7 +28,7 @@ const QString Kid = QStringLiteral("key-1");
 // Far beyond any wait of these tests: a sign-in that must complete never ends by time-out on
 // a loaded machine; the cases of the time-out end it by hand once the request waits.
 constexpr int LongTimeout = 600000;
-constexpr int Wait = 10000;
+const int Wait = TestTime::guard(10000);
 
 enum class Case {
     Valid,

@@ -1,5 +1,6 @@
 #include "SimStandIns.h"
 #include "TestMain.h"
+#include "TestTime.h"
 
 #include "SimConnection.h"
 #include "communication/FileDownload.h"
@@ -27,7 +28,7 @@ bool runToEnd(TransferWorker &worker)
 {
     QEventLoop loop;
     QObject::connect(&worker, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(TestTime::guard(10000), &loop, &QEventLoop::quit);
     worker.start();
     loop.exec();
     return worker.wait(1000);

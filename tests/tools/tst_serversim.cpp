@@ -1,5 +1,6 @@
 #include "SimStandIns.h"
 #include "TestMain.h"
+#include "TestTime.h"
 
 #include "SimConnection.h"
 #include "communication/AuthorizationMatrix.h"
@@ -304,7 +305,7 @@ void TestServerSim::servesTheContainerInChunks()
                           Protocol::FILE_DEVICESOFTWARE, Protocol::GET_FIRMWARE_FILE, 2000);
     QEventLoop loop;
     connect(&download, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(TestTime::guard(10000), &loop, &QEventLoop::quit);
     download.start();
     loop.exec();
     QVERIFY(download.wait(1000));

@@ -1,3 +1,4 @@
+#include "TestTime.h"
 #include "WebEngineTestMain.h"
 
 #include "core/HtmlService.h"
@@ -57,8 +58,9 @@ void TestHtmlView::helpAndLegalPagesRenderFromTheirCopies()
     view->setProperty("url", QUrl(url));
     QTRY_VERIFY_WITH_TIMEOUT(!view->property("loading").toBool()
                                  && view->property("loadProgress").toInt() == 100,
-                             60000);
-    QTRY_VERIFY_WITH_TIMEOUT(view->property("title").toString().contains(expectedText), 10000);
+                             TestTime::guard(60000));
+    QTRY_VERIFY_WITH_TIMEOUT(view->property("title").toString().contains(expectedText),
+                             TestTime::guard(10000));
 }
 
 OSTREL_WEBENGINE_TEST_MAIN(TestHtmlView)

@@ -1,6 +1,7 @@
 #include "PeerSettings.h"
 #include "ScriptedHttpServer.h"
 #include "TestLog.h"
+#include "TestTime.h"
 #include "WebEngineTestMain.h"
 
 #include "StandInIdentityProvider.h"
@@ -111,22 +112,22 @@ void TestWebSignIn::signInThroughTheWebView()
     m_manager->startConnections();
 
     // The server is up, so the login page signs in at once and shows the provider's page.
-    QTRY_COMPARE_WITH_TIMEOUT(openDialog(), QStringLiteral("HtmlDialog"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(openDialog(), QStringLiteral("HtmlDialog"), TestTime::guard(20000));
     QObject *view = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((view = dialogItem()->property("view").value<QObject *>())
                                  && view->property("title").toString() == "Sign in"
                                  && !view->property("loading").toBool(),
-                             20000);
+                             TestTime::guard(20000));
 
     const QString script = QStringLiteral("document.getElementById('signInName').value = %1;"
                                           "document.getElementById('next').click();")
                                .arg(QStringLiteral("'") + user + QStringLiteral("'"));
     QSignalSpy signedIn(&m_provider, &StandInIdentityProvider::userSignedIn);
     QVERIFY(QMetaObject::invokeMethod(view, "runJavaScript", Q_ARG(QString, script)));
-    QTRY_COMPARE_WITH_TIMEOUT(signedIn.count(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(signedIn.count(), 1, TestTime::guard(10000));
 
     LoginViewController &login = m_manager->loginViewController();
-    QTRY_VERIFY_WITH_TIMEOUT(login.isLoggedIn(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(login.isLoggedIn(), TestTime::guard(20000));
     QTRY_VERIFY_WITH_TIMEOUT(login.isKelvroM2MConnected(), 5000);
     QVERIFY(openDialog() != QStringLiteral("HtmlDialog"));
     QCOMPARE(login.credentials().userName, user);
@@ -152,7 +153,7 @@ void TestWebSignIn::restartSignsInWithTheStoredToken()
     m_manager->startConnections();
 
     LoginViewController &login = m_manager->loginViewController();
-    QTRY_VERIFY_WITH_TIMEOUT(login.isLoggedIn(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(login.isLoggedIn(), TestTime::guard(20000));
     QTRY_VERIFY(login.isKelvroM2MConnected());
     QCOMPARE(signedIn.count(), 0); // no sign-in page was needed
     QCOMPARE(login.credentials().role, 6);
@@ -168,7 +169,7 @@ void TestWebSignIn::restartWithoutTheServerLogsInOffline()
     m_manager->startConnections();
 
     LoginViewController &login = m_manager->loginViewController();
-    QTRY_VERIFY_WITH_TIMEOUT(login.isLoggedIn(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(login.isLoggedIn(), TestTime::guard(20000));
     QCOMPARE(login.credentials().userName, QStringLiteral("service@demo.ostrel.test"));
     QCOMPARE(login.credentials().role, 6);
     // The disconnected notice follows the offline login and clears the server state.

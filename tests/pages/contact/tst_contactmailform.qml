@@ -215,9 +215,9 @@ Item {
 
         function test_ownOutcomeOnly() {
             verify(Fixture.prepare())
-            tryVerify(function() { return Fixture.serverConnected() }, 10000)
+            tryVerify(function() { return Fixture.serverConnected() }, 10000 * TestTime.factor)
             Fixture.storeOldMessage()
-            tryVerify(function() { return Fixture.outboxCount() === 1 && !MailService.isBusy }, 10000)
+            tryVerify(function() { return Fixture.outboxCount() === 1 && !MailService.isBusy }, 10000 * TestTime.factor)
             ends.clear()
 
             var form = createTemporaryObject(formComponent, root)
@@ -237,14 +237,14 @@ Item {
             compare(ends.count, 0)
 
             // The run ends first; the form keeps waiting for its own message.
-            tryCompare(ends, "count", 1, 10000)
+            tryCompare(ends, "count", 1, 10000 * TestTime.factor)
             compare([ends.signalArguments[0][0], ends.signalArguments[0][1]], [true, false])
             compare(form.formState, "outboxIdleCompleteServer")
             compare(named(form, "statusLine").text, "")
             compare(named(form, "sendButton").enabled, false)
             verify(form.checkIfModified())
 
-            tryCompare(form, "formState", "outboxSentOK", 10000)
+            tryCompare(form, "formState", "outboxSentOK", 10000 * TestTime.factor)
             compare(ends.count, 2)
             compare([ends.signalArguments[1][0], ends.signalArguments[1][1]], [false, false])
             compare(states.indexOf("outboxSavedToOutbox"), -1)

@@ -88,13 +88,13 @@ TestCase {
     // The synchronisation the user starts from the server bubble, run to its end.
     function synchronize() {
         Fixture.connectServer()
-        tryVerify(function() { return Fixture.serverConnected() }, 10000, "server connected")
+        tryVerify(function() { return Fixture.serverConnected() }, 10000 * TestTime.factor, "server connected")
         var before = runsStarted
         click(inWindow("serverStatusIcon"), "server status")
         click(named(dialog(), "syncButton"), "Manuell synchronisieren")
-        tryCompare(test, "runsStarted", before + 1, 10000)
+        tryCompare(test, "runsStarted", before + 1, 10000 * TestTime.factor)
         verify(inWindow("synchronizeLoader").item !== null, "the synchronisation page shows")
-        tryVerify(function() { return !SynchronizeService.isActive }, 20000, "the run ends")
+        tryVerify(function() { return !SynchronizeService.isActive }, 20000 * TestTime.factor, "the run ends")
         tryVerify(function() { return inWindow("synchronizeLoader") === null
                                       || inWindow("synchronizeLoader").item === null })
         compare(endedEarly.count, 0, "the run completed")
@@ -423,8 +423,8 @@ TestCase {
         } else if (data.target === "close") {
             tryCompare(window, "visible", false)
         } else if (data.target === "synchronize") {
-            tryCompare(test, "runsStarted", 1, 10000)
-            tryVerify(function() { return !SynchronizeService.isActive }, 20000, "the run ends")
+            tryCompare(test, "runsStarted", 1, 10000 * TestTime.factor)
+            tryVerify(function() { return !SynchronizeService.isActive }, 20000 * TestTime.factor, "the run ends")
         }
         if (data.target !== "logout")
             compare(LoginViewController.logouts, 0)
