@@ -22,9 +22,11 @@
 // shapes for the list: "semicolons" (X;1 and 63 empty fields, 499 999 lines), "fields"
 // (one-character fields, 600 000 lines of 67 bytes), "universal" (ISO-stamped records of
 // one-character fields, 600 000 lines), "longlines" (X;1 and empty fields as long as a record
-// may be: the longest detail text a record can give), "synthetic" (40 MB of the stand-in's
-// chronicle), "short" (records of two empty fields). "chrono peak" runs every kind, each in a
-// process of its own.
+// may be), "upgrade" (lines as long as a record may be under the key "Upgrade", of empty
+// fields, which its detail joins with " - ": the longest detail text a record can give; its
+// event filters name "Upgrade" where the others' name ERR_MSG), "synthetic" (40 MB of the
+// stand-in's chronicle), "short" (records of two empty fields). "chrono peak" runs every kind,
+// each in a process of its own.
 //
 // "chrono import [megabytes]" imports a sparse event file of that size (1900 unless given)
 // through ChronoViewController::importChronoFile, as the page does, and prints how far the
@@ -150,7 +152,7 @@ double idleGap(GapMeter &meter, double ms)
 constexpr double kPeakTarget = 1e9; // bytes
 constexpr double kDropTarget = 1.5;
 const char *const kKinds[]
-    = {"semicolons", "fields", "universal", "longlines", "synthetic", "short"};
+    = {"semicolons", "fields", "universal", "longlines", "upgrade", "synthetic", "short"};
 
 // A field of /proc/self/status in bytes (the kernel writes kB, that is KiB).
 qint64 statusBytes(const char *name)
@@ -205,6 +207,13 @@ QByteArray peakFile(const QString &kind)
         const QByteArray line = "X;1" + QByteArray(ChronoFileService::MaxFlexLineBytes - 3, ';');
         return repeated(line + '\n', ChronoFileService::DefaultMaxListedEvents + 100);
     }
+    if (kind == QLatin1String("upgrade")) {
+        // Every byte after the time stamp a field separator: each gives " - " (six bytes).
+        const QByteArray head = "Upgrade;240307_101542123";
+        const QByteArray line
+            = head + QByteArray(ChronoFileService::MaxFlexLineBytes - head.size(), ';');
+        return repeated(line + '\n', ChronoFileService::DefaultMaxListedEvents + 100);
+    }
     if (kind == QLatin1String("synthetic"))
         return SyntheticChronicle::generate(40 * 1000 * 1000);
     if (kind == QLatin1String("short"))
@@ -246,17 +255,21 @@ int peak(const QString &kind)
     ChronoViewController controller(nullptr, nullptr);
     controller.setUserDirectory(user);
     ChronoFileService &service = *controller.fileService();
-    // The page's first filter.
-    service.setFlexEventFilter(QStringLiteral("ERR_MSG"));
+    // The page's first filter; the events of "Upgrade" records pass only a filter naming them.
+    const QString firstFilter
+        = kind == QLatin1String("upgrade") ? QStringLiteral("Upgrade") : QStringLiteral("ERR_MSG");
+    service.setFlexEventFilter(firstFilter);
 
     const qint64 baseline = statusBytes("VmRSS");
     controller.importChronoFile(path);
     const int first = waitForList(service);
+    const bool bounded = service.flexListCapped() || first >= service.maxListedEvents();
     ChronoEventListModel::waitForFreedLists();
     const qint64 oneList = statusBytes("VmRSS");
-    // Texts that keep every event (undefined events pass any event filter), each different.
-    const QString filters[] = {QString(), QStringLiteral("."), QStringLiteral("^"),
-                               QStringLiteral(".*"), QStringLiteral("ERR_MSG")};
+    // Texts that keep every event (undefined events pass any event filter, "Upgrade" events
+    // every one here), each different from the one before.
+    const QString filters[]
+        = {QString(), QStringLiteral("."), QStringLiteral("^"), QStringLiteral(".*"), firstFilter};
     int last = first;
     for (const QString &filter : filters) {
         service.setFlexEventFilter(filter);
@@ -268,11 +281,10 @@ int peak(const QString &kind)
     const qint64 dropped = statusBytes("VmRSS");
 
     const double drop = double(dropped) / oneList;
-    std::printf("chronicle memory, %s: %lld bytes, %d events listed (limit %d, %s), %d after five "
-                "filter changes\n",
+    std::printf("chronicle memory, %s: %lld bytes, %d events listed (limits %d events, %lld "
+                "bytes of text, %s), %d after five filter changes\n",
                 qPrintable(kind), bytes, first, ChronoFileService::DefaultMaxListedEvents,
-                service.flexListCapped() || first >= service.maxListedEvents() ? "reached"
-                                                                               : "not reached",
+                ChronoFileService::DefaultMaxListedTextBytes, bounded ? "reached" : "not reached",
                 last);
     std::printf("  resident: baseline %.0f MiB, one list %.0f MiB, peak %.0f MiB, after the drop "
                 "%.0f MiB\n",

@@ -115,6 +115,13 @@ bool needsSimplifying(const QString &field)
     return false;
 }
 
+// The bytes of text a listed event holds: what a list of long lines is made of.
+qint64 listedTextBytes(const ChronoEventBase &event)
+{
+    return qint64(event.detailString().size() + event.date().size() + event.time().size())
+        * qint64(sizeof(QChar));
+}
+
 bool hasLowerCase(const QString &key)
 {
     for (const QChar c : key) {
@@ -453,11 +460,15 @@ QList<ChronoEventBase *> ChronoFileService::parseLines(QFile &file, const QStrin
     const qint64 size = file.size();
     ChronoReverseLineReader reader(file, size, MaxFlexLineBytes);
     const int maxEvents = m_maxListedEvents.load();
+    const qint64 maxTextBytes = m_maxListedTextBytes.load();
 
     const QRegularExpression eventFilter(filters.event);
     // The filter is a search in the key; a file has few distinct keys.
     QHash<QString, bool> keyPasses;
     QMap<QString, int> errorCounts;
+    // Errors of the lines read after the list was full: part of the statistic only when the
+    // search reaches the file's start, so that a list said to be whole counts the whole file.
+    QMap<QString, int> searchedErrorCounts;
     const QLatin1String upgradeKey("Upgrade");
     QStringList fields;
 
@@ -466,6 +477,10 @@ QList<ChronoEventBase *> ChronoFileService::parseLines(QFile &file, const QStrin
     const bool everyKeyPasses = filters.event.isEmpty();
     int shownProgress = 0;
     qint64 longLines = 0;
+    qint64 textBytes = 0;
+    // Once the list is full the scan goes on only to find whether an event that would be
+    // listed is left, and stops at the first one.
+    bool listFull = false;
     bool capped = false;
     QString lastDate;
     while (reader.previousLine()) {
@@ -505,7 +520,7 @@ QList<ChronoEventBase *> ChronoFileService::parseLines(QFile &file, const QStrin
             event = nullptr;
             event = new ChronoUndefinedEvent(fields);
         } else if (event->type() == ChronoEventTypes::ERR_MSG) {
-            ++errorCounts[event->detailString()];
+            ++(listFull ? searchedErrorCounts : errorCounts)[event->detailString()];
         }
         event->shareDate(lastDate);
         lastDate = event->date();
@@ -532,17 +547,25 @@ QList<ChronoEventBase *> ChronoFileService::parseLines(QFile &file, const QStrin
             event = nullptr;
             continue;
         }
-        result.append(event);
-        event = nullptr;
-        if (result.size() >= maxEvents) {
-            // Cut short only when a line is left above the last one listed.
-            capped = reader.previousLine();
+        if (listFull) {
+            // A passing event is left unlisted.
+            delete event;
+            event = nullptr;
+            capped = true;
             break;
         }
+        textBytes += listedTextBytes(*event);
+        result.append(event);
+        event = nullptr;
+        listFull = result.size() >= maxEvents || textBytes >= maxTextBytes;
     }
     file.close();
-    if (capped)
-        setTaskStatus(ParseStatus::Capped, maxEvents);
+    if (capped) {
+        setTaskStatus(ParseStatus::Capped, result.size());
+    } else {
+        for (auto it = searchedErrorCounts.constBegin(); it != searchedErrorCounts.constEnd(); ++it)
+            errorCounts[it.key()] += it.value();
+    }
 
     if (longLines > 0)
         Logger::warn(QStringLiteral("ChronoFileService::parseFlexFile")

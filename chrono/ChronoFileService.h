@@ -44,12 +44,16 @@ class ChronoFileService : public QObject
     Q_PROPERTY(bool flexParseFailed READ flexParseFailed NOTIFY flexParseStatusChanged)
 
 public:
-    // The scan reads the file from its end and stops once this many events are listed: the
-    // list, not the file, sets the memory. Records at the length limit made of field
-    // separators give the largest events (some 260 KB of detail text each); two such lists, the
-    // one shown and the one a filter change makes beside it, stay near 550 MB, which leaves
-    // the rest of the application room below 1 GB.
+    // The scan reads the file from its end and stops once this many events are listed, or
+    // once the listed events hold DefaultMaxListedTextBytes of text, whichever comes first: the
+    // list, not the file, sets the memory. Two lists live at a time, the one shown and the one
+    // a filter change makes beside it. Lines of the longest detail text a record can give (an
+    // "Upgrade" record of empty fields, some 390 KB of text each) took the controller alone to
+    // some 800 MiB at the count bound and the application past 1 GB; at the text bound the
+    // controller peaks near 560 MiB, which leaves the page its room below 1 GB. Other shapes
+    // stay at the count bound (the bench "chrono peak" measures each).
     static constexpr int DefaultMaxListedEvents = 1000;
+    static constexpr qint64 DefaultMaxListedTextBytes = 256 * 1024 * 1024;
     // A record is some tens of bytes; of a longer line only this many first bytes are read as
     // its record, so that no line's fields alone outgrow the list.
     static constexpr int MaxFlexLineBytes = 64 * 1024;
@@ -67,14 +71,20 @@ public:
     QString selectedFixFile() const { return m_selectedFixFile; }
     QStringList errorList() const;
     int progress() const;
-    // The outcome of the last parse shown: the scan stopped at the listed-event limit before
-    // the file's first line (the list holds the newest events, flexListLimit of them), or the
-    // parse failed (out of memory), which leaves the event list empty.
+    // The outcome of the last parse shown: the list reached its bound (count or text) while an
+    // event that passes the filters was left above its oldest one (the list holds the newest
+    // events, flexListLimit of them: the number listed), or the parse failed (out of memory),
+    // which leaves the event list empty.
     bool flexListCapped() const { return m_shownStatus == ParseStatus::Capped; }
     int flexListLimit() const { return m_shownLimit; }
     bool flexParseFailed() const { return m_shownStatus == ParseStatus::Failed; }
     int maxListedEvents() const { return m_maxListedEvents.load(); }
     void setMaxListedEvents(int events) { m_maxListedEvents.store(std::max(1, events)); }
+    qint64 maxListedTextBytes() const { return m_maxListedTextBytes.load(); }
+    void setMaxListedTextBytes(qint64 bytes)
+    {
+        m_maxListedTextBytes.store(std::max<qint64>(1, bytes));
+    }
 
     void clearSelection();
     // Selects the event file; the same path parses it again, as its content may be new.
@@ -148,6 +158,7 @@ private:
     ParseStatus m_shownStatus = ParseStatus::Parsed;
     int m_shownLimit = 0;
     std::atomic<int> m_maxListedEvents{DefaultMaxListedEvents};
+    std::atomic<qint64> m_maxListedTextBytes{DefaultMaxListedTextBytes};
     QString m_selectedFlexFile;
     QString m_selectedFixFile;
     // Counts changes of the file and the filters; a parse that began under an older count is

@@ -208,12 +208,31 @@ Item {
         }
     }
 
+    // The list stopped at its bound with events that pass the filters left: say that it holds
+    // the newest events, and how many. Below the buttons, so that they keep their place
+    // whether it shows or not.
+    StandardText {
+        id: notice
+        objectName: "flexNotice"
+        anchors { left: parent.left; right: parent.right; leftMargin: 16; rightMargin: 16
+                  top: buttons.height > selection.height ? buttons.bottom : selection.bottom
+                  topMargin: 8 }
+        visible: list.service !== null && list.service.flexListCapped === true
+        height: visible ? 32 : 0
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+        font.pixelSize: Style.textStyle.sizeSmall
+        color: "lightgrey"
+        text: qsTr("Nur die neuesten %1 Ereignisse werden angezeigt.")
+              .arg(list.service !== null ? list.service.flexListLimit : 0)
+              + TranslationService.updateString
+    }
+
     StandardList {
         id: events
         objectName: "eventList"
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom
-                  top: buttons.height > selection.height ? buttons.bottom : selection.bottom
-                  topMargin: 8 }
+                  top: notice.bottom }
         model: list.service ? list.service.flexData : null
         section.property: "date"
         section.delegate: Item {

@@ -250,27 +250,10 @@ Rectangle {
         anchors { left: leftColumn.right; right: parent.right; top: header.bottom; bottom: rightLower.top }
         color: "#2b2b2b"
 
-        // The scan stopped at the listed-event limit: say that the list holds the newest events.
-        StandardText {
-            id: flexNotice
-            objectName: "flexNotice"
-            anchors { left: parent.left; right: parent.right; top: parent.top; leftMargin: 16; rightMargin: 16 }
-            visible: !page.fixSelected && page.service !== null && page.service.selectedFlexFile !== ""
-                     && page.service.flexListCapped
-            height: visible ? 32 : 0
-            verticalAlignment: Text.AlignVCenter
-            elide: Text.ElideRight
-            font.pixelSize: Style.textStyle.sizeSmall
-            color: "lightgrey"
-            text: qsTr("Nur die neuesten %1 Ereignisse werden angezeigt.")
-                  .arg(page.service !== null ? page.service.flexListLimit : 0)
-                  + TranslationService.updateString
-        }
-
         Loader {
             id: flexLoader
             objectName: "flexLoader"
-            anchors { left: parent.left; right: parent.right; top: flexNotice.bottom; bottom: parent.bottom }
+            anchors.fill: parent
             active: !page.fixSelected && page.service !== null && page.service.selectedFlexFile !== ""
             sourceComponent: ChronoFlexList {
                 service: page.service

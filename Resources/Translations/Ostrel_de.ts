@@ -237,13 +237,13 @@
         <source>Umkehren</source>
         <translation>Umkehren</translation>
     </message>
-</context>
-<context>
-    <name>ChronoPage</name>
     <message>
         <source>Nur die neuesten %1 Ereignisse werden angezeigt.</source>
         <translation>Nur die neuesten %1 Ereignisse werden angezeigt.</translation>
     </message>
+</context>
+<context>
+    <name>ChronoPage</name>
     <message>
         <source>Die Ereignisdatei konnte nicht gelesen werden: zu wenig Speicher.</source>
         <translation>Die Ereignisdatei konnte nicht gelesen werden: zu wenig Speicher.</translation>

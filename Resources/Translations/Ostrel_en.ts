@@ -237,13 +237,13 @@
         <source>Umkehren</source>
         <translation>Invert</translation>
     </message>
-</context>
-<context>
-    <name>ChronoPage</name>
     <message>
         <source>Nur die neuesten %1 Ereignisse werden angezeigt.</source>
         <translation>Only the newest %1 events are shown.</translation>
     </message>
+</context>
+<context>
+    <name>ChronoPage</name>
     <message>
         <source>Die Ereignisdatei konnte nicht gelesen werden: zu wenig Speicher.</source>
         <translation>The event file could not be read: not enough memory.</translation>

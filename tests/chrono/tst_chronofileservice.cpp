@@ -495,8 +495,9 @@ private slots:
         QVERIFY(service.flexListCapped());
         QCOMPARE(service.flexListLimit(), limit);
         QCOMPARE(status.count(), 1);
-        // The share of the bytes read, up to the start of the last line listed, then 100.
-        const qint64 read = size - starts.at(int(n));
+        // The share of the bytes read, up to the start of the error line above the last one
+        // listed (the scan stops at the first event left that the list would take), then 100.
+        const qint64 read = size - starts.at(int(n) - 3);
         QVERIFY(progress.size() >= 2 && progress.size() <= 101);
         QCOMPARE(progress.first(), 0);
         QCOMPARE(progress.at(progress.size() - 2), int((read * 100 + size - 1) / size));
@@ -514,6 +515,62 @@ private slots:
             QVERIFY(progress.size() >= 50 && progress.size() <= 101);
             QVERIFY(std::is_sorted(progress.cbegin(), progress.cend()));
         }
+    }
+
+    // The list stops at its count bound or once its events hold the text bound, whichever
+    // comes first; it is said to be cut (with the number listed) only when an event that
+    // passes the filters is left above it. A line of fewer than two fields is no event.
+    void listBound_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("maxEvents");
+        QTest::addColumn<qint64>("maxTextBytes");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<int>("listed");
+        QTest::addColumn<bool>("cut");
+        const QByteArray three
+            = line("ERR_MSG", "1;2") + line("ERR_MSG", "3;4") + line("ERR_MSG", "5;6");
+        const qint64 unbounded = ChronoFileService::DefaultMaxListedTextBytes;
+        QTest::newRow("exactly the bound")
+            << "header\n" + three << 3 << unbounded << "" << 3 << false;
+        QTest::newRow("an empty line above exactly the bound")
+            << "header\n\n" + three << 3 << unbounded << "" << 3 << false;
+        QTest::newRow("a one-field line above exactly the bound")
+            << "header\nERR_MSG\n" + three << 3 << unbounded << "" << 3 << false;
+        QTest::newRow("one more event")
+            << "header\n" + line("P_ON", "") + three << 3 << unbounded << "" << 3 << true;
+        QTest::newRow("only filtered-out events left")
+            << "header\n" + line("P_ON", "") + line("P_ON", "") + three << 3 << unbounded
+            << "ERR_MSG" << 3 << false;
+        QTest::newRow("a passing event above filtered-out ones")
+            << "header\n" + line("ERR_MSG", "7;8") + line("P_ON", "") + line("P_ON", "") + three
+            << 3 << unbounded << "ERR_MSG" << 3 << true;
+        // Each of these events holds 62 bytes of text: "a - b - c", the date and the time.
+        const QByteArray heavy = line("Upgrade", "a;b;c");
+        QTest::newRow("text bound lowers the count")
+            << "header\n" + heavy + heavy + heavy + heavy << 1000 << qint64(124) << "" << 2 << true;
+        QTest::newRow("text bound reached by the last event")
+            << "header\n" + heavy + heavy << 1000 << qint64(124) << "" << 2 << false;
+        QTest::newRow("text bound not reached")
+            << "header\n" + heavy + heavy + heavy << 1000 << qint64(187) << "" << 3 << false;
+    }
+    void listBound()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, maxEvents);
+        QFETCH(qint64, maxTextBytes);
+        QFETCH(QString, filter);
+        QFETCH(int, listed);
+        QFETCH(bool, cut);
+        ChronoFileService service;
+        service.setMaxListedEvents(maxEvents);
+        service.setMaxListedTextBytes(maxTextBytes);
+        service.setFlexEventFilter(filter);
+        service.setSelectedFlexFile(write(content));
+        QVERIFY(settle(service));
+        QCOMPARE(service.flexData()->rowCount(), listed);
+        QCOMPARE(service.flexListCapped(), cut);
+        QCOMPARE(service.flexListLimit(), cut ? listed : 0);
     }
 
     // The scan in blocks hands out the lines after the first, last first, as a split at the

@@ -381,9 +381,63 @@ private slots:
         QVERIFY2(QmlProblems::list().isEmpty(), qPrintable(QmlProblems::list().join('\n')));
     }
 
-    // The scan stopped at the listed-event limit: the event view says that the
-    // list holds the newest events only, with their number, above the list; a
-    // whole list says nothing.
+    // "Keine", "Alle" and "Umkehren" stay where they are whether the notice of a cut list
+    // shows or not: a second click where a button was lands on it, with the notice come or gone
+    // after the first.
+    void filterButtonsKeepTheirPlace()
+    {
+        QDir(FileSystem::getUsersFolderPath()).removeRecursively();
+        FileSystem::createUserFolders(kUser);
+        ChronoViewController controller(nullptr, nullptr);
+        controller.setUserDirectory(kUser);
+        controller.fileService()->setMaxListedEvents(2);
+        QTemporaryDir outside;
+        const QString flex = outside.filePath("QUILO3_100234_1.flex");
+        QVERIFY(FileSystem::saveByteArrayToFile(flex,
+                                                "header\nP_ON;250501_101542123\n"
+                                                "P_ON;250501_111542123\nP_ON;250501_121542123\n"
+                                                "ERR_MSG;250501_131542123;13;1\n"));
+        QVERIFY(controller.importChronoFile(flex));
+        PageHost host(controller);
+        QVERIFY(host.ready());
+        QTRY_VERIFY(host.page());
+        QTRY_VERIFY(!controller.fileService()->isParsing()
+                    && controller.fileService()->progress() == 100);
+        QTRY_VERIFY(host.clickFile(controller.fileService()->selectedFlexFile()));
+        QQuickItem *list = nullptr;
+        QTRY_VERIFY(
+            (list
+             = host.child(QStringLiteral("flexLoader"))->property("item").value<QQuickItem *>()));
+        list->setProperty("filterDelay", 0);
+        QTRY_COMPARE(host.text(QStringLiteral("eventCount")), QStringLiteral("Einträge: 1"));
+        QQuickItem *notice = host.child(QStringLiteral("flexNotice"));
+        QVERIFY(notice && !notice->isVisible());
+
+        const auto centre = [&](const QString &name) {
+            const QQuickItem *button = host.child(name);
+            return button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+        };
+        const QPoint none = centre(QStringLiteral("noneButton"));
+        const QPoint all = centre(QStringLiteral("allButton"));
+        const QPoint invert = centre(QStringLiteral("invertButton"));
+        QTest::mouseClick(host.window(), Qt::LeftButton, Qt::NoModifier, all);
+        QTRY_COMPARE(host.text(QStringLiteral("eventCount")), QStringLiteral("Einträge: 2"));
+        QTRY_VERIFY(notice->isVisible());
+        QCOMPARE(notice->property("text").toString(),
+                 QStringLiteral("Nur die neuesten 2 Ereignisse werden angezeigt."));
+        QCOMPARE(centre(QStringLiteral("noneButton")), none);
+        QCOMPARE(centre(QStringLiteral("invertButton")), invert);
+
+        QTest::mouseClick(host.window(), Qt::LeftButton, Qt::NoModifier, none);
+        QTRY_COMPARE(controller.fileService()->flexDataEventFilter(), QStringLiteral("UNDEFINED"));
+        QTRY_COMPARE(host.text(QStringLiteral("eventCount")), QStringLiteral("Einträge: 0"));
+        QTRY_VERIFY(!notice->isVisible());
+        QCOMPARE(centre(QStringLiteral("allButton")), all);
+        QVERIFY2(QmlProblems::list().isEmpty(), qPrintable(QmlProblems::list().join('\n')));
+    }
+
+    // The scan stopped at the listed-event limit: the event view says that the list holds the
+    // newest events only, with their number, above the list; a whole list says nothing.
     void saysWhenOnlyTheNewestEventsAreListed()
     {
         QDir(FileSystem::getUsersFolderPath()).removeRecursively();
@@ -404,8 +458,6 @@ private slots:
         QVERIFY2(page, qPrintable(component.errorString()));
         auto *item = qobject_cast<QQuickItem *>(page.get());
         item->setSize(QSizeF(1000, 700));
-        auto *notice = item->findChild<QQuickItem *>(QStringLiteral("flexNotice"));
-        QVERIFY(notice);
 
         QTemporaryDir outside;
         const QString flex = outside.filePath("QUILO3_100234_1.flex");
@@ -419,12 +471,15 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(item, "selectEntry",
                                           Q_ARG(QVariant, QVariant::fromValue(entry))));
         QTRY_COMPARE(controller.fileService()->flexDataEventFilter(), QStringLiteral("ERR_MSG"));
+        auto *notice = item->findChild<QQuickItem *>(QStringLiteral("flexNotice"));
+        QVERIFY(notice);
         QTRY_VERIFY(notice->isVisible());
         QCOMPARE(notice->property("text").toString(),
                  QStringLiteral("Nur die neuesten 2 Ereignisse werden angezeigt."));
         QCOMPARE(controller.fileService()->flexData()->rowCount(), 2);
-        auto *loader = item->findChild<QQuickItem *>(QStringLiteral("flexLoader"));
-        QVERIFY(loader->y() >= notice->y() + notice->height());
+        auto *list = item->findChild<QQuickItem *>(QStringLiteral("eventList"));
+        QVERIFY(list);
+        QVERIFY(list->y() >= notice->y() + notice->height());
         auto *count = item->findChild<QObject *>(QStringLiteral("eventCount"));
         QTRY_COMPARE(count->property("text").toString(), QStringLiteral("Einträge: 2"));
 
@@ -433,7 +488,7 @@ private slots:
         controller.fileService()->reloadFlexFile(controller.fileService()->selectedFlexFile());
         QTRY_VERIFY(!notice->isVisible());
         QCOMPARE(controller.fileService()->flexData()->rowCount(), 3);
-        QCOMPARE(loader->y(), notice->y());
+        QCOMPARE(list->y(), notice->y());
         QVERIFY2(QmlProblems::list().isEmpty(), qPrintable(QmlProblems::list().join('\n')));
     }
 };

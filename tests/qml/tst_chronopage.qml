@@ -239,12 +239,15 @@ TestCase {
     }
 
     // A list cut at the limit: a line above the list says that only the newest events, and
-    // how many, are shown; the list starts below it. A whole list has no such line.
+    // how many, are shown; the list starts below it. A whole list has no such line. The filter
+    // buttons stay where they are either way.
     function test_cappedListNotice() {
         var page = makeCappedPage()
         var service = page.service
         var notice = findChild(page, "flexNotice")
-        var list = findChild(page, "flexLoader")
+        var list = findChild(page, "eventList")
+        var none = findChild(page, "noneButton")
+        var noneAt = none.mapToItem(testCase, 0, 0)
         verify(notice.visible)
         compare(notice.text, "Nur die neuesten 2000 Ereignisse werden angezeigt.")
         verify(notice.height > 0)
@@ -257,10 +260,12 @@ TestCase {
         service.flexListCapped = false
         verify(!notice.visible)
         compare(list.y, notice.y)
+        compare(none.mapToItem(testCase, 0, 0), noneAt)
         // The totals view shows no notice either.
         service.flexListCapped = true
         page.fixSelected = true
-        verify(!notice.visible)
+        var shown = findChild(page, "flexNotice")
+        verify(shown === null || !shown.visible)
     }
 
     // The notice's text is drawn: light pixels over the dark cell. Only a window that can be
