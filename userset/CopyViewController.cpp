@@ -136,6 +136,11 @@ CopyViewController::CopyViewController(QQmlContext *rootContext, UserSetStorage 
     connect(&processing, &Processing::deviceBusyChanged, this,
             &CopyViewController::onDeviceBusyChanged);
     connect(m_storage, &UserSetStorage::exportFinished, this, &CopyViewController::exportFinished);
+    // The shown set's id goes with the set, so that nothing asks for it afterwards.
+    connect(m_storage, &UserSetStorage::userSetReleased, this, [this](const QString &id) {
+        if (id == m_currentSetId)
+            m_currentSetId.clear();
+    });
 }
 
 CopyViewController::~CopyViewController()

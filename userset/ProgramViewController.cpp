@@ -88,6 +88,12 @@ ProgramViewController::ProgramViewController(QQmlContext *rootContext, UserSetSt
 {
     if (rootContext)
         rootContext->setContextProperty(QStringLiteral("ProgramLevelList"), &m_levelList);
+    if (m_storage) {
+        connect(m_storage, &UserSetStorage::userSetReleased, this,
+                &ProgramViewController::releaseProgramOf);
+        connect(m_storage, &UserSetStorage::userSetContentsReleased, this,
+                &ProgramViewController::releaseProgramOf);
+    }
 }
 
 ProgramViewController::~ProgramViewController()
@@ -170,6 +176,21 @@ void ProgramViewController::onLanguageChanged()
 
 void ProgramViewController::userHasLoggedOut()
 {
+    // The user's sets go with the session.
+    forgetProgram();
+}
+
+void ProgramViewController::releaseProgramOf(const QString &userSetId)
+{
+    if (!m_userSetId.isEmpty() && userSetId == m_userSetId)
+        forgetProgram();
+}
+
+void ProgramViewController::forgetProgram()
+{
+    m_userSetId.clear();
+    m_programGroupId.clear();
+    m_userProgramId.clear();
     m_levelList.clear();
     endEdit();
     m_coagEIds.clear();

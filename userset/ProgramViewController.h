@@ -159,6 +159,9 @@ private:
     QString languageName() const;
     void rebuildLevelList();
     void releaseInstrumentListModels();
+    // Lets go of the remembered program when its set, or the set's contents, went.
+    void releaseProgramOf(const QString &userSetId);
+    void forgetProgram();
     void endEdit();
     void setModified(const Instrument *instrument) const;
     bool ensureMinimumAllowedFlow(Instrument *instrument, const QString &mode);

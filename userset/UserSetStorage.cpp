@@ -94,9 +94,12 @@ void UserSetStorage::setUser(const QString &userName, TranslationService *transl
 
 void UserSetStorage::clear()
 {
+    const QStringList ids = m_userSets.keys();
     qDeleteAll(m_userSets);
     m_userSets.clear();
     m_userName.clear();
+    for (const QString &id : ids)
+        emit userSetReleased(id);
 }
 
 UserSet *UserSetStorage::findById(const QString &id) const
@@ -183,14 +186,18 @@ UserSet *UserSetStorage::insert(std::unique_ptr<UserSet> set)
 {
     UserSet *raw = set.release();
     const QString id = raw->id();
-    delete m_userSets.value(id);
+    UserSet *old = m_userSets.value(id);
+    delete old;
     m_userSets.insert(id, raw);
+    if (old)
+        emit userSetReleased(id);
     return raw;
 }
 
 void UserSetStorage::removeAndFree(const QString &id)
 {
     delete m_userSets.take(id);
+    emit userSetReleased(id);
 }
 
 void UserSetStorage::loadLocalUserSets()
@@ -235,6 +242,7 @@ bool UserSetStorage::reloadUserSet(UserSet *set)
 {
     const QString path = folderOf(set->type()) + set->fileName();
     set->reset(set->type());
+    emit userSetContentsReleased(set->id());
     return newSerializer()->readFromFile(path, set);
 }
 
@@ -471,8 +479,10 @@ QString UserSetStorage::storeGeneratorUserSet(const FileTransfer &transfer,
     if (!writeUserSet(set.get()))
         return QString();
     const QString replacedId = findIdByFileName(set->fileName(), UserSetTypeEnum::QUILO3_DOWNLOAD);
-    if (!replacedId.isEmpty())
+    if (!replacedId.isEmpty()) {
         replaced.reset(m_userSets.take(replacedId));
+        emit userSetReleased(replacedId);
+    }
     return insert(std::move(set))->id();
 }
 

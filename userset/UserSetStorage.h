@@ -70,6 +70,11 @@ public:
 
 signals:
     void exportFinished(ExportStatusEnum::ExportStatus status);
+    // The set of this id left the store and is freed: whoever remembers it by id lets go.
+    void userSetReleased(const QString &id);
+    // The groups and programs of the set were dropped to be read anew: whoever remembers one
+    // of them by id lets go.
+    void userSetContentsReleased(const QString &id);
 
 private:
     std::unique_ptr<XmlUserSetSerializer> newSerializer() const;

@@ -90,6 +90,14 @@ Rectangle {
         if (id === undefined || id === null || id === "") {
             shownUserSetId = ""
             showSet = false
+            // Nothing is shown: no id of a set that a later run may drop stays behind. The
+            // edit and program pages keep theirs while open.
+            if (!editingOpen) {
+                SharedObjects.selectedUserSetId = ""
+                SharedObjects.selectedUserSetBaseName = ""
+                SharedObjects.selectedUserSetFileName = ""
+                SharedObjects.selectedUserSetQuiloId = ""
+            }
             return
         }
         shownUserSetId = id

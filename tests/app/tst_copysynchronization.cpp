@@ -67,6 +67,8 @@ private slots:
     void searchTextFollowsTheRun();
     void marksFollowTheRun_data();
     void marksFollowTheRun();
+    void droppedObjectsAreNotAskedFor_data();
+    void droppedObjectsAreNotAskedFor();
 
 private:
     QQuickWindow *window() const;
@@ -91,6 +93,8 @@ private:
     void click(QQuickItem *item);
     void click(const char *name) { click(find(QLatin1String(name))); }
     bool signIn();
+    // Logs out through the user menu; the login page's own sign-in is refused at once.
+    bool logOut();
     void openCopyPage();
     // The texts of the list's rows as drawn, top to bottom; a marked row ends in " [x]".
     QStringList drawnRows() const;
@@ -208,6 +212,29 @@ bool TestCopySynchronization::signIn()
                 && !sync.isActive() && !m_manager->copyViewController().listModel()->isInLoop();
         },
         kWait);
+}
+
+bool TestCopySynchronization::logOut()
+{
+    LoginViewController &login = m_manager->loginViewController();
+    QSignalSpy replies(&login, &LoginViewController::userLoginReply);
+    showDialog(QStringLiteral("UserDialog"));
+    QQuickItem *entry = nullptr;
+    const auto findEntry = [&] {
+        QList<QQuickItem *> texts;
+        collect(window()->contentItem(), QString(), &texts);
+        for (QQuickItem *item : qAsConst(texts))
+            if (drawn(item) && item->property("text").toString() == QLatin1String("Log out"))
+                entry = item;
+        return entry != nullptr;
+    };
+    if (!serveEventsUntil(findEntry, kWait))
+        return false;
+    click(entry);
+    const bool done = serveEventsUntil(
+        [&] { return !login.isLoggedIn() && replies.count() > 0 && dialogItem(); }, kWait);
+    closeDialog();
+    return done;
 }
 
 void TestCopySynchronization::openCopyPage()
@@ -372,6 +399,54 @@ void TestCopySynchronization::marksFollowTheRun()
     QCOMPARE(exports.count(), 0);
     QVERIFY(page()->property("multiSelection").toBool());
     QCOMPARE(drawnRows().size(), 3 + kOwnTemplates.size() - 1);
+}
+
+void TestCopySynchronization::droppedObjectsAreNotAskedFor_data()
+{
+    QTest::addColumn<QString>("sequence");
+    QTest::newRow("program page cancelled, log out and in") << "program";
+    QTest::newRow("set shown, manual run, another module") << "module";
+    QTest::newRow("set shown, manual run, log out") << "logout";
+}
+
+// Whoever remembers a set or a program by id lets go of it when it is dropped: no lookup of
+// a dropped object is logged.
+void TestCopySynchronization::droppedObjectsAreNotAskedFor()
+{
+    QFETCH(QString, sequence);
+
+    click(rowNamed(QStringLiteral("Allgemein_A")));
+    QVERIFY(serveEventsUntil([this] { return page()->property("showSet").toBool(); }, kWait));
+    TestLog::clear();
+    if (sequence == QLatin1String("program")) {
+        QVERIFY(serveEventsUntil(
+            [this] { return !drawnItems(QStringLiteral("programEntry")).isEmpty(); }, kWait));
+        click(drawnItems(QStringLiteral("programEntry")).first());
+        QVERIFY(serveEventsUntil([this] { return find(QStringLiteral("programCancel")); }, kWait));
+        click("programCancel");
+        QVERIFY(serveEventsUntil([this] { return !find(QStringLiteral("programPage")); }, kWait));
+        QVERIFY(logOut());
+        QVERIFY(signIn());
+    } else {
+        QVERIFY(runToEnd(true));
+        if (sequence == QLatin1String("module")) {
+            showDialog(QStringLiteral("ModuleDialog"));
+            click("moduleTileChrono");
+            QVERIFY(serveEventsUntil(
+                [this] { return m_manager->mainViewController().currentPage() == 1; }, kWait));
+        } else {
+            QVERIFY(logOut());
+        }
+    }
+    const QStringList entries = TestLog::entries();
+    QVERIFY2(entries.filter(QStringLiteral("not found")).isEmpty(), qPrintable(entries.join('\n')));
+    QVERIFY2(entries.filter(QStringLiteral("Unknown ")).isEmpty(), qPrintable(entries.join('\n')));
+    // An id that was never known is still reported.
+    TestLog::clear();
+    QVERIFY(!m_manager->copyViewController().isUserSetModified(QStringLiteral("999999")));
+    QCOMPARE(TestLog::entries().filter(QStringLiteral("999999")),
+             (QStringList{"WARN  UserSet Id 999999 not found in the InstanceMap",
+                          "WARN  Unknown UserSet Id 999999"}));
 }
 
 OSTREL_TEST_MAIN(TestCopySynchronization)

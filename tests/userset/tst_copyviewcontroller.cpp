@@ -17,6 +17,7 @@
 #include "userset/CopyViewController.h"
 #include "userset/ICopyRights.h"
 #include "userset/ProgramGroup.h"
+#include "userset/ProgramViewController.h"
 #include "userset/UserProgram.h"
 #include "userset/UserSet.h"
 #include "userset/UserSetName.h"
@@ -128,6 +129,8 @@ private slots:
     void rights();
     void nothingMarkedActsOnNothing_data();
     void nothingMarkedActsOnNothing();
+    void droppedProgramIsLetGo_data();
+    void droppedProgramIsLetGo();
     void catalogueIsNeverOverwritten();
     void reloadLogsItsCounts();
     void pendingUploadCount();
@@ -1008,6 +1011,51 @@ void TestCopyViewController::nothingMarkedActsOnNothing()
     QCOMPARE(TestLog::entries(),
              QStringList{"WARN  CopyViewController::" + operation
                          + "SelectedUserSets: no user set is marked"});
+}
+
+void TestCopyViewController::droppedProgramIsLetGo_data()
+{
+    QTest::addColumn<QString>("drop");
+    QTest::newRow("logout") << "logout";
+    QTest::newRow("reload after a run") << "reload";
+    QTest::newRow("marked set deleted") << "delete";
+    QTest::newRow("set read anew from its file") << "reread";
+}
+
+// The program editor lets go of the program it was given once the program is dropped, in
+// every way a set or its contents go: nothing asks for it afterwards.
+void TestCopyViewController::droppedProgramIsLetGo()
+{
+    QFETCH(QString, drop);
+    reload();
+    UserSet *set = onlySetOfType(UserSetTypeEnum::USER_TEMPLATE);
+    QVERIFY(set);
+    const ProgramGroup *group = set->programGroups().front().get();
+    ProgramViewController program(nullptr, m_storage.get(), nullptr);
+    program.processProgramSelection(set->id(), group->id(), group->programs().front()->id());
+    QCOMPARE(program.programName(), group->programs().front()->name());
+    const QString setId = set->id();
+    // The copy controller's shown set, too.
+    m_copy->processUserSetSelection(setId);
+    QCOMPARE(m_copy->currentUserSetId(), setId);
+
+    if (drop == "logout") {
+        m_copy->userHasLoggedOut();
+    } else if (drop == "reload") {
+        reload();
+    } else if (drop == "delete") {
+        m_copy->activateMultiSelection(true);
+        m_copy->toggleUserSetMarked(setId);
+        m_copy->deleteSelectedUserSets();
+    } else {
+        m_copy->restoreUserSet(setId);
+    }
+    TestLog::clear();
+    program.onLanguageChanged();
+    QCOMPARE(program.programName(), QStringLiteral("undefined-pn"));
+    QCOMPARE(program.getUserSetId(), QString());
+    m_copy->onLanguageChanged();
+    QCOMPARE(TestLog::entries(), QStringList());
 }
 
 void TestCopyViewController::catalogueIsNeverOverwritten()
