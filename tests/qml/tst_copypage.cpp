@@ -32,7 +32,7 @@
 namespace {
 const QString kUser = QStringLiteral("pages@demo.ostrel.test");
 const QString kServerTemplate = QStringLiteral("QUILO3_Standard_Vorlage_250501_090000_V1.xml");
-}
+} // namespace
 
 // The logged-in user's rights and server session, as the pages and the controller read them.
 class RightsStandIn : public QObject, public ICopyRights
@@ -158,6 +158,13 @@ public:
     {
         m_copy->kelvroServerUserSetReceived(
             FileTransfer(0, false, 1, QString(), kServerTemplate, 2, m_document.toUtf8(), 0));
+    }
+    // A set from the generator that cannot be filed.
+    Q_INVOKABLE void receiveUnstorableGeneratorSet()
+    {
+        m_copy->quilo3UserSetReceived(FileTransfer(
+            0, false, 1, QString(), QStringLiteral("QUILO3_Kaputt_1_250601_120000.xml"), 0,
+            QByteArray("not a user set"), 0));
     }
     Q_INVOKABLE QString localId(int index) const
     {

@@ -462,6 +462,19 @@ Item {
             compare(root.shown, ["Quilo3ConnectionDialog", "Quilo3ConnectionDialog"])
         }
 
+        // A set from the generator that cannot be filed: the page says so, and the set shown
+        // stays.
+        function test_generatorSetNotFiledIsReported() {
+            var page = open(1, 1)
+            var shownBefore = page.shownUserSetId
+            Fixture.receiveUnstorableGeneratorSet()
+            tryCompare(root, "shown", ["InformationDialog"], 3000)
+            compare(dialogLoader.item.header, "Fehler")
+            compare(dialogLoader.item.message, "Es ist ein Fehler bei der Datenübertragung aufgetreten.")
+            verify(!page.busy)
+            compare(page.shownUserSetId, shownBefore)
+        }
+
         function test_uploadOrMismatch_data() {
             return [
                 { tag: "current generator", version: "1.10.0", dialogs: ["Quilo3UserSetUploadDialog"] },
