@@ -388,13 +388,18 @@ void TestUserSetStorage::failedWritesAddNoSet()
     QCOMPARE(newType, 0);
     QVERIFY(!present);
     QVERIFY(!server->downloaded());
+    QVERIFY(hasError(QStringLiteral("UserSetStorage::acceptServerUserSet")));
+    // The generator's set: the writer's one line says why, and nothing else repeats it.
+    TestLog::clear();
     std::unique_ptr<UserSet> replaced;
     QVERIFY(
         m_storage->storeGeneratorUserSet(transfer("QUILO3_Mine_1", 0, fixture("valid")), replaced)
             .isEmpty());
     QCOMPARE(countType(*m_storage, 3), 0);
-    QVERIFY(hasError(QStringLiteral("UserSetStorage::acceptServerUserSet")));
-    QVERIFY(hasError(QStringLiteral("UserSetStorage::storeGeneratorUserSet")));
+    const QStringList errors = TestLog::entries().filter(QStringLiteral("ERROR"));
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.constFirst().startsWith(QLatin1String("ERROR UserSetStorage::writeToFile: ")),
+             qPrintable(errors.constFirst()));
 }
 
 void TestUserSetStorage::failedWriteIsLoggedOnce_data()
