@@ -222,7 +222,7 @@ bool TestCopySynchronization::logOut()
     QQuickItem *entry = nullptr;
     const auto findEntry = [&] {
         QList<QQuickItem *> texts;
-        collect(window()->contentItem(), QString(), &texts);
+        collect(window()->contentItem(), QStringLiteral("menuEntryText"), &texts);
         for (QQuickItem *item : qAsConst(texts))
             if (drawn(item) && item->property("text").toString() == QLatin1String("Log out"))
                 entry = item;
