@@ -194,10 +194,7 @@ bool ProgramGroup::moveProgram(const QString &programId, const QString &targetPr
 {
     const int from = indexOfProgram(programId);
     const int to = indexOfProgram(targetProgramId);
-    if (from >= 0 && to >= 0 && !movesInFront(from, to, int(m_programs.size())))
-        return false;
-    setModified();
-    if (from < 0 || to < 0)
+    if (!marksMove(from, to, int(m_programs.size()), [this] { setModified(); }))
         return false;
     moveInFront(m_programs, from, to);
     return true;
@@ -207,10 +204,7 @@ bool ProgramGroup::moveProgramToEnd(const QString &programId)
 {
     const int from = indexOfProgram(programId);
     const int count = int(m_programs.size());
-    if (from >= 0 && !movesInFront(from, count, count))
-        return false;
-    setModified();
-    if (from < 0)
+    if (!marksMove(from, count, count, [this] { setModified(); }))
         return false;
     moveInFront(m_programs, from, count);
     return true;

@@ -246,10 +246,7 @@ bool UserProgram::moveLevel(const QString &levelId, const QString &targetLevelId
 {
     const int from = indexOfRegisteredLevel(levelId);
     const int to = indexOfRegisteredLevel(targetLevelId);
-    if (from >= 0 && to >= 0 && !movesInFront(from, to, int(m_levels.size())))
-        return false;
-    setModified();
-    if (from < 0 || to < 0)
+    if (!marksMove(from, to, int(m_levels.size()), [this] { setModified(); }))
         return false;
     moveInFront(m_levels, from, to);
     return true;
@@ -259,10 +256,7 @@ bool UserProgram::moveLevelToEnd(const QString &levelId)
 {
     const int from = indexOfRegisteredLevel(levelId);
     const int count = int(m_levels.size());
-    if (from >= 0 && !movesInFront(from, count, count))
-        return false;
-    setModified();
-    if (from < 0)
+    if (!marksMove(from, count, count, [this] { setModified(); }))
         return false;
     moveInFront(m_levels, from, count);
     return true;
@@ -405,10 +399,8 @@ bool UserProgram::moveInstrument(const QString &levelId, const QString &instrume
     const ProgramLevel *level = levelIndex >= 0 ? m_levels[size_t(levelIndex)].get() : nullptr;
     const int from = level ? level->indexOfId(instrumentId) : -1;
     const int to = level ? level->indexOfId(targetInstrumentId) : -1;
-    if (from >= 0 && to >= 0 && !movesInFront(from, to, int(level->instruments().size())))
-        return false;
-    setModified();
-    if (from < 0 || to < 0)
+    const int count = level ? int(level->instruments().size()) : 0;
+    if (!marksMove(from, to, count, [this] { setModified(); }))
         return false;
     for (const auto &each : m_levels)
         each->moveInstrument(from, to);
@@ -421,10 +413,7 @@ bool UserProgram::moveInstrumentToEnd(const QString &levelId, const QString &ins
     const ProgramLevel *level = levelIndex >= 0 ? m_levels[size_t(levelIndex)].get() : nullptr;
     const int from = level ? level->indexOfId(instrumentId) : -1;
     const int count = level ? int(level->instruments().size()) : 0;
-    if (from >= 0 && !movesInFront(from, count, count))
-        return false;
-    setModified();
-    if (from < 0)
+    if (!marksMove(from, count, count, [this] { setModified(); }))
         return false;
     for (const auto &each : m_levels) {
         std::unique_ptr<Instrument> moved = each->takeInstrument(from);

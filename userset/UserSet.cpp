@@ -222,10 +222,7 @@ bool UserSet::moveProgramGroup(const QString &groupId, const QString &targetGrou
     const int from = indexOfGroup(groupId);
     const int to = indexOfGroup(targetGroupId);
     const int count = int(m_programGroups.size());
-    if (from >= 0 && to >= 0 && !movesInFront(from, to, count))
-        return false;
-    m_modified = true;
-    if (from < 0 || to < 0)
+    if (!marksMove(from, to, count, [this] { m_modified = true; }))
         return false;
     moveInFront(m_programGroups, from, to);
     return true;
@@ -235,10 +232,7 @@ bool UserSet::moveProgramGroupToEnd(const QString &groupId)
 {
     const int from = indexOfGroup(groupId);
     const int count = int(m_programGroups.size());
-    if (from >= 0 && !movesInFront(from, count, count))
-        return false;
-    m_modified = true;
-    if (from < 0)
+    if (!marksMove(from, count, count, [this] { m_modified = true; }))
         return false;
     moveInFront(m_programGroups, from, count);
     return true;
