@@ -1,13 +1,22 @@
 #include "analytics/PiwikTracker.h"
 
+#include "core/FileSystem.h"
+#include "core/Logger.h"
+#include "core/SafeFile.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QNetworkRequest>
 #include <QScreen>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QSysInfo>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <algorithm>
@@ -24,15 +33,13 @@ PiwikTracker::PiwikTracker(QObject *parent, const QUrl &trackerUrl, int siteId,
     m_appName = QCoreApplication::applicationName();
 
     if (m_clientId.isEmpty()) {
-        QSettings store;
-        const QString stored = store.value(QLatin1String(ClientIdKey)).toString();
-        if (!stored.isEmpty()) {
-            m_clientId = stored;
-        } else {
+        const QString store = clientIdStoreFile();
+        m_clientId = storedClientId(store);
+        if (m_clientId.isEmpty()) {
             const QByteArray digest = QCryptographicHash::hash(
                 QUuid::createUuid().toString().toUtf8(), QCryptographicHash::Md5);
             m_clientId = QString::fromLatin1(digest.toHex().left(16));
-            store.setValue(QLatin1String(ClientIdKey), m_clientId);
+            storeClientId(store, m_clientId);
         }
     }
 
@@ -45,6 +52,65 @@ PiwikTracker::PiwikTracker(QObject *parent, const QUrl &trackerUrl, int siteId,
     m_userLanguage = QLocale::system().name().toLower().replace(QLatin1Char('_'), QLatin1Char('-'));
     m_userAgent = QStringLiteral("Mozilla/5.0 (") + system + QStringLiteral("; ") + m_userLanguage
         + QStringLiteral(") PiwikTracker/0.1 (Qt/5.15.16 )");
+}
+
+QString PiwikTracker::clientIdStoreFile()
+{
+    // Where QSettings keeps the application's own settings when no organisation is named.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath() + QStringLiteral("/.config");
+    QString organisation = QCoreApplication::organizationName();
+    if (organisation.isEmpty())
+        organisation = QStringLiteral("Unknown Organization");
+    return folder + QLatin1Char('/') + organisation + QLatin1Char('/')
+        + QCoreApplication::applicationName() + QStringLiteral(".conf");
+}
+
+QString PiwikTracker::storedClientId(const QString &store)
+{
+    // A link is read as before; a FIFO, device or folder standing there holds no id.
+    const QSettings settings(SafeFile::settingsFileName(store), QSettings::IniFormat);
+    return settings.value(QLatin1String(ClientIdKey)).toString();
+}
+
+bool PiwikTracker::storeClientId(const QString &store, const QString &clientId)
+{
+    const QLatin1String origin("PiwikTracker::storeClientId");
+    // QSettings writes the store's text, with every key it holds, in a folder of our own; the
+    // shared writer puts it in place, replacing a link rather than writing through it.
+    QString error;
+    QByteArray bytes;
+    const QTemporaryDir scratch;
+    if (!scratch.isValid()) {
+        error = QStringLiteral("no scratch folder: ") + scratch.errorString();
+    } else {
+        const QString text = scratch.filePath(QStringLiteral("store.conf"));
+        {
+            const QSettings current(SafeFile::settingsFileName(store), QSettings::IniFormat);
+            QSettings next(text, QSettings::IniFormat);
+            for (const QString &key : current.allKeys())
+                next.setValue(key, current.value(key));
+            next.setValue(QLatin1String(ClientIdKey), clientId);
+            next.sync();
+            if (next.status() != QSettings::NoError)
+                error = QStringLiteral("the settings text could not be formed");
+        }
+        QFile file(text);
+        if (error.isEmpty() && !file.open(QIODevice::ReadOnly))
+            error = file.errorString();
+        else if (error.isEmpty())
+            bytes = file.readAll();
+    }
+    if (error.isEmpty() && !FileSystem::createDirectory(QFileInfo(store).path()))
+        error = QStringLiteral("its folder could not be created");
+    if (error.isEmpty()
+        && SafeFile::write(store, bytes, SafeFile::Access::OwnerOnly, &error)
+            == SafeFile::Outcome::Written)
+        return true;
+    Logger::error(
+        origin + QStringLiteral(": Could not write the client id store %1 (%2)").arg(store, error));
+    return false;
 }
 
 PiwikTracker::QueryItems PiwikTracker::buildQuery(const QString &path) const

@@ -20,7 +20,13 @@ public:
 
     static constexpr const char *ClientIdKey = "PiwikClientId";
 
+    // An empty clientId takes the one kept in the client id store, or a new one kept there.
     PiwikTracker(QObject *parent, const QUrl &trackerUrl, int siteId, const QString &clientId);
+
+    // The client id store: the application's own native settings file, the one QSettings
+    // opens when no organisation is named. Read as QSettings reads it, written whole through
+    // the shared writer, so no write goes through a link standing there.
+    static QString clientIdStoreFile();
 
     QString getClientId() const { return m_clientId; }
     QString userAgent() const { return m_userAgent; }
@@ -48,6 +54,9 @@ private slots:
     void replyError(QNetworkReply::NetworkError code);
 
 private:
+    static QString storedClientId(const QString &store);
+    // False, with one ERROR line saying why, when the store could not be written.
+    static bool storeClientId(const QString &store, const QString &clientId);
     QueryItems buildQuery(const QString &path) const;
     void finishQuery(QueryItems &query, const QString &visitorId, const QString &cdt,
                      const QString &token) const;

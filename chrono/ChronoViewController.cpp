@@ -188,49 +188,58 @@ bool ChronoViewController::importChronoFile(const QString &pathname)
 {
     if (pathname.isEmpty())
         return false;
+    // A file that answers the data request ends it when it cannot be filed, as one that could
+    // not be downloaded does; the page's own import leaves the request alone.
+    bool answersRequest = false;
+    bool filed = true;
     if (pathname.endsWith(QLatin1String(".fix"))) {
         Logger::info(QStringLiteral(".fix file received: ") + pathname);
-        processFixFile(pathname);
+        answersRequest = m_chronoFixAwaited;
+        filed = processFixFile(pathname);
     } else if (pathname.endsWith(QLatin1String(".flex"))) {
         Logger::info(QStringLiteral(".flex file received: ") + pathname);
+        answersRequest = m_chronoFlexAwaited;
         setChronoFlexAwaited(false);
-        processFlexFiles({QFileInfo(pathname)});
+        filed = processFlexFiles({QFileInfo(pathname)});
     } else if (pathname.endsWith(QLatin1String(".zip"))) {
         Logger::info(QStringLiteral("flex.zip file received: ") + pathname);
+        answersRequest = m_chronoFlexAwaited;
         setChronoFlexAwaited(false);
-        importArchive(pathname);
+        filed = importArchive(pathname);
     }
+    if (!filed && answersRequest)
+        downloadFailed();
     endKeepAwakeWhenNothingAwaited();
     // The mobile platform's mail inbox is emptied after an import; the desktop has none.
     return true;
 }
 
-void ChronoViewController::importArchive(const QString &path)
+bool ChronoViewController::importArchive(const QString &path)
 {
     const QLatin1String origin("ChronoViewController::importChronoFile");
     if (!hasUser(origin))
-        return;
+        return false;
     // Each import unpacks into a folder of its own, so only this archive's files are filed;
     // the shared import folder also holds the contact module's files.
     const QString parent = importFolder();
-    if (!FileSystem::createDirectory(parent))
-        return;
+    if (!createFolder(parent, origin))
+        return false;
     removeKeptArchives(path);
     QTemporaryDir unpackFolder(parent + QStringLiteral("/import-XXXXXX"));
     if (!unpackFolder.isValid()) {
         Logger::error(origin + QStringLiteral(": no unpack folder below ") + parent);
-        return;
+        return false;
     }
     const QString copy = unpackFolder.filePath(QFileInfo(path).fileName());
     if (!FileSystem::copyFile(path, copy))
-        return;
+        return false;
     QStringList unreadable;
     if (!unzipInPlace(copy, &unreadable))
-        return;
+        return false;
     const QFileInfoList files
         = filesOf(unpackFolder.path(), {QStringLiteral("*.flex"), QStringLiteral("*.fix")},
                   QDir::Name | QDir::IgnoreCase);
-    processFlexFiles(files);
+    const bool filed = processFlexFiles(files);
     // An archive received from the generator lies in the shared import folder; once
     // unpacked it is done with, as an archive unpacked in place always was. One that could not
     // be read comes back there below.
@@ -238,6 +247,7 @@ void ChronoViewController::importArchive(const QString &path)
     if (source.absoluteDir().canonicalPath() == QDir(parent).canonicalPath())
         QFile::remove(source.absoluteFilePath());
     keepUnreadableArchives(unreadable, parent);
+    return filed;
 }
 
 void ChronoViewController::keepUnreadableArchives(const QStringList &archives,
@@ -282,14 +292,14 @@ bool ChronoViewController::unzipInPlace(const QString &archivePath, QStringList 
     return unpacked;
 }
 
-void ChronoViewController::processFixFile(const QString &path)
+bool ChronoViewController::processFixFile(const QString &path)
 {
     if (path.isEmpty())
-        return;
+        return true;
     setChronoFixAwaited(false);
     const QLatin1String origin("ChronoViewController::processFixFile");
     if (!hasUser(origin))
-        return;
+        return false;
     const QFileInfo source(path);
     const QString folderName = source.fileName().contains(QLatin1String("A0000"))
         ? QStringLiteral("undefined")
@@ -297,13 +307,14 @@ void ChronoViewController::processFixFile(const QString &path)
     if (!FileSystem::isBareFileName(folderName)) {
         Logger::error(origin
                       + QStringLiteral(": refused generator folder name <%1>").arg(folderName));
-        return;
+        return false;
     }
     const QString folder = m_chronoRoot + QLatin1Char('/') + folderName;
-    FileSystem::createDirectory(folder);
+    bool filed = createFolder(folder, origin);
     const QString target = folder + QLatin1Char('/') + source.fileName();
-    if (!QFileInfo::exists(target))
-        FileSystem::copyFile(source.absoluteFilePath(), target);
+    // A totals file of that name already filed is kept.
+    if (filed && !QFileInfo::exists(target))
+        filed = FileSystem::copyFile(source.absoluteFilePath(), target);
     rebuildFolderModel();
 
     const QFileInfoList totals = filesOf(folder, {QStringLiteral("*.fix")}, QDir::Name);
@@ -312,14 +323,17 @@ void ChronoViewController::processFixFile(const QString &path)
         m_fileService.setSelectedFixFile(totals.constFirst().absoluteFilePath());
         emit filedFileSelected(true);
     }
+    return filed;
 }
 
-void ChronoViewController::processFlexFiles(const QList<QFileInfo> &files)
+bool ChronoViewController::processFlexFiles(const QList<QFileInfo> &files)
 {
     const QLatin1String origin("ChronoViewController::processFlexFiles");
     // Nothing to file must not clear the "undefined" folder's event files.
-    if (files.isEmpty() || !hasUser(origin))
-        return;
+    if (files.isEmpty())
+        return true;
+    if (!hasUser(origin))
+        return false;
     QString folderName = QStringLiteral("undefined");
     for (const QFileInfo &file : files) {
         const QString baseName = file.baseName();
@@ -330,17 +344,18 @@ void ChronoViewController::processFlexFiles(const QList<QFileInfo> &files)
     if (!FileSystem::isBareFileName(folderName)) {
         Logger::error(origin
                       + QStringLiteral(": refused generator folder name <%1>").arg(folderName));
-        return;
+        return false;
     }
     const QString folder = m_chronoRoot + QLatin1Char('/') + folderName;
-    if (!FileSystem::createDirectory(folder))
-        return;
+    if (!createFolder(folder, origin))
+        return false;
     const QStringList eventPattern{QStringLiteral("*.flex")};
     const QFileInfoList previous = filesOf(folder, eventPattern, QDir::Name);
 
     // The new files first; the old event files go only once the new ones are in place.
     QStringList filed;
     bool allInPlace = true;
+    bool totalsFiled = true;
     for (const QFileInfo &file : files) {
         const QString target = folder + QLatin1Char('/') + file.fileName();
         const bool isEventFile = file.fileName().endsWith(QLatin1String(".flex"));
@@ -349,7 +364,7 @@ void ChronoViewController::processFlexFiles(const QList<QFileInfo> &files)
         } else if (isEventFile) {
             allInPlace = FileSystem::copyFile(file.absoluteFilePath(), target) && allInPlace;
         } else if (!QFileInfo::exists(target)) {
-            FileSystem::copyFile(file.absoluteFilePath(), target);
+            totalsFiled = FileSystem::copyFile(file.absoluteFilePath(), target) && totalsFiled;
         }
         filed << file.fileName();
     }
@@ -366,6 +381,16 @@ void ChronoViewController::processFlexFiles(const QList<QFileInfo> &files)
         m_fileService.reloadFlexFile(events.constFirst().absoluteFilePath());
         emit filedFileSelected(false);
     }
+    return allInPlace && totalsFiled;
+}
+
+bool ChronoViewController::createFolder(const QString &folder, const QString &origin)
+{
+    if (FileSystem::createDirectory(folder))
+        return true;
+    Logger::error(origin
+                  + QStringLiteral(": could not create the folder %1, nothing filed").arg(folder));
+    return false;
 }
 
 void ChronoViewController::rebuildFolderModel()

@@ -45,8 +45,10 @@ public:
     void applyRestoreValues();
     Q_INVOKABLE void setRestoreValue(const QString &key, const QVariant &value);
 
-    void processFixFile(const QString &path);
-    void processFlexFiles(const QList<QFileInfo> &files);
+    // Both file into the user's generator folders; false when a file could not be filed (an
+    // ERROR line says why). A file of that name already filed is no failure.
+    bool processFixFile(const QString &path);
+    bool processFlexFiles(const QList<QFileInfo> &files);
     // Unpacks into the archive's own folder; false when a cap refused it. The archives that
     // could not be read, at any level, are left in that folder and go to unreadable.
     bool unzipInPlace(const QString &archivePath, QStringList *unreadable = nullptr);
@@ -62,7 +64,7 @@ signals:
     void chronoFixAwaitedChanged(bool chronoFixAwaited);
     void restoreValues(QVariantMap values);
     void dataRequestChanged();
-    // A file of the data request could not be written; the request has ended.
+    // A file of the data request could not be written or filed; the request has ended.
     void dataRequestFailed();
     void exportFinished(ExportStatusEnum::ExportStatus status);
     // Filing selected a file of its generator folder: the page shows that file's view.
@@ -73,8 +75,8 @@ public slots:
     void deleteFile(const QString &absoluteFilePath);
     void getQuilo3ChronoListOrFiles();
     void cancelDataRequest();
-    // A file of the data request could not be written (the writer has said why): the request
-    // ends as a cancel does, and the page says so.
+    // A file of the data request could not be written or filed (the writer has said why): the
+    // request ends as a cancel does, and the page says so.
     void downloadFailed();
     void dataRequestProgress();
     void compressDirectory(const QString &path, const QString &destinationPath);
@@ -89,7 +91,8 @@ private:
     void endKeepAwakeWhenNothingAwaited();
     bool hasUser(const QString &origin) const;
     QString importFolder() const;
-    void importArchive(const QString &path);
+    bool importArchive(const QString &path);
+    bool createFolder(const QString &folder, const QString &origin);
     void keepUnreadableArchives(const QStringList &archives, const QString &importFolder);
     void removeKeptArchives(const QString &importing);
 

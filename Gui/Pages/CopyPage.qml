@@ -346,10 +346,10 @@ Rectangle {
                 objectName: "deviceLine"
                 anchors { left: parent.left; top: setName.bottom; topMargin: 4 }
                 font.pixelSize: Style.textStyle.sizeSmall
-                text: page.shownUserSetId !== "" && CopyViewController.hasValidSerialNumber(page.shownUserSetId)
-                      ? qsTr("QUILO 3, S/N: %1 - SW: %2").arg(CopyViewController.getSerialNumberById(page.shownUserSetId))
-                                                         .arg(CopyViewController.getSoftwareRevById(page.shownUserSetId))
-                      : ""
+                text: (page.shownUserSetId !== "" && CopyViewController.hasValidSerialNumber(page.shownUserSetId)
+                       ? qsTr("QUILO 3, S/N: %1 - SW: %2").arg(CopyViewController.getSerialNumberById(page.shownUserSetId))
+                                                          .arg(CopyViewController.getSoftwareRevById(page.shownUserSetId))
+                       : "") + TranslationService.updateString
             }
             Flickable {
                 anchors { left: parent.left; right: parent.right; top: deviceLine.bottom; bottom: buttons.top; topMargin: 10; bottomMargin: 10 }

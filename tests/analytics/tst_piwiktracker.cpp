@@ -66,6 +66,24 @@ private slots:
                  first.getClientId());
         const PiwikTracker second(nullptr, m_responder.baseUrl(), 14, QString());
         QCOMPARE(second.getClientId(), first.getClientId());
+        // Kept where QSettings keeps the application's own settings, owner-only.
+        QCOMPARE(PiwikTracker::clientIdStoreFile(), QSettings().fileName());
+        QCOMPARE(TestEnvironment::modeOf(PiwikTracker::clientIdStoreFile()), 0600);
+        // An id kept there before is read as it was written.
+        {
+            QSettings before;
+            before.setValue(QLatin1String(PiwikTracker::ClientIdKey),
+                            QStringLiteral("0123456789abcdef"));
+            before.setValue(QStringLiteral("Other/Key"), QStringLiteral("kept"));
+        }
+        QCOMPARE(PiwikTracker(nullptr, m_responder.baseUrl(), 14, QString()).getClientId(),
+                 QStringLiteral("0123456789abcdef"));
+        // A new id goes in beside the store's other keys.
+        QSettings().remove(QLatin1String(PiwikTracker::ClientIdKey));
+        const PiwikTracker third(nullptr, m_responder.baseUrl(), 14, QString());
+        QCOMPARE(QSettings().value(QLatin1String(PiwikTracker::ClientIdKey)).toString(),
+                 third.getClientId());
+        QCOMPARE(QSettings().value(QStringLiteral("Other/Key")).toString(), QStringLiteral("kept"));
         QVERIFY(first.userAgent().startsWith(QLatin1String("Mozilla/5.0 (")));
         QVERIFY(first.userAgent().endsWith(QLatin1String(") PiwikTracker/0.1 (Qt/5.15.16 )")));
     }

@@ -235,6 +235,72 @@ private slots:
         }
     }
 
+    // Downloaded whole, a chronicle file that cannot be filed into the user's generator folder
+    // (the disk is full there) ends the request as a failed download does: one error line
+    // naming the file and why, the page told, nothing more fetched.
+    void chronicleThatCannotBeFiled_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<QString>("generatorChrono"); // the generator's chronicle files kept
+        QTest::addColumn<QString>("failing"); // the name the error line names
+
+        const int oldGenerator = GeneratorSim::OldProtocolVersion;
+        const int newGenerator = GeneratorSim::NewProtocolVersion;
+        QTest::newRow("event archive, new generator") << newGenerator << "*"
+                                                      << ".flex ";
+        QTest::newRow("event archive, old generator") << oldGenerator << "*.flex.zip"
+                                                      << ".flex ";
+        QTest::newRow("totals file, new generator") << newGenerator << "*.fix"
+                                                    << ".fix ";
+        QTest::newRow("totals file, old generator") << oldGenerator << "*.fix"
+                                                    << ".fix ";
+    }
+
+    void chronicleThatCannotBeFiled()
+    {
+        QFETCH(int, version);
+        QFETCH(QString, generatorChrono);
+        QFETCH(QString, failing);
+        if (generatorChrono != QLatin1String("*"))
+            keepGeneratorChrono(generatorChrono);
+        login();
+        connectGenerator(version);
+
+        const QString root = FileSystem::getUserFolderPath(
+            folderName(), QStringLiteral("device_dataFiles/QUILO3/chrono"));
+        QVERIFY(!root.isEmpty());
+        SmallDisk disk(root, 256);
+        if (!disk.isMounted())
+            QSKIP(qPrintable(QStringLiteral("no small disk to fill: ") + disk.reason()));
+        const QString generatorFolder = root + QStringLiteral("/QUILO3 100234");
+        QVERIFY(QDir().mkpath(generatorFolder));
+        QVERIFY(disk.fill());
+
+        ChronoViewController &chrono = m_manager->chronoViewController();
+        QSignalSpy failed(&chrono, &ChronoViewController::dataRequestFailed);
+        TestLog::clear();
+        m_sims->log().clear();
+
+        chrono.getQuilo3ChronoListOrFiles();
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, kWait);
+        QVERIFY(!chrono.chronoFlexAwaited());
+        QVERIFY(!chrono.chronoFixAwaited());
+        // Whatever else arrives for the ended request changes nothing.
+        QTest::qWait(300);
+        QCOMPARE(failed.count(), 1);
+
+        // One error line, naming the file and why.
+        const QStringList errors = TestLog::lines().filter(QStringLiteral("ERROR"));
+        const QStringList why = errors.filter(QStringLiteral("No space left on device"));
+        QVERIFY2(why.size() == 1 && why.constFirst().contains(failing)
+                     && errors.filter(QStringLiteral("ChronoViewController")).isEmpty(),
+                 qPrintable(errors.join(QLatin1Char('\n'))));
+        // Nothing filed, not even in part.
+        QCOMPARE(QDir(generatorFolder).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(m_manager->communicationController().quilo3Server()->downloadQueue(),
+                 QStringList());
+    }
+
     // Cancelled after its first file and asked again, a request fetches each of its files
     // once: nothing queued for the first request is asked for after the cancel.
     void cancelledRequestFetchesNothingMore_data()

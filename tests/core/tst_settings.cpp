@@ -5,6 +5,7 @@
 #include "TestLog.h"
 #include "TestMain.h"
 
+#include "analytics/PiwikTracker.h"
 #include "core/FileSystem.h"
 #include "core/Settings.h"
 #include "core/SettingsFormat.h"
@@ -25,6 +26,9 @@ OSTREL_PRIVATE_MOUNTS;
 namespace {
 
 using Map = SettingsFiles::Values;
+
+// Stands for the tracker's client id store in the tables of settings files.
+const QString kTrackerStore = QStringLiteral("tracker");
 
 void writeSettings(const QString &path, const Map &values)
 {
@@ -278,6 +282,9 @@ void TestSettings::linkedFileIsReplacedNotFollowed_data()
     QTest::newRow("user settings") << "UserSettings.ini"
                                    << "UserSettings/Probe"
                                    << "UserSettings.ini";
+    // The tracker keeps the client id it made the first time.
+    QTest::newRow("tracker's client id")
+        << kTrackerStore << PiwikTracker::ClientIdKey << kTrackerStore;
 }
 
 // A settings file replaced by a link to a file of the user's own elsewhere: the link is read
@@ -290,11 +297,15 @@ void TestSettings::linkedFileIsReplacedNotFollowed()
     QFETCH(QString, written);
     const QString user = QStringLiteral("linked");
     FileSystem::createUserFolders(user);
+    const bool tracker = linked == kTrackerStore;
     const auto pathOf = [this, user](const QString &file) {
+        if (file == kTrackerStore)
+            return PiwikTracker::clientIdStoreFile();
         return file == QLatin1String("UserSettings.ini") ? FileSystem::getUserSettingsPath(user)
                                                          : m_copies + QLatin1Char('/') + file;
     };
     const QString path = pathOf(linked);
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
     QFile::remove(path);
 
     QTemporaryDir outside;
@@ -311,8 +322,13 @@ void TestSettings::linkedFileIsReplacedNotFollowed()
     QVERIFY(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData())
             == 0);
 
+    QString expected = QStringLiteral("second");
     const auto setValue = [&](const QString &value) {
-        if (linked == QLatin1String("UserSettings.ini")) {
+        if (tracker) {
+            const PiwikTracker made(nullptr, QUrl(), 14, QString());
+            if (value == QLatin1String("first"))
+                expected = made.getClientId();
+        } else if (linked == QLatin1String("UserSettings.ini")) {
             UserSettings settings(user);
             settings.setValue(key, value);
         } else {
@@ -321,6 +337,8 @@ void TestSettings::linkedFileIsReplacedNotFollowed()
         }
     };
     const auto readValue = [&] {
+        if (tracker)
+            return PiwikTracker(nullptr, QUrl(), 14, QString()).getClientId();
         if (linked == QLatin1String("UserSettings.ini"))
             return UserSettings(user).value(key, QStringLiteral("<missing>")).toString();
         return Settings(m_templates, m_copies).getValue(key, QStringLiteral("<missing>"));
@@ -331,8 +349,10 @@ void TestSettings::linkedFileIsReplacedNotFollowed()
     QCOMPARE(TestFiles::contents(target), own);
     QCOMPARE(TestEnvironment::modeOf(target), 0644);
     QCOMPARE(QFileInfo(target).lastModified(), stamp);
-    QCOMPARE(readValue(), QStringLiteral("second"));
-    QCOMPARE(readBack(pathOf(written), key), QStringLiteral("second"));
+    QCOMPARE(readValue(), expected);
+    QCOMPARE(tracker ? QSettings(pathOf(written), QSettings::IniFormat).value(key).toString()
+                     : readBack(pathOf(written), key),
+             expected);
     const QFileInfo writtenFile(pathOf(written));
     QVERIFY(writtenFile.isFile() && !writtenFile.isSymLink());
     QCOMPARE(TestEnvironment::modeOf(pathOf(written)), 0600);

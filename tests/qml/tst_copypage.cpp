@@ -147,6 +147,13 @@ public:
     {
         loadSets(count, groups, 1, true);
     }
+    // The same, the sets made by the generator of that serial number.
+    Q_INVOKABLE void loadFromGenerator(int count, int groups, const QString &serial)
+    {
+        m_serial = serial;
+        loadSets(count, groups, 1, false);
+        m_serial.clear();
+    }
     Q_INVOKABLE QString serverTemplateId() const
     {
         const QList<UserSet *> sets
@@ -239,6 +246,9 @@ private:
             allGroups += QString(group).replace(QStringLiteral("Name=\"G1\""),
                                                 QStringLiteral("Name=\"G%1\"").arg(g + 1));
         document.replace(start, end - start, allGroups);
+        if (!m_serial.isEmpty())
+            document.replace(QStringLiteral("Seriennummer=\"S1\""),
+                             QStringLiteral("Seriennummer=\"%1\"").arg(m_serial));
         for (int i = 0; i < count; ++i) {
             QFile file(folder + QStringLiteral("/Mine%1.xml").arg(i + 1));
             if (file.open(QIODevice::WriteOnly))
@@ -255,6 +265,7 @@ private:
     CopyViewController *m_copy;
     UserSetStorage *m_storage;
     QString m_document;
+    QString m_serial;
 };
 
 class Setup : public QObject

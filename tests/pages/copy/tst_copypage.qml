@@ -211,7 +211,7 @@ Item {
                                          : centerIn(byY(visibleNamed(entry, "editProgramEntry")).pop())
         }
 
-        function open(count, groups, programs, withServerTemplate) {
+        function open(count, groups, programs, withServerTemplate, serial) {
             dialogLoader.source = ""
             dialogLoader.closed = []
             root.shown = []
@@ -225,6 +225,8 @@ Item {
             CopyViewController.setServerViewSelected(false)
             if (withServerTemplate)
                 Fixture.loadWithServerTemplate(count, groups)
+            else if (serial)
+                Fixture.loadFromGenerator(count, groups, serial)
             else
                 Fixture.loadWithPrograms(count, groups, programs || 1)
             pageLoader.source = "qrc:/Gui/Pages/CopyPage.qml"
@@ -235,10 +237,28 @@ Item {
         }
 
         function cleanup() {
+            TranslationService.updateString = ""
             root.switchDialogs = false
             synchronizeLoader.active = false
             pageLoader.source = ""
             dialogLoader.source = ""
+        }
+
+        // The texts of the shown set follow a change of language: each is evaluated anew with
+        // the translation service's update string.
+        function test_shownSetFollowsTheLanguage_data() {
+            return [
+                { tag: "device line", name: "deviceLine", text: "QUILO 3, S/N: 100234 - SW: 1.5.0" },
+                { tag: "edit button", name: "editButton", text: "Bearbeiten" },
+            ]
+        }
+        function test_shownSetFollowsTheLanguage(data) {
+            var page = open(1, 1, 1, false, "100234")
+            var item = named(page, data.name)
+            compare(visibleNamed(page, data.name).length, 1)
+            compare(item.text, data.text)
+            TranslationService.updateString = " "
+            compare(item.text, data.text + " ")
         }
 
         function test_synchronizationTakesEveryClickAndKey() {
