@@ -189,7 +189,8 @@ bool ChronoViewController::importChronoFile(const QString &pathname)
     if (pathname.isEmpty())
         return false;
     // A file that answers the data request ends it when it cannot be filed, as one that could
-    // not be downloaded does; the page's own import leaves the request alone.
+    // not be downloaded does; the page's own import leaves the request alone and tells the
+    // page instead.
     bool answersRequest = false;
     bool filed = true;
     if (pathname.endsWith(QLatin1String(".fix"))) {
@@ -206,9 +207,18 @@ bool ChronoViewController::importChronoFile(const QString &pathname)
         answersRequest = m_chronoFlexAwaited;
         setChronoFlexAwaited(false);
         filed = importArchive(pathname);
+    } else {
+        Logger::error(QStringLiteral("ChronoViewController::importChronoFile: not a chronicle "
+                                     "file (.fix, .flex or .zip): ")
+                      + pathname);
+        filed = false;
     }
-    if (!filed && answersRequest)
-        downloadFailed();
+    if (!filed) {
+        if (answersRequest)
+            downloadFailed();
+        else
+            emit importFailed();
+    }
     endKeepAwakeWhenNothingAwaited();
     // The mobile platform's mail inbox is emptied after an import; the desktop has none.
     return true;
@@ -247,7 +257,9 @@ bool ChronoViewController::importArchive(const QString &path)
     if (source.absoluteDir().canonicalPath() == QDir(parent).canonicalPath())
         QFile::remove(source.absoluteFilePath());
     keepUnreadableArchives(unreadable, parent);
-    return filed;
+    // An archive that cannot be read at all filed nothing; an unreadable one inside it is only
+    // kept, its readable neighbours being filed.
+    return filed && !unreadable.contains(copy);
 }
 
 void ChronoViewController::keepUnreadableArchives(const QStringList &archives,

@@ -66,6 +66,8 @@ signals:
     void dataRequestChanged();
     // A file of the data request could not be written or filed; the request has ended.
     void dataRequestFailed();
+    // A file the user chose to import was not filed, or not wholly (an ERROR line says why).
+    void importFailed();
     void exportFinished(ExportStatusEnum::ExportStatus status);
     // Filing selected a file of its generator folder: the page shows that file's view.
     void filedFileSelected(bool fixFile);

@@ -99,6 +99,11 @@ Rectangle {
                 page.showDialog("InformationDialog", [qsTr("Fehler") + TranslationService.updateString,
                                                       qsTr("Es ist ein Fehler bei der Datenübertragung aufgetreten.") + TranslationService.updateString])
         }
+        function onImportFailed() {
+            if (page.showDialog)
+                page.showDialog("InformationDialog", [qsTr("Fehler") + TranslationService.updateString,
+                                                      qsTr("Die Datei konnte nicht importiert werden.") + TranslationService.updateString])
+        }
     }
     Connections {
         target: page.controller ? page.controller.folderModel : null

@@ -316,6 +316,10 @@
         <source>Es ist ein Fehler bei der Datenübertragung aufgetreten.</source>
         <translation>Es ist ein Fehler bei der Datenübertragung aufgetreten.</translation>
     </message>
+    <message>
+        <source>Die Datei konnte nicht importiert werden.</source>
+        <translation>Die Datei konnte nicht importiert werden.</translation>
+    </message>
 </context>
 <context>
     <name>ContactMailPage</name>

@@ -316,6 +316,10 @@
         <source>Es ist ein Fehler bei der Datenübertragung aufgetreten.</source>
         <translation>There was an error during file transfer.</translation>
     </message>
+    <message>
+        <source>Die Datei konnte nicht importiert werden.</source>
+        <translation>The file could not be imported.</translation>
+    </message>
 </context>
 <context>
     <name>ContactMailPage</name>

@@ -34,16 +34,33 @@ public:
     Q_INVOKABLE QString getChronoFiles(const QString &) const { return next; }
 };
 
+// The main window's dialog loader: what the page asked to show, as "name: parameters".
+class DialogRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    QStringList shown;
+    Q_INVOKABLE void showDialog(const QString &name, const QVariant &parameters = QVariant())
+    {
+        shown << name + QStringLiteral(": ") + parameters.toStringList().join(QLatin1Char('|'));
+    }
+};
+
 // The page in a window as the main window's module loader shows it: built when the chronicle
 // module is chosen, gone while another module is shown.
 class PageHost
 {
 public:
-    explicit PageHost(ChronoViewController &controller, QObject *fileSelector = nullptr)
+    explicit PageHost(ChronoViewController &controller, QObject *fileSelector = nullptr,
+                      QObject *dialogLoader = nullptr)
     {
         if (fileSelector)
             m_engine.rootContext()->setContextProperty(QStringLiteral("FileSelectorService"),
                                                        fileSelector);
+        if (dialogLoader)
+            m_engine.rootContext()->setContextProperty(QStringLiteral("dialogLoader"),
+                                                       dialogLoader);
         m_translation.insert(QStringLiteral("updateString"), QString());
         m_engine.rootContext()->setContextProperty(QStringLiteral("TranslationService"),
                                                    &m_translation);
@@ -378,6 +395,51 @@ private slots:
         controller.applyRestoreValues();
         QCOMPARE(restored.count(), 2);
         QCOMPARE(restored.last().first().toMap().value("isFixSelected"), QVariant(fixShown));
+        QVERIFY2(QmlProblems::list().isEmpty(), qPrintable(QmlProblems::list().join('\n')));
+    }
+
+    // An import that files nothing says so in a dialog, once per try; the next import that
+    // files its file shows it as ever, with no dialog.
+    void failedImportIsReported_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("unreadable archive") << "QUILO3_100234.flex.zip" << QByteArray("PK no zip");
+        QTest::newRow("not a chronicle file") << "notes.txt" << QByteArray("notes\n");
+    }
+    void failedImportIsReported()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QDir(FileSystem::getUsersFolderPath()).removeRecursively();
+        FileSystem::createUserFolders(kUser);
+        ChronoViewController controller(nullptr, nullptr);
+        controller.setUserDirectory(kUser);
+        QTemporaryDir outside;
+        QVERIFY(FileSystem::saveByteArrayToFile(outside.filePath(name), bytes));
+        QVERIFY(FileSystem::saveByteArrayToFile(outside.filePath("QUILO3_100234_1.flex"),
+                                                "header\nERR_MSG;250501_101542123;13;1\n"));
+
+        FileChoice choice;
+        DialogRecorder dialogs;
+        PageHost host(controller, &choice, &dialogs);
+        QVERIFY(host.ready());
+        QTRY_VERIFY(host.page());
+        const QString failed
+            = QStringLiteral("InformationDialog: Fehler|Die Datei konnte nicht importiert werden.");
+        choice.next = outside.filePath(name);
+        host.click(host.child(QStringLiteral("importButton")));
+        QCOMPARE(dialogs.shown, QStringList{failed});
+        host.click(host.child(QStringLiteral("importButton")));
+        QCOMPARE(dialogs.shown, QStringList({failed, failed}));
+        QCOMPARE(host.page()->property("shownFile").toString(), QString());
+
+        choice.next = outside.filePath("QUILO3_100234_1.flex");
+        host.click(host.child(QStringLiteral("importButton")));
+        QTRY_COMPARE(host.page()->property("shownFile").toString(),
+                     controller.chronoRoot() + "/QUILO3 100234/QUILO3_100234_1.flex");
+        QTRY_COMPARE(host.text(QStringLiteral("eventCount")), QStringLiteral("Einträge: 1"));
+        QCOMPARE(dialogs.shown.size(), 2);
         QVERIFY2(QmlProblems::list().isEmpty(), qPrintable(QmlProblems::list().join('\n')));
     }
 

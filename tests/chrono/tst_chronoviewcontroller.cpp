@@ -643,6 +643,64 @@ private slots:
             "ERROR ChronoViewController::processFlexFiles: refused generator folder name <>"));
     }
 
+    // A file the user imports that is not filed tells the page, once, with an ERROR line that
+    // says why; it ends no data request. A file that is filed tells nothing.
+    void ownImportThatIsNotFiledIsReported_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("diskFull");
+        QTest::addColumn<QString>("why"); // empty: filed, nothing reported
+
+        const QByteArray archive = testArchiveBytes({{"QUILO3_100234_1.flex", eventFile("P_ON")}});
+        QTest::newRow("event file") << "QUILO3_100234_1.flex" << eventFile("P_ON") << false << "";
+        QTest::newRow("archive") << "QUILO3_100234.flex.zip" << archive << false << "";
+        QTest::newRow("unreadable archive")
+            << "QUILO3_100234.flex.zip" << archive.left(archive.size() / 2) << false
+            << "archive cannot be read";
+        QTest::newRow("not a chronicle file")
+            << "notes.txt" << QByteArray("notes\n") << false << "not a chronicle file";
+        QTest::newRow("unusable folder name")
+            << "..x_y.flex" << eventFile("P_ON") << false << "refused generator folder name";
+        QTest::newRow("event file, disk full")
+            << "QUILO3_100234_1.flex" << eventFile("P_ON") << true << "No space left on device";
+        QTest::newRow("totals file, disk full")
+            << "QUILO3_100234.fix" << QByteArray("SYS_VER;1.5\n") << true
+            << "No space left on device";
+    }
+
+    void ownImportThatIsNotFiledIsReported()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, diskFull);
+        QFETCH(QString, why);
+        std::unique_ptr<SmallDisk> disk;
+        if (diskFull) {
+            QVERIFY(FileSystem::createDirectory(root()));
+            disk = std::make_unique<SmallDisk>(root(), 256);
+            if (!disk->isMounted())
+                QSKIP(qPrintable(QStringLiteral("no small disk to fill: ") + disk->reason()));
+            QVERIFY(disk->fill());
+        }
+        const QString path = outside(name, bytes);
+        QVERIFY(!path.isEmpty());
+        QSignalSpy importFailed(m_controller.get(), &ChronoViewController::importFailed);
+        QSignalSpy requestFailed(m_controller.get(), &ChronoViewController::dataRequestFailed);
+        TestLog::clear();
+
+        QVERIFY(m_controller->importChronoFile(path));
+        QCOMPARE(requestFailed.count(), 0);
+        const QStringList errors = TestLog::entries().filter(QStringLiteral("ERROR"));
+        if (why.isEmpty()) {
+            QCOMPARE(importFailed.count(), 0);
+            QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+            return;
+        }
+        QCOMPARE(importFailed.count(), 1);
+        QVERIFY2(!errors.filter(why).isEmpty(), qPrintable(errors.join('\n')));
+    }
+
     void deleting()
     {
         const QString folder = root() + "/QUILO3 100234";

@@ -59,6 +59,7 @@ TestCase {
             signal dataRequestChanged()
             signal filedFileSelected(bool fixFile)
             signal dataRequestFailed()
+            signal importFailed()
             function setRestoreValue(key, value) { testCase.record("restore " + key + "=" + value) }
             function cancelDataRequest() { testCase.record("cancelDataRequest") }
             function getQuilo3ChronoListOrFiles() { testCase.record("getQuilo3ChronoListOrFiles") }
