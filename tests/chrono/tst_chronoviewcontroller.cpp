@@ -644,28 +644,37 @@ private slots:
     }
 
     // A file the user imports that is not filed tells the page, once, with an ERROR line that
-    // says why; it ends no data request. A file that is filed tells nothing.
+    // says why; it ends no data request. One that answers the data request ends it instead. A
+    // file that is filed tells nothing.
     void ownImportThatIsNotFiledIsReported_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("diskFull");
+        QTest::addColumn<bool>("requested"); // the data request awaits the file
         QTest::addColumn<QString>("why"); // empty: filed, nothing reported
 
         const QByteArray archive = testArchiveBytes({{"QUILO3_100234_1.flex", eventFile("P_ON")}});
-        QTest::newRow("event file") << "QUILO3_100234_1.flex" << eventFile("P_ON") << false << "";
-        QTest::newRow("archive") << "QUILO3_100234.flex.zip" << archive << false << "";
+        QTest::newRow("event file")
+            << "QUILO3_100234_1.flex" << eventFile("P_ON") << false << false << "";
+        QTest::newRow("archive") << "QUILO3_100234.flex.zip" << archive << false << false << "";
         QTest::newRow("unreadable archive")
-            << "QUILO3_100234.flex.zip" << archive.left(archive.size() / 2) << false
+            << "QUILO3_100234.flex.zip" << archive.left(archive.size() / 2) << false << false
+            << "archive cannot be read";
+        QTest::newRow("unreadable archive, requested")
+            << "QUILO3_100234.flex.zip" << archive.left(archive.size() / 2) << false << true
             << "archive cannot be read";
         QTest::newRow("not a chronicle file")
-            << "notes.txt" << QByteArray("notes\n") << false << "not a chronicle file";
-        QTest::newRow("unusable folder name")
-            << "..x_y.flex" << eventFile("P_ON") << false << "refused generator folder name";
-        QTest::newRow("event file, disk full")
-            << "QUILO3_100234_1.flex" << eventFile("P_ON") << true << "No space left on device";
+            << "notes.txt" << QByteArray("notes\n") << false << false << "not a chronicle file";
+        QTest::newRow("unusable folder name") << "..x_y.flex" << eventFile("P_ON") << false << false
+                                              << "refused generator folder name";
+        QTest::newRow("event file, disk full") << "QUILO3_100234_1.flex" << eventFile("P_ON")
+                                               << true << false << "No space left on device";
         QTest::newRow("totals file, disk full")
-            << "QUILO3_100234.fix" << QByteArray("SYS_VER;1.5\n") << true
+            << "QUILO3_100234.fix" << QByteArray("SYS_VER;1.5\n") << true << false
+            << "No space left on device";
+        QTest::newRow("totals file, disk full, requested")
+            << "QUILO3_100234.fix" << QByteArray("SYS_VER;1.5\n") << true << true
             << "No space left on device";
     }
 
@@ -674,6 +683,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
         QFETCH(bool, diskFull);
+        QFETCH(bool, requested);
         QFETCH(QString, why);
         std::unique_ptr<SmallDisk> disk;
         if (diskFull) {
@@ -687,17 +697,19 @@ private slots:
         QVERIFY(!path.isEmpty());
         QSignalSpy importFailed(m_controller.get(), &ChronoViewController::importFailed);
         QSignalSpy requestFailed(m_controller.get(), &ChronoViewController::dataRequestFailed);
+        if (requested)
+            m_controller->getQuilo3ChronoListOrFiles();
         TestLog::clear();
 
         QVERIFY(m_controller->importChronoFile(path));
-        QCOMPARE(requestFailed.count(), 0);
+        QCOMPARE(requestFailed.count(), why.isEmpty() || !requested ? 0 : 1);
         const QStringList errors = TestLog::entries().filter(QStringLiteral("ERROR"));
         if (why.isEmpty()) {
             QCOMPARE(importFailed.count(), 0);
             QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
             return;
         }
-        QCOMPARE(importFailed.count(), 1);
+        QCOMPARE(importFailed.count(), requested ? 0 : 1);
         QVERIFY2(!errors.filter(why).isEmpty(), qPrintable(errors.join('\n')));
     }
 
