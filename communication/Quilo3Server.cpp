@@ -67,8 +67,10 @@ Quilo3Server::Quilo3Server(std::unique_ptr<INativeFunctionsWrapper> hooks, QObje
             &Quilo3Server::onBinaryMessageReceived);
     // Requests made before a drop are never answered.
     connect(m_client.get(), &WebSocketClient::isProtocolConnectedChanged, this, [this] {
-        if (!isConnected())
-            m_userSetLists = m_chronoLists = ListRequests();
+        if (!isConnected()) {
+            m_userSetLists.clear();
+            m_chronoLists.clear();
+        }
     });
 }
 
@@ -143,20 +145,25 @@ void Quilo3Server::connectToHost(const QString &host, const QString &port, bool 
         m_client->connectToHostUnencrypted(name, host, port);
 }
 
-void Quilo3Server::send(const QByteArray &record)
+bool Quilo3Server::send(const QByteArray &record)
 {
-    if (m_client)
-        m_client->sendMessage(record);
+    return m_client && m_client->sendMessage(record);
 }
 
 void Quilo3Server::requestUserSet()
 {
+    sendUserSetRequest(ListRequest::Wanted);
+}
+
+void Quilo3Server::sendUserSetRequest(ListRequest kind)
+{
     if (!m_client)
         return;
     const int type = isNewGenerator() ? Protocol::GET_USERSET_LIST : Protocol::GET_USERSET;
-    if (isNewGenerator())
-        ++m_userSetLists.pending;
-    send(GetRequest(nextMessageId(), false, type, 0, QStringLiteral("")).toByteArray());
+    // Only a request the generator got is answered.
+    if (send(GetRequest(nextMessageId(), false, type, 0, QStringLiteral("")).toByteArray())
+        && isNewGenerator())
+        m_userSetLists.append(kind);
 }
 
 void Quilo3Server::requestChronoListOrFiles()
@@ -164,9 +171,9 @@ void Quilo3Server::requestChronoListOrFiles()
     if (!m_client)
         return;
     const int type = isNewGenerator() ? Protocol::GET_CHRONO_LIST : Protocol::GET_CHRONO_FILES;
-    if (isNewGenerator())
-        ++m_chronoLists.pending;
-    send(GetRequest(nextMessageId(), false, type, 0, QStringLiteral("")).toByteArray());
+    if (send(GetRequest(nextMessageId(), false, type, 0, QStringLiteral("")).toByteArray())
+        && isNewGenerator())
+        m_chronoLists.append(ListRequest::Wanted);
 }
 
 void Quilo3Server::requestDeviceInformation()
@@ -226,7 +233,8 @@ void Quilo3Server::afterFileUpload(int type)
     // The generator's stored set comes back into the local downloads: a new generator
     // answers with a list that the dispatch queues, an old one pushes the set whole.
     if (type == Protocol::USERSET)
-        QTimer::singleShot(m_requestAfterUploadDelay, this, &Quilo3Server::requestUserSet);
+        QTimer::singleShot(m_requestAfterUploadDelay, this,
+                           &Quilo3Server::requestUserSetAfterUpload);
 }
 
 void Quilo3Server::deleteFileUpload()
@@ -316,18 +324,31 @@ void Quilo3Server::onDownloadFileReceived(const FileTransfer &msg)
     emit fileReceived(msg);
 }
 
+QList<Quilo3Server::ListRequest> *Quilo3Server::listRequestsOf(int listFileType)
+{
+    if (listFileType == Protocol::LIST_USERSETS)
+        return &m_userSetLists;
+    if (listFileType == Protocol::LIST_DEVICEFILES)
+        return &m_chronoLists;
+    return nullptr;
+}
+
 bool Quilo3Server::takeFileList(int listFileType)
 {
-    ListRequests *requests = listFileType == Protocol::LIST_USERSETS ? &m_userSetLists
-        : listFileType == Protocol::LIST_DEVICEFILES                 ? &m_chronoLists
-                                                                     : nullptr;
+    QList<ListRequest> *requests = listRequestsOf(listFileType);
     // A list nobody is known to have asked for is taken, as always.
-    if (!requests || requests->pending == 0)
+    if (!requests || requests->isEmpty())
         return true;
-    --requests->pending;
-    if (requests->stale == 0)
+    // The generator may leave a request unanswered, so the answers cannot be matched to the
+    // requests by their order: a request that waits takes the list, whichever it answers.
+    const auto wanted = std::find_if(requests->begin(), requests->end(), [](ListRequest request) {
+        return request != ListRequest::GivenUp;
+    });
+    if (wanted != requests->end()) {
+        requests->erase(wanted);
         return true;
-    --requests->stale;
+    }
+    requests->removeFirst();
     Logger::info(origin("takeFileList")
                  + QStringLiteral("a file list for a request that has ended is not fetched"));
     return false;
@@ -347,13 +368,17 @@ void Quilo3Server::abandonDownloads(const QList<int> &fileTypes)
         Logger::info(
             origin("abandonDownloads")
             + QStringLiteral("%1 queued file(s) of an ended request dropped").arg(dropped));
-    // Lists still on their way for the request name files it no longer wants.
+    // Lists still on their way for the request name files it no longer wants; the set
+    // fetched back after an upload is nobody's to give up.
+    const auto giveUp = [](QList<ListRequest> &requests) {
+        std::replace(requests.begin(), requests.end(), ListRequest::Wanted, ListRequest::GivenUp);
+    };
     if (fileTypes.contains(Protocol::USERSET))
-        m_userSetLists.stale = m_userSetLists.pending;
+        giveUp(m_userSetLists);
     if (fileTypes.contains(Protocol::FILE_CHRONOFLEXZIP)
         || fileTypes.contains(Protocol::FILE_CHRONOFLEX)
         || fileTypes.contains(Protocol::FILE_CHRONOFIX))
-        m_chronoLists.stale = m_chronoLists.pending;
+        giveUp(m_chronoLists);
     if (m_download && fileTypes.contains(m_downloadFileType) && !m_downloadAbandoned) {
         m_downloadAbandoned = true;
         m_download->requestCancel();

@@ -3,6 +3,7 @@
 #include "communication/FileTransfer.h"
 #include "core/INativeFunctionsWrapper.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -79,11 +80,14 @@ public:
     QStringList downloadQueue() const { return m_downloadQueue; }
     // Gives up the downloads of a request that ended (cancelled or failed): the queued names of
     // these file types are dropped, and a running download of one of them is cancelled and
-    // its file, should it still arrive, is not passed on.
+    // its file, should it still arrive, is not passed on; the list requests of these kinds
+    // still unanswered are given up, but not the set fetched back after an upload.
     void abandonDownloads(const QList<int> &fileTypes);
-    // Called for each file list the generator sends (LIST_USERSETS or LIST_DEVICEFILES): false
-    // when it answers a list request made for a request that has been given up since, so
-    // that its names are not fetched. The generator answers its requests in order.
+    // Called for each file list the generator sends (LIST_USERSETS or LIST_DEVICEFILES). A
+    // list serves the oldest list request of its kind still wanted; it is false only when no
+    // request waits for it and requests given up since are still unanswered, so that the
+    // names a given-up request would have fetched are not fetched. A list nobody asked for
+    // is taken.
     bool takeFileList(int listFileType);
 
     void setDeviceData(const DeviceData &data);
@@ -143,9 +147,20 @@ private slots:
     void onBinaryMessageReceived(const QByteArray &byteArray);
 
 private:
+    // A list request the generator has been sent and not yet answered.
+    enum class ListRequest {
+        Wanted, // for a request that still waits for its files
+        AfterUpload, // the set fetched back after an upload: no page's cancel gives it up
+        GivenUp, // for a request that has ended since
+    };
+
+    void sendUserSetRequest(ListRequest kind);
+    void requestUserSetAfterUpload() { sendUserSetRequest(ListRequest::AfterUpload); }
+    QList<ListRequest> *listRequestsOf(int listFileType);
     void startUpload(const QString &remoteName, const QString &localPath, int fileType);
     void startNextDownload();
-    void send(const QByteArray &record);
+    // False when the client is missing or dropped the record.
+    bool send(const QByteArray &record);
     int nextMessageId() { return ++m_messageCounter; }
 
     std::unique_ptr<INativeFunctionsWrapper> m_hooks;
@@ -155,15 +170,9 @@ private:
     // The running download's file type, and whether its request has ended meanwhile.
     int m_downloadFileType = 0;
     bool m_downloadAbandoned = false;
-    // List requests still unanswered, and how many of the first of them were made for a
-    // request given up since; per kind of list.
-    struct ListRequests
-    {
-        int pending = 0;
-        int stale = 0;
-    };
-    ListRequests m_userSetLists;
-    ListRequests m_chronoLists;
+    // The list requests sent and not yet answered, oldest first, per kind of list.
+    QList<ListRequest> m_userSetLists;
+    QList<ListRequest> m_chronoLists;
     QStringList m_downloadQueue;
     DeviceData m_deviceData;
     DeviceData m_lastReceivedDeviceData;

@@ -202,18 +202,19 @@ void WebSocketClient::setProtocolConnected(bool connected)
     m_state->setProtocolConnected(connected);
 }
 
-void WebSocketClient::sendMessage(const QByteArray &message)
+bool WebSocketClient::sendMessage(const QByteArray &message)
 {
     if (!m_socketConnected) {
         Logger::warn(origin("sendMessage")
                      + QStringLiteral("The WebSocket to %1 is not connected!").arg(m_name));
-        return;
+        return false;
     }
     if (!m_socket.isValid()) {
         Logger::info(origin("sendMessage") + QStringLiteral("Websocket is not ready before send"));
-        return;
+        return false;
     }
     m_socket.sendBinaryMessage(message);
+    return true;
 }
 
 void WebSocketClient::onWebsocketConnected()

@@ -83,7 +83,8 @@ signals:
     void sslErrors(QList<QSslError> errors);
 
 public slots:
-    void sendMessage(const QByteArray &message);
+    // False when the message was dropped because the socket cannot take it (logged).
+    bool sendMessage(const QByteArray &message);
 
 private slots:
     void onWebsocketConnected();

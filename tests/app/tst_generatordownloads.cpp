@@ -6,7 +6,9 @@
 #include "TestMain.h"
 
 #include "app/Manager.h"
+#include "communication/GetRequest.h"
 #include "communication/ProtocolTypes.h"
+#include "communication/Quilo3DeviceInformation.h"
 #include "core/FileSystem.h"
 #include "core/Settings.h"
 #include "core/UserSetTypeEnum.h"
@@ -15,6 +17,7 @@
 #include "tools/sim/RecordLog.h"
 #include "tools/sim/SimDataFolder.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -42,9 +45,11 @@ QStringList askedFor(const QStringList &lines)
     return names;
 }
 
-// The file type a chronicle file is fetched as.
+// The file type a generator's file is fetched as.
 int kindOf(const QString &name)
 {
+    if (name.endsWith(QLatin1String(".xml")))
+        return Protocol::USERSET;
     if (name.endsWith(QLatin1String(".flex.zip")))
         return Protocol::FILE_CHRONOFLEXZIP;
     if (name.endsWith(QLatin1String(".flex")))
@@ -374,6 +379,148 @@ private slots:
         for (const QString &name : chronoNames) {
             const int allowed = kindOf(name) == inFlight ? 2 : 1;
             QVERIFY2(after.count(name) >= 1 && after.count(name) <= allowed,
+                     qPrintable(name + ": " + after.join(' ')));
+        }
+    }
+
+    // Cancelled while its first list request is unanswered (and stays so), is answered only
+    // after the cancel, or was answered before it, and then asked again or not: the request
+    // asked again gets its files, the cancelled one fetches nothing more.
+    void retryAfterCancelGetsItsFiles_data()
+    {
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<QString>("answered"); // the first list request
+        QTest::addColumn<bool>("retry");
+        for (const char *request : {"chrono", "contact"})
+            for (const char *answered : {"never", "late", "before the cancel"})
+                for (const bool retry : {true, false})
+                    QTest::addRow("%s, answered %s, %s", request, answered,
+                                  retry ? "asked again" : "not asked again")
+                        << request << answered << retry;
+    }
+
+    void retryAfterCancelGetsItsFiles()
+    {
+        QFETCH(QString, request);
+        QFETCH(QString, answered);
+        QFETCH(bool, retry);
+        const bool isContact = request == QLatin1String("contact");
+        login();
+        connectGenerator(GeneratorSim::NewProtocolVersion);
+        ContactViewController &contact = m_manager->contactViewController();
+        ChronoViewController &chrono = m_manager->chronoViewController();
+        Quilo3Server *generator = m_manager->communicationController().quilo3Server();
+        QSignalSpy contactFailed(&contact, &ContactViewController::dataRequestFailed);
+        QSignalSpy chronoFailed(&chrono, &ChronoViewController::dataRequestFailed);
+        QStringList names = m_sims->data().fileNames(
+            QLatin1String(SimDataFolder::GeneratorChrono),
+            {QStringLiteral("*.flex"), QStringLiteral("*.fix"), QStringLiteral("*.flex.zip")});
+        if (isContact)
+            names += m_sims->data().fileNames(QLatin1String(SimDataFolder::GeneratorUserSets),
+                                              {QStringLiteral("*.xml")});
+        QVERIFY(names.size() >= 2);
+
+        // The generator's list answers: the first one is swallowed, or every one is held
+        // back until released, in the order asked.
+        TestPeer &peer = m_sims->generator().peer();
+        const TestPeer::Handler answerOf = peer.fallbackHandler(Protocol::GET_REQUEST);
+        QVERIFY(answerOf);
+        const auto restore = qScopeGuard(
+            [&peer, answerOf] { peer.setFallbackHandler(Protocol::GET_REQUEST, answerOf); });
+        int listsAsked = 0;
+        bool holding = answered != QLatin1String("before the cancel");
+        QList<QByteArray> held;
+        peer.setFallbackHandler(Protocol::GET_REQUEST,
+                                [&](const QByteArray &record) -> QList<QByteArray> {
+                                    const GetRequest asked(record);
+                                    if (asked.GetRequestType != Protocol::GET_CHRONO_LIST
+                                        && asked.GetRequestType != Protocol::GET_USERSET_LIST)
+                                        return answerOf(record);
+                                    ++listsAsked;
+                                    if (!holding)
+                                        return answerOf(record);
+                                    if (answered == QLatin1String("never")) {
+                                        holding = false;
+                                        return {};
+                                    }
+                                    held += answerOf(record);
+                                    return {};
+                                });
+
+        const auto ask = [&] {
+            if (isContact)
+                contact.getQuilo3Data();
+            else
+                chrono.getQuilo3ChronoListOrFiles();
+        };
+        int cancelAt = -1;
+        int inFlight = 0;
+        const auto cancel = [&] {
+            cancelAt = m_sims->log().lines().size();
+            // A download already started has sent its request, which the generator may log
+            // only after this point.
+            inFlight = generator->fileDownloadType();
+            if (isContact)
+                contact.cancelDataRequest();
+            else
+                chrono.cancelDataRequest();
+            if (retry)
+                ask();
+        };
+        m_sims->log().clear();
+        if (answered == QLatin1String("before the cancel")) {
+            // Cancelled once the list has come and its first file is on its way.
+            const QMetaObject::Connection cancelling
+                = connect(generator, &Quilo3Server::fileDownloadIsActiveChanged, this, [&] {
+                      QTimer::singleShot(0, this, [&] {
+                          if (cancelAt < 0)
+                              cancel();
+                      });
+                  });
+            ask();
+            QTRY_VERIFY_WITH_TIMEOUT(cancelAt >= 0, kWait);
+            disconnect(cancelling);
+        } else {
+            ask();
+            QTRY_COMPARE_WITH_TIMEOUT(listsAsked, 1, kWait);
+            cancel();
+        }
+        if (answered == QLatin1String("late")) {
+            // The generator answers its requests in order: the cancelled one's list first.
+            QTRY_COMPARE_WITH_TIMEOUT(listsAsked, retry ? 2 : 1, kWait);
+            holding = false;
+            for (const QByteArray &list : qAsConst(held))
+                peer.push(list);
+        }
+
+        if (retry && isContact) {
+            QTRY_VERIFY_WITH_TIMEOUT(!contact.dataRequested(), kWait);
+            QVERIFY(QFileInfo::exists(contact.userSetPath()));
+            QVERIFY(QFileInfo::exists(contact.chronoFlexPath()));
+            QVERIFY(QFileInfo::exists(contact.chronoFixPath()));
+        } else if (retry) {
+            QTRY_VERIFY_WITH_TIMEOUT(!chrono.chronoFlexAwaited() && !chrono.chronoFixAwaited(),
+                                     kWait);
+        }
+        // Whatever the generator sent before this marker has been dealt with.
+        QSignalSpy marker(generator, &Quilo3Server::deviceDataChanged);
+        const GeneratorSim::DeviceInfo device = m_sims->generator().deviceInfo();
+        peer.push(Quilo3DeviceInformation(900, false, device.type, device.serialNumber, device.name,
+                                          device.softwareVersion)
+                      .toByteArray());
+        QTRY_VERIFY_WITH_TIMEOUT(!marker.isEmpty(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            generator->downloadQueue().isEmpty() && !generator->fileDownloadIsActive(), kWait);
+        QVERIFY(!contact.dataRequested());
+        QVERIFY(!chrono.chronoFlexAwaited() && !chrono.chronoFixAwaited());
+        QCOMPARE(contactFailed.count() + chronoFailed.count(), 0);
+
+        // Asked again, each file is fetched once; the cancelled request fetches nothing more.
+        const QStringList after = askedFor(m_sims->log().lines().mid(cancelAt));
+        for (const QString &name : qAsConst(names)) {
+            const int least = retry ? 1 : 0;
+            const int most = least + (kindOf(name) == inFlight ? 1 : 0);
+            QVERIFY2(after.count(name) >= least && after.count(name) <= most,
                      qPrintable(name + ": " + after.join(' ')));
         }
     }

@@ -66,6 +66,7 @@ private slots:
     void hostileQueuedNamesWriteNothing();
     void cancelEmptiesTheQueue();
     void abandonedRequestFetchesNothingMore();
+    void onlyListRequestsSentAndWantedAreAwaited();
     void uploadIsAcknowledgedRecordByRecord();
     void destroyingTheEndpointStopsItsTransfer();
     void serverRecords_data();
@@ -239,8 +240,8 @@ void TestEndpoints::hostileQueuedNamesWriteNothing()
 }
 
 // Giving up a request's downloads drops only the names of its kinds, cancels its running
-// download, and the list answers still on their way for it name nothing to fetch; lists
-// asked for afterwards are taken.
+// download, and the list answers still on their way for it name nothing to fetch; a list
+// asked for afterwards is served by the first answer, whichever request that answers.
 void TestEndpoints::abandonedRequestFetchesNothingMore()
 {
     m_peer->setReply(Protocol::GET_REQUEST, TestPeer::Reply::Silence);
@@ -265,18 +266,58 @@ void TestEndpoints::abandonedRequestFetchesNothingMore()
     generator.fileDownloadDoCancel();
 
     // Two chronicle lists and one user-set list asked for; the chronicle request is given up,
-    // then asked for once more.
+    // then asked for once more: the new request takes the first list, the two after it are
+    // the given-up requests' answers.
     generator.requestChronoListOrFiles();
     generator.requestChronoListOrFiles();
     generator.requestUserSet();
     generator.abandonDownloads({Protocol::FILE_CHRONOFIX});
     generator.requestChronoListOrFiles();
-    QVERIFY(!generator.takeFileList(Protocol::LIST_DEVICEFILES));
-    QVERIFY(!generator.takeFileList(Protocol::LIST_DEVICEFILES));
     QVERIFY(generator.takeFileList(Protocol::LIST_DEVICEFILES));
+    QVERIFY(!generator.takeFileList(Protocol::LIST_DEVICEFILES));
+    QVERIFY(!generator.takeFileList(Protocol::LIST_DEVICEFILES));
     QVERIFY(generator.takeFileList(Protocol::LIST_USERSETS));
     // A list nobody is known to have asked for is taken.
     QVERIFY(generator.takeFileList(Protocol::LIST_DEVICEFILES));
+}
+
+// A list request the client dropped (the connection was down) is never answered, so a
+// later request's list is not taken for its answer; the set fetched back after an upload
+// is not given up with a page's request.
+void TestEndpoints::onlyListRequestsSentAndWantedAreAwaited()
+{
+    m_peer->setReply(Protocol::GET_REQUEST, TestPeer::Reply::Silence);
+    const QString local = m_folder->filePath(QStringLiteral("local.xml"));
+    QVERIFY(FileSystem::saveByteArrayToFile(local, QByteArray(300, 'x')));
+    Quilo3Server generator;
+    generator.setRequestAfterUploadDelay(0);
+    QVERIFY(connectTo(generator, *m_peer));
+    m_peer->setProtocolVersion(6);
+    m_peer->push(Quilo3DeviceInformation(1, false, "t", "s", "n", "v").toByteArray());
+    QTRY_VERIFY(generator.isNewGenerator());
+
+    // The upload's own request, then a page's request, which the page gives up.
+    generator.uploadUserSet(QStringLiteral("1"), QStringLiteral("remote.xml"), local);
+    QTRY_VERIFY_WITH_TIMEOUT(requests(*m_peer).contains(getRequest(1)), kWait);
+    generator.requestUserSet();
+    generator.abandonDownloads({Protocol::USERSET});
+    QVERIFY(generator.takeFileList(Protocol::LIST_USERSETS));
+    QVERIFY(!generator.takeFileList(Protocol::LIST_USERSETS));
+    QVERIFY(generator.takeFileList(Protocol::LIST_USERSETS));
+
+    // Asked for while the generator is gone, given up, asked again once it is back.
+    const quint16 port = m_peer->port();
+    m_peer->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!generator.isConnected(), kWait);
+    generator.requestChronoListOrFiles();
+    generator.requestUserSet();
+    generator.abandonDownloads({Protocol::USERSET, Protocol::FILE_CHRONOFIX});
+    QVERIFY(m_peer->listen(port));
+    QVERIFY(connectTo(generator, *m_peer));
+    generator.requestChronoListOrFiles();
+    generator.requestUserSet();
+    QVERIFY(generator.takeFileList(Protocol::LIST_DEVICEFILES));
+    QVERIFY(generator.takeFileList(Protocol::LIST_USERSETS));
 }
 
 void TestEndpoints::cancelEmptiesTheQueue()

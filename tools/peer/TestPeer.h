@@ -80,6 +80,8 @@ public:
     // (a GetRequest that is not served chunked, a FileTransfer outside a chunked transfer,
     // any other command type but heartbeats).
     void setFallbackHandler(int commandType, Handler handler);
+    // The fallback handler set for this command type, or an empty one; a script can wrap it.
+    Handler fallbackHandler(int commandType) const { return m_fallbackHandlers.value(commandType); }
     void setAnswerHeartbeats(bool answer) { m_answerHeartbeats = answer; }
     // Every file record the peer sends (acknowledgements included) carries this FileType
     // or Filename; 0 or an empty text switches the override off.
