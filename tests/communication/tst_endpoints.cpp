@@ -66,6 +66,7 @@ private slots:
     void hostileQueuedNamesWriteNothing();
     void cancelEmptiesTheQueue();
     void abandonedRequestFetchesNothingMore();
+    void onlyListRequestsSentAndWantedAreAwaited_data();
     void onlyListRequestsSentAndWantedAreAwaited();
     void uploadIsAcknowledgedRecordByRecord();
     void destroyingTheEndpointStopsItsTransfer();
@@ -284,11 +285,17 @@ void TestEndpoints::abandonedRequestFetchesNothingMore()
 // A list request the client dropped (the connection was down) is never answered, so a
 // later request's list is not taken for its answer; the set fetched back after an upload
 // is not given up with a page's request.
+void TestEndpoints::onlyListRequestsSentAndWantedAreAwaited_data()
+{
+    QTest::addColumn<QString>("first"); // the request before the page's given-up one
+    QTest::newRow("fetched back after an upload") << "upload";
+    QTest::newRow("none; the page's sent while the generator is gone") << "gone";
+}
+
 void TestEndpoints::onlyListRequestsSentAndWantedAreAwaited()
 {
+    QFETCH(QString, first);
     m_peer->setReply(Protocol::GET_REQUEST, TestPeer::Reply::Silence);
-    const QString local = m_folder->filePath(QStringLiteral("local.xml"));
-    QVERIFY(FileSystem::saveByteArrayToFile(local, QByteArray(300, 'x')));
     Quilo3Server generator;
     generator.setRequestAfterUploadDelay(0);
     QVERIFY(connectTo(generator, *m_peer));
@@ -296,26 +303,32 @@ void TestEndpoints::onlyListRequestsSentAndWantedAreAwaited()
     m_peer->push(Quilo3DeviceInformation(1, false, "t", "s", "n", "v").toByteArray());
     QTRY_VERIFY(generator.isNewGenerator());
 
-    // The upload's own request, then a page's request, which the page gives up.
-    generator.uploadUserSet(QStringLiteral("1"), QStringLiteral("remote.xml"), local);
-    QTRY_VERIFY_WITH_TIMEOUT(requests(*m_peer).contains(getRequest(1)), kWait);
-    generator.requestUserSet();
-    generator.abandonDownloads({Protocol::USERSET});
-    QVERIFY(generator.takeFileList(Protocol::LIST_USERSETS));
-    QVERIFY(!generator.takeFileList(Protocol::LIST_USERSETS));
-    QVERIFY(generator.takeFileList(Protocol::LIST_USERSETS));
-
-    // Asked for while the generator is gone, given up, asked again once it is back.
-    const quint16 port = m_peer->port();
-    m_peer->close();
-    QTRY_VERIFY_WITH_TIMEOUT(!generator.isConnected(), kWait);
-    generator.requestChronoListOrFiles();
-    generator.requestUserSet();
-    generator.abandonDownloads({Protocol::USERSET, Protocol::FILE_CHRONOFIX});
-    QVERIFY(m_peer->listen(port));
-    QVERIFY(connectTo(generator, *m_peer));
-    generator.requestChronoListOrFiles();
-    generator.requestUserSet();
+    if (first == QLatin1String("upload")) {
+        const QString local = m_folder->filePath(QStringLiteral("local.xml"));
+        QVERIFY(FileSystem::saveByteArrayToFile(local, QByteArray(300, 'x')));
+        generator.uploadUserSet(QStringLiteral("1"), QStringLiteral("remote.xml"), local);
+        QTRY_VERIFY_WITH_TIMEOUT(requests(*m_peer).contains(getRequest(1)), kWait);
+        // A page's request, given up: the upload's own request takes the first list.
+        generator.requestUserSet();
+        generator.abandonDownloads({Protocol::USERSET});
+        QVERIFY(generator.takeFileList(Protocol::LIST_USERSETS));
+        QVERIFY(!generator.takeFileList(Protocol::LIST_USERSETS));
+    } else {
+        // Asked for while the generator is gone, given up, asked again once it is back.
+        const quint16 port = m_peer->port();
+        m_peer->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!generator.isConnected(), kWait);
+        generator.requestChronoListOrFiles();
+        generator.requestUserSet();
+        generator.abandonDownloads({Protocol::USERSET, Protocol::FILE_CHRONOFIX});
+        QVERIFY(m_peer->listen(port));
+        QVERIFY(connectTo(generator, *m_peer));
+        generator.requestChronoListOrFiles();
+        generator.requestUserSet();
+        QVERIFY(generator.takeFileList(Protocol::LIST_DEVICEFILES));
+        QVERIFY(generator.takeFileList(Protocol::LIST_USERSETS));
+    }
+    // Nothing else is awaited: the next lists are taken.
     QVERIFY(generator.takeFileList(Protocol::LIST_DEVICEFILES));
     QVERIFY(generator.takeFileList(Protocol::LIST_USERSETS));
 }
