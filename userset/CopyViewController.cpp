@@ -522,7 +522,9 @@ void CopyViewController::processUserSetSelection(const QString &userSetId)
         break;
     default:
         if (m_pendingId.isEmpty()) {
-            requestFromServer(set);
+            // Not asked for: the details show no other set in its place.
+            if (!requestFromServer(set))
+                clearDetailModels();
         } else {
             Logger::warn(origin("processUserSetSelection")
                          + QStringLiteral(": busy getting userSetId=%1 when %2 is requestet")
@@ -1185,8 +1187,16 @@ SelectedViewEnum::SelectedView CopyViewController::peekViewStack() const
 
 // Transfers
 
-void CopyViewController::requestFromServer(UserSet *set)
+bool CopyViewController::requestFromServer(UserSet *set)
 {
+    // A request into a dropped connection is never answered: it would only hold the page
+    // under the busy state until the time-out.
+    if (m_communication && !m_communication->isKelvroServerConnected()) {
+        Logger::info(origin("requestFromServer")
+                     + QStringLiteral(": the server is not connected; userSetId=%1 not requested")
+                           .arg(set->id()));
+        return false;
+    }
     m_pendingId = set->id();
     m_pendingFileName = set->fileName();
     m_pendingSelector = set->type() == UserSetTypeEnum::KELVRO_SERVER_QUILO3_DOWNLOAD ? 1 : 2;
@@ -1194,6 +1204,7 @@ void CopyViewController::requestFromServer(UserSet *set)
         m_storage->requestUserSetFromServer(*set, *m_communication->kelvroServer());
     Processing::instance().start(0, Processing::LoadUserSet);
     m_requestTimer.start();
+    return true;
 }
 
 void CopyViewController::endRequest()
@@ -1254,11 +1265,11 @@ void CopyViewController::kelvroServerUserSetReceived(const FileTransfer &fileTra
         set->setUserSetInfo(info);
         set->setDownloaded(downloaded);
         if (!read) {
+            // One more try: the file may have been cut short on the way.
             if (!m_retried) {
-                // One more try: the file may have been cut short on the way.
                 m_retried = true;
-                requestFromServer(set);
-                return;
+                if (requestFromServer(set))
+                    return;
             }
             set->resetLoadState();
             const QString folder
@@ -1289,14 +1300,16 @@ void CopyViewController::onKelvroServerDisconnected()
     const bool hadRequest = !m_pendingId.isEmpty();
     endRequest();
     m_retried = false;
-    if (hadRequest || Processing::instance().isBusy()) {
-        Processing::instance().end();
-        emit downloadTimedOut();
-    }
+    // The local view first: the end of the busy state makes the page show the selection
+    // again, and the server view's would be asked of the server that has just gone.
     if (m_serverViewSelected) {
         m_serverViewSelected = false;
         m_listModel->setSelectedView(SelectedViewEnum::Sel_LocalView);
         whenIdle([this] { emit selectedViewChanged(); });
+    }
+    if (hadRequest || Processing::instance().isBusy()) {
+        Processing::instance().end();
+        emit downloadTimedOut();
     }
 }
 

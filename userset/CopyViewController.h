@@ -240,7 +240,9 @@ private:
     void fillHardwareModel(const UserSet &set);
     void clearDetailModels();
     void dropProgramModels();
-    void requestFromServer(UserSet *set);
+    // Asks the server for the set's file and shows the busy state until it comes; false,
+    // asking nothing, while the server is not connected.
+    bool requestFromServer(UserSet *set);
     void endRequest();
     void onRequestTimeout();
     void emitAddEnabledChanged();

@@ -425,12 +425,14 @@ Rectangle {
         }
     }
 
+    // Drawn above every item of the window: it gives way while a dialog is shown, so that
+    // the dialog can be read and answered.
     Popup {
         objectName: "busyPopup"
         anchors.centerIn: parent
         modal: true
         closePolicy: Popup.NoAutoClose
-        visible: page.busy
+        visible: page.busy && !dialogLoader.item
         BusyIndicator { running: page.busy }
     }
 

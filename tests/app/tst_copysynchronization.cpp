@@ -8,8 +8,10 @@
 #include "app/Manager.h"
 #include "communication/UserLoginReply.h"
 #include "core/FileSystem.h"
+#include "core/Processing.h"
 #include "core/UserSetTypeEnum.h"
 #include "tools/sim/AccessTokenValidator.h"
+#include "tools/sim/RecordLog.h"
 #include "tools/sim/ServerSim.h"
 #include "userset/AllUserSetsListModel.h"
 
@@ -69,6 +71,7 @@ private slots:
     void marksFollowTheRun();
     void droppedObjectsAreNotAskedFor_data();
     void droppedObjectsAreNotAskedFor();
+    void serverLostDuringAFetch();
 
 private:
     QQuickWindow *window() const;
@@ -447,6 +450,98 @@ void TestCopySynchronization::droppedObjectsAreNotAskedFor()
     QCOMPARE(TestLog::entries().filter(QStringLiteral("999999")),
              (QStringList{"WARN  UserSet Id 999999 not found in the InstanceMap",
                           "WARN  Unknown UserSet Id 999999"}));
+}
+
+// The server goes while a template is being fetched: the page shows the local view with its
+// own selection, the error dialog can be read and closes with one click, nothing is asked of
+// the server while it is gone, and once it is back the same template is fetched.
+void TestCopySynchronization::serverLostDuringAFetch()
+{
+    const QString local = QStringLiteral("Allgemein_A");
+    click(rowNamed(local));
+    QVERIFY(serveEventsUntil([this] { return page()->property("showSet").toBool(); }, kWait));
+    const QString localId = page()->property("shownUserSetId").toString();
+
+    // The server takes the request for the template and does not answer it.
+    SimStandIns::setFaults(m_sims->server(), QStringLiteral("mute=2:2"));
+    click("serverEntry");
+    QString templ;
+    QVERIFY(serveEventsUntil(
+        [&] {
+            templ = drawnRows().filter(QStringLiteral("Standard")).value(0);
+            return page()->property("serverView").toBool() && !templ.isEmpty();
+        },
+        kWait));
+    // The template requests the server received, by the name asked for.
+    const auto templateRequests = [this] {
+        QStringList names;
+        for (const QString &line : m_sims->log().lines().filter(
+                 QStringLiteral(" <- GetRequest: GetRequestType=2, Selector=2,")))
+            names << line.mid(line.indexOf(QLatin1String("AdditionalInfo=")));
+        return names;
+    };
+    m_sims->log().clear();
+    click(rowNamed(templ));
+    QObject *busy = page()->findChild<QObject *>(QStringLiteral("busyPopup"));
+    QVERIFY(busy);
+    QVERIFY(serveEventsUntil(
+        [&] { return busy->property("visible").toBool() && templateRequests().size() == 1; },
+        kWait));
+    const QStringList asked = templateRequests();
+
+    TestLog::clear();
+    // Every request for a server set starts the busy state.
+    QSignalSpy busyStates(&Processing::instance(), &Processing::deviceBusyChanged);
+    const quint16 port = m_sims->server().port();
+    m_sims->server().close();
+    QVERIFY(serveEventsUntil([this] { return dialogItem() != nullptr; }, kWait));
+    QCOMPARE(dialogItem()->property("header").toString(), QStringLiteral("Error"));
+    QVERIFY(!busy->property("visible").toBool());
+    QVERIFY(!Processing::instance().isBusy());
+    QVERIFY(!page()->property("serverView").toBool());
+    click("okButton");
+    QVERIFY(!dialogItem());
+    // The details show the local view's selection.
+    QVERIFY(serveEventsUntil(
+        [&] {
+            return page()->property("showSet").toBool()
+                && page()->property("shownUserSetId").toString() == localId;
+        },
+        kWait));
+    QVERIFY(!busy->property("visible").toBool());
+    // Nothing was asked of the server while it was gone.
+    for (const QList<QVariant> &state : qAsConst(busyStates))
+        QVERIFY(!state.at(0).toBool());
+    QVERIFY2(TestLog::entries()
+                 .filter(QStringLiteral("CopyViewController::requestFromServer"))
+                 .isEmpty(),
+             qPrintable(TestLog::entries().join('\n')));
+
+    // Back again, the same template is asked for and shown.
+    SimStandIns::setFaults(m_sims->server(), QString());
+    QVERIFY(m_sims->server().listen(port));
+    // The session logs in again by itself.
+    QVERIFY(serveEventsUntil(
+        [this] {
+            return m_manager->communicationController().isKelvroServerConnected()
+                && m_manager->loginViewController().isKelvroM2MConnected()
+                && !m_manager->synchronizeService().isActive()
+                && !m_manager->copyViewController().listModel()->isInLoop();
+        },
+        kWait));
+    closeDialog();
+    m_sims->log().clear();
+    click("serverEntry");
+    QVERIFY(serveEventsUntil([&] { return rowNamed(templ) != nullptr; }, kWait));
+    click(rowNamed(templ));
+    QVERIFY(serveEventsUntil(
+        [&] {
+            return page()->property("showSet").toBool() && !page()->property("busy").toBool()
+                && page()->property("shownUserSetId").toString() != localId;
+        },
+        kWait));
+    QCOMPARE(templateRequests(), asked);
+    QVERIFY(!dialogItem());
 }
 
 OSTREL_TEST_MAIN(TestCopySynchronization)

@@ -6,6 +6,7 @@
 #include "app/VersionInfo.h"
 #include "communication/CommunicationController.h"
 #include "communication/FileTransfer.h"
+#include "communication/ProtocolTypes.h"
 #include "core/FileSystem.h"
 #include "core/LoggingService.h"
 #include "core/ProtectedNameService.h"
@@ -18,6 +19,7 @@
 #include "userset/UserProgram.h"
 #include "userset/UserSet.h"
 #include "userset/UserSetStorage.h"
+#include "tools/peer/TestPeer.h"
 
 #include <QDir>
 #include <QFile>
@@ -281,9 +283,14 @@ public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         QQmlContext *context = engine->rootContext();
-        m_peers = std::make_unique<PeerSettings>(PeerSettings::closedPort(),
-                                                 PeerSettings::closedPort(), 4000);
+        // A connected server that takes the requests for server sets; the fixture answers.
+        m_server.setReply(Protocol::GET_REQUEST, TestPeer::Reply::Silence);
+        QVERIFY(m_server.listen());
+        m_peers = std::make_unique<PeerSettings>(PeerSettings::closedPort(), m_server.port(),
+                                                 4000);
         m_communication = std::make_unique<CommunicationController>(m_peers->settings());
+        m_communication->setKelvroServerAutoConnect(true);
+        QVERIFY(QTest::qWaitFor([this] { return m_communication->isKelvroServerConnected(); }));
         m_copy = std::make_unique<CopyViewController>(context, &m_storage, m_communication.get(),
                                                       &m_activityLog, &m_translationService);
         m_copy->setRights(&m_rights);
@@ -326,6 +333,7 @@ private:
     ProtectedNameService m_names;
     LoggingService m_activityLog;
     UserSetStorage m_storage;
+    TestPeer m_server;
     std::unique_ptr<PeerSettings> m_peers;
     std::unique_ptr<CommunicationController> m_communication;
     std::unique_ptr<CopyViewController> m_copy;
