@@ -522,9 +522,13 @@ void CopyViewController::processUserSetSelection(const QString &userSetId)
         break;
     default:
         if (m_pendingId.isEmpty()) {
-            // Not asked for: the details show no other set in its place.
-            if (!requestFromServer(set))
+            // Not asked for: the set is not shown, and no other set in its place. The
+            // selection is dropped once the page has taken this one.
+            if (!requestFromServer(set)) {
                 clearDetailModels();
+                QMetaObject::invokeMethod(this, &CopyViewController::resetServerIndex,
+                                          Qt::QueuedConnection);
+            }
         } else {
             Logger::warn(origin("processUserSetSelection")
                          + QStringLiteral(": busy getting userSetId=%1 when %2 is requestet")

@@ -12,6 +12,7 @@
 #include "core/ProtectedNameService.h"
 #include "core/TranslationService.h"
 #include "core/UserSetTypeEnum.h"
+#include "tools/peer/TestPeer.h"
 #include "userset/CopyViewController.h"
 #include "userset/ICopyRights.h"
 #include "userset/ProgramGroup.h"
@@ -19,7 +20,6 @@
 #include "userset/UserProgram.h"
 #include "userset/UserSet.h"
 #include "userset/UserSetStorage.h"
-#include "tools/peer/TestPeer.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,10 +132,36 @@ class Fixture : public QObject
     Q_OBJECT
 
 public:
-    Fixture(CopyViewController *copy, UserSetStorage *storage)
+    Fixture(CopyViewController *copy, UserSetStorage *storage, TestPeer *server,
+            CommunicationController *communication)
         : m_copy(copy)
         , m_storage(storage)
+        , m_server(server)
+        , m_communication(communication)
     { }
+
+    // The server goes away, and comes back on the same port.
+    Q_INVOKABLE void stopServer()
+    {
+        m_serverPort = m_server->port();
+        m_server->close();
+    }
+    Q_INVOKABLE bool restartServer()
+    {
+        if (!m_server->listen(m_serverPort))
+            return false;
+        m_communication->setKelvroServerAutoConnect(true);
+        return true;
+    }
+    Q_INVOKABLE bool isServerConnected() const
+    {
+        return m_communication->isKelvroServerConnected();
+    }
+    // How many server sets the server was asked for.
+    Q_INVOKABLE int serverSetRequests() const
+    {
+        return m_server->recordLog().filter(QStringLiteral("GetRequestType=2,")).size();
+    }
 
     // count own templates, each with groups program groups.
     Q_INVOKABLE void load(int count, int groups) { loadSets(count, groups, 1, false); }
@@ -266,6 +292,9 @@ private:
 
     CopyViewController *m_copy;
     UserSetStorage *m_storage;
+    TestPeer *m_server;
+    CommunicationController *m_communication;
+    quint16 m_serverPort = 0;
     QString m_document;
     QString m_serial;
 };
@@ -286,8 +315,7 @@ public slots:
         // A connected server that takes the requests for server sets; the fixture answers.
         m_server.setReply(Protocol::GET_REQUEST, TestPeer::Reply::Silence);
         QVERIFY(m_server.listen());
-        m_peers = std::make_unique<PeerSettings>(PeerSettings::closedPort(), m_server.port(),
-                                                 4000);
+        m_peers = std::make_unique<PeerSettings>(PeerSettings::closedPort(), m_server.port(), 4000);
         m_communication = std::make_unique<CommunicationController>(m_peers->settings());
         m_communication->setKelvroServerAutoConnect(true);
         QVERIFY(QTest::qWaitFor([this] { return m_communication->isKelvroServerConnected(); }));
@@ -296,7 +324,8 @@ public slots:
         m_copy->setRights(&m_rights);
         m_program
             = std::make_unique<ProgramViewController>(context, &m_storage, &m_translationService);
-        m_fixture = std::make_unique<Fixture>(m_copy.get(), &m_storage);
+        m_fixture
+            = std::make_unique<Fixture>(m_copy.get(), &m_storage, &m_server, m_communication.get());
         m_translation.insert(QStringLiteral("updateString"), QString());
         const std::pair<const char *, QObject *> published[] = {
             {"TranslationService", &m_translation},

@@ -378,6 +378,51 @@ Item {
             CopyViewController.exitEditMode(true)
         }
 
+        // A page that still takes the server for connected when it has gone: a click on an
+        // unread server set asks nothing and shows nothing; the drop then shows the local
+        // set, and once the server is back the set is asked for and shown.
+        function test_serverSetNotAskedWhileTheServerIsGone() {
+            var page = open(1, 1, 1, true)
+            var localName = CopyViewController.getUserSetDisplayName(Fixture.localId(0))
+            NetworkService.isKelvroServerConnected = true
+            LoginViewController.isKelvroM2MConnected = true
+            mouseClick(named(page, "serverEntry"))
+            tryCompare(page, "serverView", true)
+            var server = Fixture.serverTemplateId()
+            tryVerify(function() { return rowOf(page, server) !== null })
+            var asked = Fixture.serverSetRequests()
+
+            Fixture.stopServer()
+            tryVerify(function() { return !Fixture.isServerConnected() })
+            mouseClick(rowOf(page, server))
+            tryVerify(function() { return !CopyViewController.serverUserSetSelected })
+            verify(!page.busy)
+            verify(!page.showSet)
+            verify(named(page, "selectHint").visible)
+            compare(ProgramPackagesModel.rowCount(), 0)
+            compare(Fixture.serverSetRequests(), asked)
+
+            NetworkService.isKelvroServerConnected = false
+            tryCompare(page, "serverView", false)
+            compare(shownName(page), localName)
+            compare(root.shown, [])
+
+            verify(Fixture.restartServer())
+            tryVerify(function() { return Fixture.isServerConnected() }, 5000)
+            NetworkService.isKelvroServerConnected = true
+            mouseClick(named(page, "serverEntry"))
+            tryCompare(page, "serverView", true)
+            tryVerify(function() { return rowOf(page, server) !== null })
+            mouseClick(rowOf(page, server))
+            tryCompare(page, "busy", true)
+            tryVerify(function() { return Fixture.serverSetRequests() === asked + 1 })
+            Fixture.answerServerTemplate()
+            tryCompare(page, "busy", false)
+            compare(shownName(page), CopyViewController.getUserSetDisplayName(server))
+            mouseClick(named(page, "localEntry"))
+            tryCompare(page, "serverView", false)
+        }
+
         // A click on a section header folds its rows away and a second one brings them back;
         // the header's fold icon follows, and the selection stays where it was.
         function test_headerClickFoldsItsSection_data() {
