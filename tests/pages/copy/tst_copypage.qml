@@ -378,6 +378,38 @@ Item {
             CopyViewController.exitEditMode(true)
         }
 
+        // A dialog shown while a server set is fetched is drawn above the busy popup, which
+        // comes back once the dialog is closed and goes when the set has come.
+        function test_dialogIsDrawnAboveTheBusyPopup() {
+            var page = open(1, 1, 1, true)
+            var popup = null
+            for (var i = 0; i < page.data.length; ++i) {
+                if (page.data[i].objectName === "busyPopup")
+                    popup = page.data[i]
+            }
+            verify(popup)
+            NetworkService.isKelvroServerConnected = true
+            LoginViewController.isKelvroM2MConnected = true
+            mouseClick(named(page, "serverEntry"))
+            tryCompare(page, "serverView", true)
+            var server = Fixture.serverTemplateId()
+            tryVerify(function() { return rowOf(page, server) !== null })
+            mouseClick(rowOf(page, server))
+            tryCompare(popup, "visible", true)
+
+            dialogLoader.showDialog("InformationDialog", ["Fehler", "Text"])
+            tryCompare(popup, "visible", false)
+            verify(page.busy)
+            mouseClick(named(dialogLoader.item, "okButton"))
+            compare(dialogLoader.closed, ["InformationDialog true"])
+            tryCompare(popup, "visible", true)
+            Fixture.answerServerTemplate()
+            tryCompare(popup, "visible", false)
+            compare(shownName(page), CopyViewController.getUserSetDisplayName(server))
+            mouseClick(named(page, "localEntry"))
+            tryCompare(page, "serverView", false)
+        }
+
         // A page that still takes the server for connected when it has gone: a click on an
         // unread server set asks nothing and shows nothing; the drop then shows the local
         // set, and once the server is back the set is asked for and shown.
