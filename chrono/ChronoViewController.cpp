@@ -81,6 +81,20 @@ void ChronoViewController::setChronoFixAwaited(bool awaited)
     emit chronoFixAwaitedChanged(awaited);
 }
 
+void ChronoViewController::setFixSelected(bool fixSelected)
+{
+    if (m_fixSelected == fixSelected)
+        return;
+    m_fixSelected = fixSelected;
+    emit fixSelectedChanged(fixSelected);
+}
+
+void ChronoViewController::showFiledFile(bool fixFile)
+{
+    setFixSelected(fixFile);
+    emit filedFileSelected(fixFile);
+}
+
 void ChronoViewController::startKeepAwake()
 {
     if (m_keepingAwake)
@@ -140,6 +154,11 @@ void ChronoViewController::setUserDirectory(const QString &user)
         : QString();
     if (otherUser)
         m_fileService.clearSelection();
+    // A re-login of the same user keeps them for the page's return; nobody else gets them.
+    if (!user.isEmpty() && user != m_restoreUser) {
+        m_restoreMap.clear();
+        m_restoreUser = user;
+    }
     rebuildFolderModel();
 }
 
@@ -149,7 +168,10 @@ void ChronoViewController::userHasLoggedOut()
     m_user.clear();
     m_chronoRoot.clear();
     m_fileService.clearSelection();
-    // The next user starts with every date and description; their inputs start empty.
+    setFixSelected(true);
+    // The next user starts with every date and description, their inputs empty, and with the
+    // event-type buttons' first state, which the event list sets for an empty event filter.
+    m_fileService.setFlexEventFilter(QString());
     m_fileService.setFlexDateFilter(QString());
     m_fileService.setFlexDescriptionFilter(QString());
     rebuildFolderModel();
@@ -333,7 +355,7 @@ bool ChronoViewController::processFixFile(const QString &path)
     if (!totals.isEmpty()) {
         qDebug().noquote() << totals.constFirst().absoluteFilePath();
         m_fileService.setSelectedFixFile(totals.constFirst().absoluteFilePath());
-        emit filedFileSelected(true);
+        showFiledFile(true);
     }
     return filed;
 }
@@ -391,7 +413,7 @@ bool ChronoViewController::processFlexFiles(const QList<QFileInfo> &files)
     const QFileInfoList events = filesOf(folder, eventPattern, QDir::Name);
     if (!events.isEmpty()) {
         m_fileService.reloadFlexFile(events.constFirst().absoluteFilePath());
-        emit filedFileSelected(false);
+        showFiledFile(false);
     }
     return allInPlace && totalsFiled;
 }

@@ -905,6 +905,36 @@ private slots:
         QVERIFY(m_controller->chronoRoot().isEmpty());
     }
 
+    // A logout sets the view and every filter back to their first state; the restore values
+    // stay for a re-login of the same user and go when another user logs in.
+    void logoutStartsTheNextUserAfresh()
+    {
+        ChronoFileService *service = m_controller->fileService();
+        m_controller->setFixSelected(false);
+        service->setFlexEventFilter("UNDEFINED");
+        service->setFlexDateFilter("03-07");
+        service->setFlexDescriptionFilter("Module");
+        m_controller->setRestoreValue("ERR_MSG", false);
+        QSignalSpy view(m_controller.get(), &ChronoViewController::fixSelectedChanged);
+        QSignalSpy restored(m_controller.get(), &ChronoViewController::restoreValues);
+
+        m_controller->userHasLoggedOut();
+        QVERIFY(m_controller->fixSelected());
+        QCOMPARE(view.count(), 1);
+        QCOMPARE(service->flexDataEventFilter(), QString());
+        QCOMPARE(service->flexDataDateFilter(), QString());
+        QCOMPARE(service->flexDataDescriptionFilter(), QString());
+        m_controller->setUserDirectory(kUser);
+        m_controller->applyRestoreValues();
+        QCOMPARE(restored.last().first().toMap(), QVariantMap({{"ERR_MSG", false}}));
+
+        m_controller->setRestoreValue("ERR_MSG", false);
+        m_controller->userHasLoggedOut();
+        m_controller->setUserDirectory("other@demo.test");
+        m_controller->applyRestoreValues();
+        QVERIFY(restored.last().first().toMap().isEmpty());
+    }
+
     void restoreValues()
     {
         QSignalSpy restored(m_controller.get(), &ChronoViewController::restoreValues);
