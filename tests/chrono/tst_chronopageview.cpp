@@ -25,13 +25,12 @@ namespace {
 const QString kUser = QStringLiteral("nele@demo.test");
 const QString kOtherUser = QStringLiteral("jan@demo.test");
 // The event list's type buttons, in their order.
-const QStringList kEventKeys{"ERR_MSG",      "UI_EXCEPTION",  "PODED",        "NOTE_MSG",
-                             "UI_NOTE",      "HF_STA",        "HF_STO",       "APC_STA",
-                             "KADDO_STA",    "NEW_SOC",       "P_ON",         "P_OFF",
-                             "L_RESET",      "UI_WLAN",       "UI_APCFLOW",   "UI_KADDOFLOW",
-                             "UI_CUTMODE",   "UI_CUTEFFEKT",  "UI_COAGMODE",  "UI_COAGEFFEKT",
-                             "UI_AKTI",      "UI_INFO",       "UI_PEDAL",     "UI_ENDODAUER",
-                             "UI_ENDOINTERVAL", "NM_TELE1",   "NM_TELE2",     "Upgrade"};
+const QStringList kEventKeys{
+    "ERR_MSG",         "UI_EXCEPTION",  "PODED",      "NOTE_MSG",     "UI_NOTE",    "HF_STA",
+    "HF_STO",          "APC_STA",       "KADDO_STA",  "NEW_SOC",      "P_ON",       "P_OFF",
+    "L_RESET",         "UI_WLAN",       "UI_APCFLOW", "UI_KADDOFLOW", "UI_CUTMODE", "UI_CUTEFFEKT",
+    "UI_COAGMODE",     "UI_COAGEFFEKT", "UI_AKTI",    "UI_INFO",      "UI_PEDAL",   "UI_ENDODAUER",
+    "UI_ENDOINTERVAL", "NM_TELE1",      "NM_TELE2",   "Upgrade"};
 
 // The file the user picks in the import dialog, the folder in the export dialog.
 class FileChoice : public QObject
@@ -613,8 +612,8 @@ private slots:
             QTRY_COMPARE(finished.count(), 1);
             QCOMPARE(finished.first().first().value<ExportStatusEnum::ExportStatus>(),
                      ExportStatusEnum::Successful);
-            QCOMPARE(QDir(destination.path()).entryList({"QUILO3 100234 Chrono_Files_*.zip"}).size(),
-                     1);
+            QCOMPARE(
+                QDir(destination.path()).entryList({"QUILO3 100234 Chrono_Files_*.zip"}).size(), 1);
         }
         QVERIFY2(QmlProblems::list().isEmpty(), qPrintable(QmlProblems::list().join('\n')));
     }
