@@ -157,6 +157,8 @@ void ChronoViewController::setUserDirectory(const QString &user)
     // A re-login of the same user keeps them for the page's return; nobody else gets them.
     if (!user.isEmpty() && user != m_restoreUser) {
         m_restoreMap.clear();
+        m_keptFlexFile.clear();
+        m_keptFixFile.clear();
         m_restoreUser = user;
     }
     rebuildFolderModel();
@@ -165,6 +167,8 @@ void ChronoViewController::setUserDirectory(const QString &user)
 void ChronoViewController::userHasLoggedOut()
 {
     cancelDataRequest();
+    m_keptFlexFile = m_fileService.selectedFlexFile();
+    m_keptFixFile = m_fileService.selectedFixFile();
     m_user.clear();
     m_chronoRoot.clear();
     m_fileService.clearSelection();
@@ -197,8 +201,22 @@ void ChronoViewController::setRestoreValue(const QString &key, const QVariant &v
     m_restoreMap.insert(key, value);
 }
 
+bool ChronoViewController::isChronicleFile(const QString &path) const
+{
+    const QFileInfo file(path);
+    const QString root = m_chronoRoot.isEmpty() ? QString() : QDir(m_chronoRoot).canonicalPath();
+    return !root.isEmpty() && file.isFile()
+        && file.canonicalFilePath().startsWith(root + QLatin1Char('/'));
+}
+
 void ChronoViewController::applyRestoreValues()
 {
+    if (isChronicleFile(m_keptFixFile))
+        m_fileService.setSelectedFixFile(m_keptFixFile);
+    if (isChronicleFile(m_keptFlexFile))
+        m_fileService.setSelectedFlexFile(m_keptFlexFile);
+    m_keptFixFile.clear();
+    m_keptFlexFile.clear();
     const QVariantMap values = m_restoreMap;
     emit restoreValues(values);
     m_restoreMap.clear();
@@ -452,14 +470,13 @@ void ChronoViewController::deleteFile(const QString &absoluteFilePath)
     if (!file.exists())
         return;
     // Only the user's own chronicle files.
-    const QString root = m_chronoRoot.isEmpty() ? QString() : QDir(m_chronoRoot).canonicalPath();
-    const QString canonical = file.canonicalFilePath();
-    if (root.isEmpty() || !canonical.startsWith(root + QLatin1Char('/')) || !file.isFile()) {
+    if (!isChronicleFile(absoluteFilePath)) {
         Logger::error(QStringLiteral("ChronoViewController::deleteFile")
                       + QStringLiteral(": refused, not a chronicle file: ") + absoluteFilePath);
         return;
     }
-    QFile::remove(canonical);
+    const QString root = QDir(m_chronoRoot).canonicalPath();
+    QFile::remove(file.canonicalFilePath());
     m_fileService.clearSelection();
     QDir folder = file.absoluteDir();
     if (folder.canonicalPath() != root

@@ -44,10 +44,13 @@ public:
     // Another user than the one the restore values were stored for starts without them.
     void setUserDirectory(const QString &user);
     // At logout: forgets the user, the shown files and view, the event, date and description
-    // filters and both awaited flags. The restore values stay for a re-login of the same user.
+    // filters and both awaited flags. The restore values and the shown files are kept for a
+    // re-login of the same user.
     void userHasLoggedOut();
     QString chronoRoot() const { return m_chronoRoot; }
 
+    // After a re-login's run: the files shown at the logout are shown again, if still there,
+    // and the page gets its values back.
     void applyRestoreValues();
     Q_INVOKABLE void setRestoreValue(const QString &key, const QVariant &value);
 
@@ -101,6 +104,8 @@ private:
     void startKeepAwake();
     void endKeepAwakeWhenNothingAwaited();
     bool hasUser(const QString &origin) const;
+    // A regular file below the user's chronicle root.
+    bool isChronicleFile(const QString &path) const;
     QString importFolder() const;
     bool importArchive(const QString &path);
     bool createFolder(const QString &folder, const QString &origin);
@@ -113,8 +118,10 @@ private:
     QString m_user;
     QString m_chronoRoot;
     QVariantMap m_restoreMap;
-    // The user the restore values belong to.
+    // The user the restore values belong to, and the files that user was shown at logout.
     QString m_restoreUser;
+    QString m_keptFlexFile;
+    QString m_keptFixFile;
     std::unique_ptr<INativeFunctionsWrapper> m_nativeFunctions;
     bool m_chronoFlexAwaited = false;
     bool m_chronoFixAwaited = false;

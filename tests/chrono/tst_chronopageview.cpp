@@ -16,6 +16,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QtQuickTest>
 
 #include <algorithm>
 #include <memory>
@@ -116,6 +117,9 @@ public:
     }
     void click(QQuickItem *item)
     {
+        // A column places an item that has just come into view at its next polish.
+        if (item->parentItem())
+            QQuickTest::qWaitForItemPolished(item->parentItem());
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(&m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     }
@@ -514,11 +518,10 @@ private slots:
         QVERIFY2(QmlProblems::list().isEmpty(), qPrintable(QmlProblems::list().join('\n')));
     }
 
-    // Leaving the page and coming back: by another module the page shows the view last chosen
-    // with its file marked; a synchronisation reset (a re-login of the user, whose logout
-    // forgets the shown files) brings back the view last chosen; a logout and login shows the
-    // totals view with nothing marked. Export and delete are offered only with a file shown,
-    // and the export then writes the shown file's folder.
+    // Leaving the page and coming back: by another module or a synchronisation reset (a
+    // re-login of the user) the page shows the view last chosen with its file marked; a logout
+    // and login shows the totals view with nothing marked. Export and delete are offered only
+    // with a file shown, and the export then writes the shown file's folder.
     void viewComesBackAsLeft_data()
     {
         QTest::addColumn<QStringList>("imported");
@@ -549,7 +552,7 @@ private slots:
             QTest::addRow("%s, module switch", state.name)
                 << state.imported << state.clicked << "module switch" << state.fix << state.row;
             QTest::addRow("%s, synchronisation reset", state.name)
-                << state.imported << state.clicked << "reset" << state.fix << QString();
+                << state.imported << state.clicked << "reset" << state.fix << state.row;
             QTest::addRow("%s, logout and login", state.name)
                 << state.imported << state.clicked << "logout" << true << QString();
         }
@@ -619,9 +622,9 @@ private slots:
     }
 
     // The event-type buttons drawn always agree with the event filter in force: after each of
-    // the three selection buttons and a synchronisation reset (the file opened again, as the
-    // reset's logout forgot it), and for the next user after a logout, who starts with only
-    // errors on and keeps that through a reset of their own.
+    // the three selection buttons and a synchronisation reset, which shows the event file
+    // again, and for the next user after a logout, who starts with only errors on and keeps
+    // that through a reset of their own.
     void eventButtonsAgreeWithTheFilter_data()
     {
         QTest::addColumn<QStringList>("clicked");
@@ -674,22 +677,25 @@ private slots:
             return !controller.fileService()->isParsing()
                 && controller.fileService()->progress() == 100;
         };
-        // Opens the event file by its row and waits for its list, which then writes its
-        // filter at once, and for its events.
-        const auto openEvents = [&](const QString &user) {
-            if (!QTest::qWaitFor(settled)
-                || !QTest::qWaitFor([&] { return host.clickFile(eventFile[user]); }))
-                return false;
+        // Waits for the event list, which writes its filter at once, and for its events.
+        const auto eventsShown = [&] {
             QQuickItem *list = nullptr;
-            QTest::qWaitFor([&] {
+            const bool loaded = QTest::qWaitFor([&] {
                 list = host.child(QStringLiteral("flexLoader"))
                            ->property("item")
                            .value<QQuickItem *>();
                 return list != nullptr;
             });
-            if (list)
-                list->setProperty("filterDelay", 0);
-            return list != nullptr && QTest::qWaitFor(settled);
+            if (!loaded)
+                return false;
+            list->setProperty("filterDelay", 0);
+            return QTest::qWaitFor(settled);
+        };
+        // Opens the event file by its row.
+        const auto openEvents = [&](const QString &user) {
+            return QTest::qWaitFor(settled)
+                && QTest::qWaitFor([&] { return host.clickFile(eventFile[user]); })
+                && eventsShown();
         };
         QVERIFY(openEvents(kUser));
         for (const QString &button : qAsConst(clicked)) {
@@ -703,7 +709,12 @@ private slots:
         for (int pass = 0; pass < (reset ? 1 : 2); ++pass) {
             if (pass == 1)
                 QVERIFY(leaveAndComeBack(host, controller, "reset", nextUser));
-            QVERIFY(openEvents(nextUser));
+            if (reset || pass == 1) {
+                QVERIFY(eventsShown());
+                QCOMPARE(host.page()->property("shownFile").toString(), eventFile[nextUser]);
+            } else {
+                QVERIFY(openEvents(nextUser));
+            }
             QStringList drawnOn;
             for (const QString &key : kEventKeys) {
                 const QQuickItem *button = host.drawnItem(QStringLiteral("filter_") + key);
