@@ -52,7 +52,7 @@ Rectangle {
     }
 
     function applyRestore(values) {
-        if (values["isFixSelected"] !== undefined && controller)
+        if (values["isFixSelected"] !== undefined)
             controller.fixSelected = values["isFixSelected"] === true || values["isFixSelected"] === "true"
         if (values["DatumInput"] !== undefined)
             dateInput.text = values["DatumInput"]
@@ -88,8 +88,8 @@ Rectangle {
         target: page.controller
         function onRestoreValues(values) { page.applyRestore(values) }
         function onDataRequestChanged() { page.openAllSections() }
-        // An import or a download filed a file, selected it and shows its view, as a click
-        // would.
+        // An import or a download filed and selected a file, and the controller shows its
+        // view: kept for a reset, as a click keeps it.
         function onFiledFileSelected(fixFile) {
             page.controller.setRestoreValue("isFixSelected", fixFile)
         }
