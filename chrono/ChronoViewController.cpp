@@ -81,6 +81,20 @@ void ChronoViewController::setChronoFixAwaited(bool awaited)
     emit chronoFixAwaitedChanged(awaited);
 }
 
+void ChronoViewController::setFixSelected(bool fixSelected)
+{
+    if (m_fixSelected == fixSelected)
+        return;
+    m_fixSelected = fixSelected;
+    emit fixSelectedChanged(fixSelected);
+}
+
+void ChronoViewController::showFiledFile(bool fixFile)
+{
+    setFixSelected(fixFile);
+    emit filedFileSelected(fixFile);
+}
+
 void ChronoViewController::startKeepAwake()
 {
     if (m_keepingAwake)
@@ -140,16 +154,28 @@ void ChronoViewController::setUserDirectory(const QString &user)
         : QString();
     if (otherUser)
         m_fileService.clearSelection();
+    // A re-login of the same user keeps them for the page's return; nobody else gets them.
+    if (!user.isEmpty() && user != m_restoreUser) {
+        m_restoreMap.clear();
+        m_keptFlexFile.clear();
+        m_keptFixFile.clear();
+        m_restoreUser = user;
+    }
     rebuildFolderModel();
 }
 
 void ChronoViewController::userHasLoggedOut()
 {
     cancelDataRequest();
+    m_keptFlexFile = m_fileService.selectedFlexFile();
+    m_keptFixFile = m_fileService.selectedFixFile();
     m_user.clear();
     m_chronoRoot.clear();
     m_fileService.clearSelection();
-    // The next user starts with every date and description; their inputs start empty.
+    setFixSelected(true);
+    // The next user starts with every date and description, their inputs empty, and with the
+    // event-type buttons' first state, which the event list sets for an empty event filter.
+    m_fileService.setFlexEventFilter(QString());
     m_fileService.setFlexDateFilter(QString());
     m_fileService.setFlexDescriptionFilter(QString());
     rebuildFolderModel();
@@ -175,8 +201,22 @@ void ChronoViewController::setRestoreValue(const QString &key, const QVariant &v
     m_restoreMap.insert(key, value);
 }
 
+bool ChronoViewController::isChronicleFile(const QString &path) const
+{
+    const QFileInfo file(path);
+    const QString root = m_chronoRoot.isEmpty() ? QString() : QDir(m_chronoRoot).canonicalPath();
+    return !root.isEmpty() && file.isFile()
+        && file.canonicalFilePath().startsWith(root + QLatin1Char('/'));
+}
+
 void ChronoViewController::applyRestoreValues()
 {
+    if (isChronicleFile(m_keptFixFile))
+        m_fileService.setSelectedFixFile(m_keptFixFile);
+    if (isChronicleFile(m_keptFlexFile))
+        m_fileService.setSelectedFlexFile(m_keptFlexFile);
+    m_keptFixFile.clear();
+    m_keptFlexFile.clear();
     const QVariantMap values = m_restoreMap;
     emit restoreValues(values);
     m_restoreMap.clear();
@@ -333,7 +373,7 @@ bool ChronoViewController::processFixFile(const QString &path)
     if (!totals.isEmpty()) {
         qDebug().noquote() << totals.constFirst().absoluteFilePath();
         m_fileService.setSelectedFixFile(totals.constFirst().absoluteFilePath());
-        emit filedFileSelected(true);
+        showFiledFile(true);
     }
     return filed;
 }
@@ -391,7 +431,7 @@ bool ChronoViewController::processFlexFiles(const QList<QFileInfo> &files)
     const QFileInfoList events = filesOf(folder, eventPattern, QDir::Name);
     if (!events.isEmpty()) {
         m_fileService.reloadFlexFile(events.constFirst().absoluteFilePath());
-        emit filedFileSelected(false);
+        showFiledFile(false);
     }
     return allInPlace && totalsFiled;
 }
@@ -430,14 +470,13 @@ void ChronoViewController::deleteFile(const QString &absoluteFilePath)
     if (!file.exists())
         return;
     // Only the user's own chronicle files.
-    const QString root = m_chronoRoot.isEmpty() ? QString() : QDir(m_chronoRoot).canonicalPath();
-    const QString canonical = file.canonicalFilePath();
-    if (root.isEmpty() || !canonical.startsWith(root + QLatin1Char('/')) || !file.isFile()) {
+    if (!isChronicleFile(absoluteFilePath)) {
         Logger::error(QStringLiteral("ChronoViewController::deleteFile")
                       + QStringLiteral(": refused, not a chronicle file: ") + absoluteFilePath);
         return;
     }
-    QFile::remove(canonical);
+    const QString root = QDir(m_chronoRoot).canonicalPath();
+    QFile::remove(file.canonicalFilePath());
     m_fileService.clearSelection();
     QDir folder = file.absoluteDir();
     if (folder.canonicalPath() != root

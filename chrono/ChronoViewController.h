@@ -26,6 +26,7 @@ class ChronoViewController : public QObject
     Q_PROPERTY(ChronoFolderModel *folderModel READ folderModel CONSTANT)
     Q_PROPERTY(bool chronoFlexAwaited READ chronoFlexAwaited NOTIFY chronoFlexAwaitedChanged)
     Q_PROPERTY(bool chronoFixAwaited READ chronoFixAwaited NOTIFY chronoFixAwaitedChanged)
+    Q_PROPERTY(bool fixSelected READ fixSelected WRITE setFixSelected NOTIFY fixSelectedChanged)
 
 public:
     ChronoViewController(QQmlContext *context, CommunicationController *communication,
@@ -34,14 +35,22 @@ public:
 
     bool chronoFlexAwaited() const { return m_chronoFlexAwaited; }
     bool chronoFixAwaited() const { return m_chronoFixAwaited; }
+    // The view the page shows: the totals (true) or the events. Kept here, so that the page
+    // comes back on it after another module; the totals view again after a logout.
+    bool fixSelected() const { return m_fixSelected; }
+    void setFixSelected(bool fixSelected);
 
     // The user whose files are shown and filed; an empty or unusable name files nothing.
+    // Another user than the one the restore values were stored for starts without them.
     void setUserDirectory(const QString &user);
-    // At logout: forgets the user, the shown files, the date and description filters and both
-    // awaited flags.
+    // At logout: forgets the user, the shown files and view, the event, date and description
+    // filters and both awaited flags. The restore values and the shown files are kept for a
+    // re-login of the same user.
     void userHasLoggedOut();
     QString chronoRoot() const { return m_chronoRoot; }
 
+    // After a re-login's run: the files shown at the logout are shown again, if still there,
+    // and the page gets its values back.
     void applyRestoreValues();
     Q_INVOKABLE void setRestoreValue(const QString &key, const QVariant &value);
 
@@ -62,6 +71,7 @@ public:
 signals:
     void chronoFlexAwaitedChanged(bool chronoFlexAwaited);
     void chronoFixAwaitedChanged(bool chronoFixAwaited);
+    void fixSelectedChanged(bool fixSelected);
     void restoreValues(QVariantMap values);
     void dataRequestChanged();
     // A file of the data request could not be written or filed; the request has ended.
@@ -88,10 +98,14 @@ public slots:
 private:
     void setChronoFlexAwaited(bool awaited);
     void setChronoFixAwaited(bool awaited);
+    // Filing selected a file: its view is shown.
+    void showFiledFile(bool fixFile);
     // Starts and ends of the keep-awake period always pair.
     void startKeepAwake();
     void endKeepAwakeWhenNothingAwaited();
     bool hasUser(const QString &origin) const;
+    // A regular file below the user's chronicle root.
+    bool isChronicleFile(const QString &path) const;
     QString importFolder() const;
     bool importArchive(const QString &path);
     bool createFolder(const QString &folder, const QString &origin);
@@ -104,9 +118,14 @@ private:
     QString m_user;
     QString m_chronoRoot;
     QVariantMap m_restoreMap;
+    // The user the restore values belong to, and the files that user was shown at logout.
+    QString m_restoreUser;
+    QString m_keptFlexFile;
+    QString m_keptFixFile;
     std::unique_ptr<INativeFunctionsWrapper> m_nativeFunctions;
     bool m_chronoFlexAwaited = false;
     bool m_chronoFixAwaited = false;
+    bool m_fixSelected = true;
     bool m_keepingAwake = false;
     ChronoArchiveUnpacker::Limits m_limits;
     // Archives that could not be read, kept in the import folder until the next archive import.

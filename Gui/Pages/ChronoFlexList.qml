@@ -99,10 +99,20 @@ Item {
         rebuildFilter()
     }
 
+    // A change of many buttons stores every button, so that a reset brings all of them back
+    // and no single click stored earlier outlives it.
+    function storeAll() {
+        if (!controller)
+            return
+        for (var i = 0; i < keys.length; ++i)
+            controller.setRestoreValue(keys[i], isOn(keys[i]))
+    }
+
     function setAll(on) {
         for (var i = 0; i < keys.length; ++i)
             states[keys[i]] = on
         revision++
+        storeAll()
         rebuildFilter()
     }
 
@@ -110,16 +120,19 @@ Item {
         for (var i = 0; i < keys.length; ++i)
             states[keys[i]] = !isOn(keys[i])
         revision++
+        storeAll()
         rebuildFilter()
     }
 
-    // The stored states come back; the filter stays as it is.
+    // The stored states come back, and the filter follows them: the logout a reset goes
+    // through has set the service's filter back to its first state.
     function restore(values) {
         for (var i = 0; i < keys.length; ++i) {
             if (values[keys[i]] !== undefined)
                 states[keys[i]] = values[keys[i]] === true || values[keys[i]] === "true"
         }
         revision++
+        rebuildFilter()
     }
 
     Timer {

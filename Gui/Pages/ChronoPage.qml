@@ -17,8 +17,9 @@ Rectangle {
     property var fileSelector: typeof FileSelectorService !== "undefined" ? FileSelectorService : null
     // showDialog(name, parameters) of the main window's dialog loader.
     property var showDialog: typeof dialogLoader !== "undefined" ? dialogLoader.showDialog : null
-    // Which view is shown: the totals file's lines or the event list.
-    property bool fixSelected: true
+    // Which view is shown: the totals file's lines or the event list. The controller keeps
+    // the view last chosen while another module is shown.
+    property bool fixSelected: controller ? controller.fixSelected : true
     // How long the inputs wait for more typing before the filter is set.
     property int inputDelay: 1000
     // Generator folders whose rows are folded away.
@@ -46,14 +47,13 @@ Rectangle {
             service.setSelectedFixFile(entry.absoluteFilePath)
         else
             service.setSelectedFlexFile(entry.absoluteFilePath)
-        if (controller)
-            controller.setRestoreValue("isFixSelected", fix)
-        fixSelected = fix
+        controller.fixSelected = fix
+        controller.setRestoreValue("isFixSelected", fix)
     }
 
     function applyRestore(values) {
         if (values["isFixSelected"] !== undefined)
-            fixSelected = values["isFixSelected"] === true || values["isFixSelected"] === "true"
+            controller.fixSelected = values["isFixSelected"] === true || values["isFixSelected"] === "true"
         if (values["DatumInput"] !== undefined)
             dateInput.text = values["DatumInput"]
         if (values["DescriptionInput"] !== undefined)
@@ -88,10 +88,10 @@ Rectangle {
         target: page.controller
         function onRestoreValues(values) { page.applyRestore(values) }
         function onDataRequestChanged() { page.openAllSections() }
-        // An import or a download filed a file and selected it: show it as a click would.
+        // An import or a download filed and selected a file, and the controller shows its
+        // view: kept for a reset, as a click keeps it.
         function onFiledFileSelected(fixFile) {
             page.controller.setRestoreValue("isFixSelected", fixFile)
-            page.fixSelected = fixFile
         }
         // Replaces the wait dialog: the request has ended.
         function onDataRequestFailed() {
@@ -228,8 +228,8 @@ Rectangle {
             }
             InteractiveText {
                 objectName: "exportButton"
-                visible: Qt.platform.os !== "ios" && page.service !== null
-                         && (page.service.selectedFixFile !== "" || page.service.selectedFlexFile !== "")
+                // Exports the shown file's folder: without a shown file there is none.
+                visible: Qt.platform.os !== "ios" && page.shownFile !== ""
                 text: qsTr("Exportieren") + TranslationService.updateString
                 onClicked: {
                     var file = page.shownFile

@@ -16,6 +16,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QtQuickTest>
 
 #include <algorithm>
 #include <memory>
@@ -23,15 +24,25 @@
 namespace {
 
 const QString kUser = QStringLiteral("nele@demo.test");
+const QString kOtherUser = QStringLiteral("jan@demo.test");
+// The event list's type buttons, in their order.
+const QStringList kEventKeys{
+    "ERR_MSG",         "UI_EXCEPTION",  "PODED",      "NOTE_MSG",     "UI_NOTE",    "HF_STA",
+    "HF_STO",          "APC_STA",       "KADDO_STA",  "NEW_SOC",      "P_ON",       "P_OFF",
+    "L_RESET",         "UI_WLAN",       "UI_APCFLOW", "UI_KADDOFLOW", "UI_CUTMODE", "UI_CUTEFFEKT",
+    "UI_COAGMODE",     "UI_COAGEFFEKT", "UI_AKTI",    "UI_INFO",      "UI_PEDAL",   "UI_ENDODAUER",
+    "UI_ENDOINTERVAL", "NM_TELE1",      "NM_TELE2",   "Upgrade"};
 
-// The file the user picks in the import dialog.
+// The file the user picks in the import dialog, the folder in the export dialog.
 class FileChoice : public QObject
 {
     Q_OBJECT
 
 public:
     QString next;
+    QString directory;
     Q_INVOKABLE QString getChronoFiles(const QString &) const { return next; }
+    Q_INVOKABLE QString getDirectory(const QString &) const { return directory; }
 };
 
 // The main window's dialog loader: what the page asked to show, as "name: parameters".
@@ -106,6 +117,9 @@ public:
     }
     void click(QQuickItem *item)
     {
+        // A column places an item that has just come into view at its next polish.
+        if (item->parentItem())
+            QQuickTest::qWaitForItemPolished(item->parentItem());
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(&m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     }
@@ -131,7 +145,47 @@ public:
         return false;
     }
 
+    // The first item of the name that is drawn, or null.
+    QQuickItem *drawnItem(const QString &name) const
+    {
+        QList<QQuickItem *> found;
+        if (page())
+            drawn(page(), name, found);
+        for (QQuickItem *item : qAsConst(found)) {
+            if (isDrawn(item))
+                return item;
+        }
+        return nullptr;
+    }
+    // The rows of the folder list drawn marked, as they read.
+    QStringList markedRows() const
+    {
+        QList<QQuickItem *> rows;
+        drawn(page(), QStringLiteral("fileRow"), rows);
+        QStringList marked;
+        for (const QQuickItem *row : qAsConst(rows)) {
+            if (!isDrawn(row) || !row->property("selected").toBool())
+                continue;
+            const QList<QQuickItem *> children = row->childItems();
+            for (const QQuickItem *child : children) {
+                const QVariant text = child->property("text");
+                if (text.isValid())
+                    marked << text.toString();
+            }
+        }
+        return marked;
+    }
+
 private:
+    static bool isDrawn(const QQuickItem *item)
+    {
+        for (const QQuickItem *at = item; at; at = at->parentItem()) {
+            if (!at->isVisible())
+                return false;
+        }
+        return item->height() > 0;
+    }
+
     // The items of the name below the item, as drawn: a list's rows are no children of it.
     static void drawn(QQuickItem *item, const QString &name, QList<QQuickItem *> &found)
     {
@@ -147,6 +201,27 @@ private:
     QQuickWindow m_window;
     std::unique_ptr<QQuickItem> m_root;
 };
+
+// Leaves the page and comes back as the application does: another module unloads the page;
+// a logout shows the login page, the login sets the user again; a re-login's run then hands
+// the restore values to the page shown again (a synchronisation reset).
+bool leaveAndComeBack(PageHost &host, ChronoViewController &controller, const QString &way,
+                      const QString &user)
+{
+    host.showChronicle(false);
+    if (!QTest::qWaitFor([&] { return host.page() == nullptr; }))
+        return false;
+    if (way != QLatin1String("module switch")) {
+        controller.userHasLoggedOut();
+        controller.setUserDirectory(user);
+    }
+    host.showChronicle(true);
+    if (!QTest::qWaitFor([&] { return host.page() != nullptr; }))
+        return false;
+    if (way == QLatin1String("reset"))
+        controller.applyRestoreValues();
+    return true;
+}
 
 } // namespace
 
@@ -440,6 +515,219 @@ private slots:
                      controller.chronoRoot() + "/QUILO3 100234/QUILO3_100234_1.flex");
         QTRY_COMPARE(host.text(QStringLiteral("eventCount")), QStringLiteral("Einträge: 1"));
         QCOMPARE(dialogs.shown.size(), 2);
+        QVERIFY2(QmlProblems::list().isEmpty(), qPrintable(QmlProblems::list().join('\n')));
+    }
+
+    // Leaving the page and coming back: by another module or a synchronisation reset (a
+    // re-login of the user) the page shows the view last chosen with its file marked; a logout
+    // and login shows the totals view with nothing marked. Export and delete are offered only
+    // with a file shown, and the export then writes the shown file's folder.
+    void viewComesBackAsLeft_data()
+    {
+        QTest::addColumn<QStringList>("imported");
+        QTest::addColumn<QString>("clicked");
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("fixShown");
+        QTest::addColumn<QString>("marked");
+
+        const QString flex = QStringLiteral("QUILO3_100234_1.flex");
+        const QString fix = QStringLiteral("QUILO3_100234.fix");
+        const QString flexRow = QStringLiteral("QUILO3_100234_1 (flex)");
+        const QString fixRow = QStringLiteral("QUILO3_100234 (fix)");
+        struct State
+        {
+            const char *name;
+            QStringList imported;
+            QString clicked;
+            bool fix;
+            QString row;
+        };
+        const State states[] = {
+            {"event view", {flex, fix}, flex, false, flexRow},
+            {"totals view", {flex, fix}, fix, true, fixRow},
+            {"only an event file", {flex}, QString(), false, flexRow},
+            {"only a totals file", {fix}, QString(), true, fixRow},
+        };
+        for (const State &state : states) {
+            QTest::addRow("%s, module switch", state.name)
+                << state.imported << state.clicked << "module switch" << state.fix << state.row;
+            QTest::addRow("%s, synchronisation reset", state.name)
+                << state.imported << state.clicked << "reset" << state.fix << state.row;
+            QTest::addRow("%s, logout and login", state.name)
+                << state.imported << state.clicked << "logout" << true << QString();
+        }
+    }
+    void viewComesBackAsLeft()
+    {
+        QFETCH(QStringList, imported);
+        QFETCH(QString, clicked);
+        QFETCH(QString, way);
+        QFETCH(bool, fixShown);
+        QFETCH(QString, marked);
+        QDir(FileSystem::getUsersFolderPath()).removeRecursively();
+        FileSystem::createUserFolders(kUser);
+        ChronoViewController controller(nullptr, nullptr);
+        controller.setUserDirectory(kUser);
+        QTemporaryDir outside;
+        QVERIFY(FileSystem::saveByteArrayToFile(outside.filePath("QUILO3_100234_1.flex"),
+                                                "header\nERR_MSG;250501_101542123;13;1\n"
+                                                "ERR_MSG;250501_111542123;12;2\n"));
+        QVERIFY(FileSystem::saveByteArrayToFile(outside.filePath("QUILO3_100234.fix"),
+                                                "SYS_VER;1.5\nHFT_TOT;7\n"));
+        QTemporaryDir destination;
+        const QString folder = controller.chronoRoot() + QStringLiteral("/QUILO3 100234");
+
+        FileChoice choice;
+        choice.directory = destination.path();
+        PageHost host(controller, &choice);
+        QVERIFY(host.ready());
+        QTRY_VERIFY(host.page());
+        const auto settled = [&] {
+            return !controller.fileService()->isParsing()
+                && controller.fileService()->progress() == 100;
+        };
+        for (const QString &name : qAsConst(imported)) {
+            choice.next = outside.filePath(name);
+            host.click(host.child(QStringLiteral("importButton")));
+            QTRY_VERIFY(settled());
+        }
+        if (!clicked.isEmpty())
+            QTRY_VERIFY(host.clickFile(folder + QLatin1Char('/') + clicked));
+        QTRY_VERIFY(settled());
+
+        QVERIFY(leaveAndComeBack(host, controller, way, kUser));
+        QTRY_VERIFY(settled());
+        QCOMPARE(host.page()->property("fixSelected").toBool(), fixShown);
+        const QStringList markedRows = marked.isEmpty() ? QStringList() : QStringList{marked};
+        QTRY_COMPARE(host.markedRows(), markedRows);
+        // The view drawn: the totals' lines, or the event list with its inputs.
+        QCOMPARE(host.drawnItem(QStringLiteral("dateInput")) != nullptr, !fixShown);
+        QTRY_COMPARE(host.drawnItem(QStringLiteral("fixList")) != nullptr,
+                     fixShown && !marked.isEmpty());
+        QTRY_COMPARE(host.drawnItem(QStringLiteral("eventList")) != nullptr,
+                     !fixShown && !marked.isEmpty());
+        QCOMPARE(host.drawnItem(QStringLiteral("deleteButton")) != nullptr, !marked.isEmpty());
+        QQuickItem *exportButton = host.drawnItem(QStringLiteral("exportButton"));
+        QCOMPARE(exportButton != nullptr, !marked.isEmpty());
+        if (exportButton) {
+            QSignalSpy finished(&controller, &ChronoViewController::exportFinished);
+            host.click(exportButton);
+            QTRY_COMPARE(finished.count(), 1);
+            QCOMPARE(finished.first().first().value<ExportStatusEnum::ExportStatus>(),
+                     ExportStatusEnum::Successful);
+            QCOMPARE(
+                QDir(destination.path()).entryList({"QUILO3 100234 Chrono_Files_*.zip"}).size(), 1);
+        }
+        QVERIFY2(QmlProblems::list().isEmpty(), qPrintable(QmlProblems::list().join('\n')));
+    }
+
+    // The event-type buttons drawn always agree with the event filter in force: after each of
+    // the three selection buttons and a synchronisation reset, which shows the event file
+    // again, and for the next user after a logout, who starts with only errors on and keeps
+    // that through a reset of their own.
+    void eventButtonsAgreeWithTheFilter_data()
+    {
+        QTest::addColumn<QStringList>("clicked");
+        QTest::addColumn<QString>("nextUser");
+        QTest::addColumn<QStringList>("on");
+        QTest::addColumn<int>("listed");
+        QStringList inverted = kEventKeys;
+        inverted.removeAll(QStringLiteral("ERR_MSG"));
+        inverted.removeAll(QStringLiteral("P_ON"));
+        QTest::newRow("Keine, reset")
+            << QStringList{"filter_HF_STA", "noneButton"} << kUser << QStringList() << 0;
+        QTest::newRow("Alle, reset")
+            << QStringList{"filter_ERR_MSG", "allButton"} << kUser << kEventKeys << 4;
+        QTest::newRow("Umkehren, reset")
+            << QStringList{"filter_P_ON", "invertButton"} << kUser << inverted << 1;
+        QTest::newRow("Keine, logout, next user")
+            << QStringList{"noneButton"} << kOtherUser << QStringList{"ERR_MSG"} << 2;
+    }
+    void eventButtonsAgreeWithTheFilter()
+    {
+        QFETCH(QStringList, clicked);
+        QFETCH(QString, nextUser);
+        QFETCH(QStringList, on);
+        QFETCH(int, listed);
+        QDir(FileSystem::getUsersFolderPath()).removeRecursively();
+        ChronoViewController controller(nullptr, nullptr);
+        QTemporaryDir outside;
+        const QString flex = outside.filePath("QUILO3_100234_1.flex");
+        QVERIFY(FileSystem::saveByteArrayToFile(flex,
+                                                "header\nERR_MSG;250501_101542123;13;1\n"
+                                                "P_ON;250501_111542123\n"
+                                                "P_OFF;250501_121542123\n"
+                                                "ERR_MSG;250501_131542123;12;2\n"));
+        QMap<QString, QString> eventFile;
+        for (const QString &user : {kUser, kOtherUser}) {
+            FileSystem::createUserFolders(user);
+            controller.setUserDirectory(user);
+            QVERIFY(controller.importChronoFile(flex));
+            eventFile[user] = controller.fileService()->selectedFlexFile();
+            QVERIFY(!eventFile[user].isEmpty());
+        }
+        controller.userHasLoggedOut();
+        controller.setUserDirectory(kUser);
+
+        PageHost host(controller);
+        QVERIFY(host.ready());
+        QTRY_VERIFY(host.page());
+        // The page takes no input while a parse runs.
+        const auto settled = [&] {
+            return !controller.fileService()->isParsing()
+                && controller.fileService()->progress() == 100;
+        };
+        // Waits for the event list, which writes its filter at once, and for its events.
+        const auto eventsShown = [&] {
+            QQuickItem *list = nullptr;
+            const bool loaded = QTest::qWaitFor([&] {
+                list = host.child(QStringLiteral("flexLoader"))
+                           ->property("item")
+                           .value<QQuickItem *>();
+                return list != nullptr;
+            });
+            if (!loaded)
+                return false;
+            list->setProperty("filterDelay", 0);
+            return QTest::qWaitFor(settled);
+        };
+        // Opens the event file by its row.
+        const auto openEvents = [&](const QString &user) {
+            return QTest::qWaitFor(settled)
+                && QTest::qWaitFor([&] { return host.clickFile(eventFile[user]); })
+                && eventsShown();
+        };
+        QVERIFY(openEvents(kUser));
+        for (const QString &button : qAsConst(clicked)) {
+            host.click(host.drawnItem(button));
+            QTRY_VERIFY(settled());
+        }
+
+        const bool reset = nextUser == kUser;
+        QVERIFY(leaveAndComeBack(host, controller, reset ? "reset" : "logout", nextUser));
+        // The next user's own reset brings back nothing of the user before.
+        for (int pass = 0; pass < (reset ? 1 : 2); ++pass) {
+            if (pass == 1)
+                QVERIFY(leaveAndComeBack(host, controller, "reset", nextUser));
+            if (reset || pass == 1) {
+                QVERIFY(eventsShown());
+                QCOMPARE(host.page()->property("shownFile").toString(), eventFile[nextUser]);
+            } else {
+                QVERIFY(openEvents(nextUser));
+            }
+            QStringList drawnOn;
+            for (const QString &key : kEventKeys) {
+                const QQuickItem *button = host.drawnItem(QStringLiteral("filter_") + key);
+                QVERIFY2(button, qPrintable(key));
+                if (button->property("on").toBool())
+                    drawnOn << key;
+            }
+            QCOMPARE(drawnOn, on);
+            const QString filter = on.isEmpty() ? QStringLiteral("UNDEFINED") : on.join('|');
+            QTRY_COMPARE(controller.fileService()->flexDataEventFilter(), filter);
+            QTRY_COMPARE(host.text(QStringLiteral("eventCount")),
+                         QStringLiteral("Einträge: %1").arg(listed));
+        }
         QVERIFY2(QmlProblems::list().isEmpty(), qPrintable(QmlProblems::list().join('\n')));
     }
 

@@ -905,6 +905,49 @@ private slots:
         QVERIFY(m_controller->chronoRoot().isEmpty());
     }
 
+    // A logout sets the view and every filter back to their first state; the restore values
+    // and the files shown stay for a re-login of the same user and go when another user logs
+    // in.
+    void logoutStartsTheNextUserAfresh()
+    {
+        ChronoFileService *service = m_controller->fileService();
+        QVERIFY(m_controller->importChronoFile(outside("QUILO3_1_1.flex", eventFile("P_ON"))));
+        QVERIFY(m_controller->importChronoFile(outside("QUILO3_1.fix", "SYS_VER;1\n")));
+        QVERIFY(settle());
+        const QString flex = service->selectedFlexFile();
+        const QString fix = service->selectedFixFile();
+        QVERIFY(!flex.isEmpty() && !fix.isEmpty());
+        m_controller->setFixSelected(false);
+        service->setFlexEventFilter("UNDEFINED");
+        service->setFlexDateFilter("03-07");
+        service->setFlexDescriptionFilter("Module");
+        m_controller->setRestoreValue("ERR_MSG", false);
+        QSignalSpy view(m_controller.get(), &ChronoViewController::fixSelectedChanged);
+        QSignalSpy restored(m_controller.get(), &ChronoViewController::restoreValues);
+
+        m_controller->userHasLoggedOut();
+        QVERIFY(m_controller->fixSelected());
+        QCOMPARE(view.count(), 1);
+        QVERIFY(service->selectedFlexFile().isEmpty() && service->selectedFixFile().isEmpty());
+        QCOMPARE(service->flexDataEventFilter(), QString());
+        QCOMPARE(service->flexDataDateFilter(), QString());
+        QCOMPARE(service->flexDataDescriptionFilter(), QString());
+        m_controller->setUserDirectory(kUser);
+        m_controller->applyRestoreValues();
+        QCOMPARE(restored.last().first().toMap(), QVariantMap({{"ERR_MSG", false}}));
+        QCOMPARE(service->selectedFlexFile(), flex);
+        QCOMPARE(service->selectedFixFile(), fix);
+        QVERIFY(settle());
+
+        m_controller->setRestoreValue("ERR_MSG", false);
+        m_controller->userHasLoggedOut();
+        FileSystem::createUserFolders("other@demo.test");
+        m_controller->setUserDirectory("other@demo.test");
+        m_controller->applyRestoreValues();
+        QVERIFY(restored.last().first().toMap().isEmpty());
+        QVERIFY(service->selectedFlexFile().isEmpty() && service->selectedFixFile().isEmpty());
+    }
+
     void restoreValues()
     {
         QSignalSpy restored(m_controller.get(), &ChronoViewController::restoreValues);

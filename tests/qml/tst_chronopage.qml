@@ -55,6 +55,7 @@ TestCase {
             property var folderModel: null
             property bool chronoFlexAwaited: true
             property bool chronoFixAwaited: true
+            property bool fixSelected: true
             signal restoreValues(var values)
             signal dataRequestChanged()
             signal filedFileSelected(bool fixFile)
@@ -182,9 +183,16 @@ TestCase {
                 "UI_COAGEFFEKT", "UI_AKTI", "UI_INFO", "UI_PEDAL", "UI_ENDODAUER",
                 "UI_ENDOINTERVAL", "NM_TELE1", "NM_TELE2", "Upgrade"]
     }
+    // Each button of the filter selection stores every button's state for a reset, as the
+    // filter has it.
     function test_buttons(data) {
         var list = makeList("")
         mouseClick(findChild(list, data.button))
+        var on = data.filter.split("|")
+        for (var i = 0; i < list.keys.length; ++i) {
+            var stored = "restore " + list.keys[i] + "=" + (on.indexOf(list.keys[i]) >= 0)
+            verify(calls.indexOf(stored) >= 0, stored + " in " + calls)
+        }
         // Not at once: the timer waits for more clicks.
         compare(list.service.flexDataEventFilter, "ERR_MSG")
         tryCompare(list.service, "flexDataEventFilter", data.filter, 2000)
@@ -210,14 +218,18 @@ TestCase {
         compare(findChild(list, "filterTimer").interval, 1000)
     }
 
-    function test_restoreSetsButtonsOnly() {
+    // The restored buttons set the filter, once, after the delay; restoring the buttons the
+    // filter already has writes nothing.
+    function test_restoreSetsButtonsAndFilter() {
         var list = makeList("")
         var writes = list.service.writes
         list.restore({ "HF_STA": true, "ERR_MSG": false, "other": true })
         verify(button(list, "HF_STA").on)
         verify(!button(list, "ERR_MSG").on)
+        tryCompare(list.service, "flexDataEventFilter", "HF_STA", 2000)
+        list.restore({ "HF_STA": true })
         wait(60)
-        compare(list.service.writes, writes)
+        compare(list.service.writes, writes + 1)
     }
 
     function test_progressOverlay() {
