@@ -75,7 +75,12 @@ TestCase {
         if (data.file !== undefined)
             compare(file.text, data.file)
         compare(file.textFormat, Text.PlainText)
-        compare(findChild(dialog, "syncErrorMessage").textFormat, Text.PlainText)
+        var message = findChild(dialog, "syncErrorMessage")
+        compare(message.textFormat, Text.PlainText)
+        // Every line is drawn above the button.
+        var last = file.visible ? file : message
+        verify(last.y + last.height <= message.parent.height,
+               (last.y + last.height) + " > " + message.parent.height)
     }
 
     function test_okClosesAsAccepted() {
