@@ -527,33 +527,39 @@ void TestCopySynchronization::listOverItsLimitKeepsTheListedSets_data()
     QTest::addColumn<int>("lines");
     // The dialog's two texts, in the user's language (English); none when the list is used.
     QTest::addColumn<QStringList>("dialog");
+    // The run is the one of a new login, after a logout.
+    QTest::addColumn<bool>("atLogin");
     const int sets = Protocol::GET_USERSET_LIST;
-    QTest::newRow("1 000 templates") << sets << 2 << 1000 << QStringList();
-    QTest::newRow("1 001 templates")
-        << sets << 2 << 1001
-        << QStringList{"The server's list \"Standard templates\" holds more than 1000 entries "
-                       "and was not used.",
-                       "List not used:\n\"LIST_USERSET_TEMPLATES\""};
+    const QStringList templates{
+        "The server's list \"Standard templates\" holds more than 1000 entries and was not used.",
+        "List not used:\n\"LIST_USERSET_TEMPLATES\""};
+    QTest::newRow("1 000 templates") << sets << 2 << 1000 << QStringList() << false;
+    QTest::newRow("1 001 templates") << sets << 2 << 1001 << templates << false;
+    QTest::newRow("1 001 templates at a login") << sets << 2 << 1001 << templates << true;
     QTest::newRow("201 descriptions")
         << int(Protocol::GET_FIRMWARE_LIST) << 0 << 201
         << QStringList{"The server's list \"Software updates\" holds more than 200 entries and "
                        "was not used.",
-                       "List not used:\n\"LIST_FIRMWARE\""};
+                       "List not used:\n\"LIST_FIRMWARE\""}
+        << false;
     QTest::newRow("20 001 downloads on the server")
         << sets << 1 << 20001
         << QStringList{"The server's list \"QUILO 3 downloads on the server\" holds more than "
                        "20000 entries and was not used.",
-                       "List not used:\n\"LIST_QUILO3_DOWNLOADS\""};
+                       "List not used:\n\"LIST_QUILO3_DOWNLOADS\""}
+        << false;
 }
 
 // A list over its limit fails the run after its other steps, under the list's name and
-// limit; the server sets listed before the run stay listed, and no synchronisation is stored.
+// limit; the server sets listed before the run stay listed (none after a login), and no
+// synchronisation is stored.
 void TestCopySynchronization::listOverItsLimitKeepsTheListedSets()
 {
     QFETCH(int, requestType);
     QFETCH(int, selector);
     QFETCH(int, lines);
     QFETCH(QStringList, dialog);
+    QFETCH(bool, atLogin);
     const bool used = dialog.isEmpty();
     const bool downloads = requestType == Protocol::GET_USERSET_LIST && selector == 1;
     const QString newSet = QStringLiteral("QUILO3_Neu_300001_250701_080000_V1.xml");
@@ -564,6 +570,8 @@ void TestCopySynchronization::listOverItsLimitKeepsTheListedSets()
     // A day long past, so that a run in the same second as the login's shows.
     const QDateTime lastSync(QDate(2025, 1, 2), QTime(3, 4, 5));
     m_manager->settingsService().setLastServerSync(lastSync);
+    if (atLogin)
+        QVERIFY(logOut());
 
     // The stand-in leaves that list to the test, which answers it with a long one.
     QStringList longList;
@@ -595,7 +603,7 @@ void TestCopySynchronization::listOverItsLimitKeepsTheListedSets()
                 QTimer::singleShot(0, &sync, [&sync, answer] { sync.listReceived(answer); });
             });
 
-    QVERIFY(runToEnd(true));
+    QVERIFY(atLogin ? signIn() : runToEnd(true));
     QVERIFY(serveEventsUntil([&] { return used || inDialog(QStringLiteral("okButton")); }, kWait));
     QCOMPARE(sync.getLastSyncDateTime() != lastSync, used);
     // The run's other steps were done: the new download went up unless the server's list of
@@ -618,9 +626,15 @@ void TestCopySynchronization::listOverItsLimitKeepsTheListedSets()
              dialog.at(1));
     click(inDialog(QStringLiteral("okButton")));
     QVERIFY(serveEventsUntil([this] { return !dialogItem(); }, kWait));
+    const QStringList after = serverViewRows();
+    if (atLogin) {
+        // Nothing was listed before: the downloads, and no template.
+        QCOMPARE(after.indexOf("QUILO 3 DOWNLOADS"), after.indexOf("STANDARD TEMPLATES") + 1);
+        QVERIFY2(after.size() > 2, qPrintable(after.join('|')));
+        return;
+    }
     // The server's sets as listed before the run, the unread list's among them; a list that
     // was read brings the upload.
-    const QStringList after = serverViewRows();
     for (const QString &row : serverRows)
         QVERIFY2(after.contains(row), qPrintable(row + " not in " + after.join('|')));
     QCOMPARE(after.size(), serverRows.size() + (downloads ? 0 : 1));
