@@ -220,6 +220,7 @@ Controls1.ApplicationWindow {
                 item.cause = parameter(0)
                 item.category = parameter(1)
                 item.lastFile = parameter(2)
+                item.limit = parameter(3) || 0
                 break
             case "BubbleDialogOutbox":
                 item.realX = parameter(0)

@@ -23,9 +23,12 @@ public:
 
     // Far above any real list. Each description is fetched in turn (about 0.2 s apiece), so
     // the descriptions of a run take at most some 40 s; a longer list would keep the user
-    // behind the synchronisation page for hours.
+    // behind the synchronisation page for hours. A run fetches no template and no server
+    // download (each is fetched when the user selects it): those limits only bound the rows
+    // of the server view and the planning's comparison; the copy module reloads 1 000
+    // template rows in a few milliseconds.
     static constexpr int MaxFirmwareRecords = 200;
-    static constexpr int MaxTemplateRecords = 100;
+    static constexpr int MaxTemplateRecords = 1000;
     static constexpr int MaxDownloadRecords = 20000;
 
     SynchronizePlanning() = delete;

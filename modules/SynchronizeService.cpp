@@ -31,6 +31,26 @@ bool isListName(const QString &name)
     return name == kFirmwareList || name == kTemplateList || name == kDownloadList;
 }
 
+int limitOf(const QString &listName)
+{
+    if (listName == kFirmwareList)
+        return SynchronizePlanning::MaxFirmwareRecords;
+    if (listName == kTemplateList)
+        return SynchronizePlanning::MaxTemplateRecords;
+    return SynchronizePlanning::MaxDownloadRecords;
+}
+
+// The category whose rows the list fills: the descriptions, the standard templates or the
+// downloads on the server.
+uint categoryOf(const QString &listName)
+{
+    if (listName == kFirmwareList)
+        return 5;
+    if (listName == kTemplateList)
+        return 6;
+    return 7;
+}
+
 // The index of the first record with that file name, or -1.
 int indexOf(const QVector<UserSetInfo> &records, const QString &fileName)
 {
@@ -184,6 +204,7 @@ void SynchronizeService::reset()
     m_uploadList.clear();
     m_logList.clear();
     m_overLimitLists.clear();
+    m_reachedEnd = false;
     reserveRoom(&m_firmwareQueue, &m_templateList, &m_downloadList);
     m_communication->resetKelvroServerHeartbeatMissLimit();
     emitChanges(before);
@@ -240,6 +261,30 @@ void SynchronizeService::endWithoutRun()
     reset();
 }
 
+void SynchronizeService::endWithListOverLimit()
+{
+    m_stepTimer.stop();
+    m_ending = true;
+    const QString list = m_overLimitLists.constFirst();
+    emit syncCompleted();
+    emit syncTimeout(ListOverLimit, categoryOf(list), list, limitOf(list));
+    reset();
+}
+
+std::optional<QVector<UserSetInfo>> SynchronizeService::downloadList() const
+{
+    if (!m_reachedEnd || m_overLimitLists.contains(kDownloadList))
+        return std::nullopt;
+    return m_downloadList;
+}
+
+std::optional<QVector<UserSetInfo>> SynchronizeService::templateList() const
+{
+    if (!m_reachedEnd || m_overLimitLists.contains(kTemplateList))
+        return std::nullopt;
+    return m_templateList;
+}
+
 void SynchronizeService::cancel()
 {
     if (!m_isActive || m_ending)
@@ -247,7 +292,7 @@ void SynchronizeService::cancel()
     m_stepTimer.stop();
     m_ending = true;
     emit syncCompleted();
-    emit syncTimeout(1, 0, QString());
+    emit syncTimeout(Cancelled, 0, QString(), 0);
     reset();
 }
 
@@ -285,19 +330,19 @@ void SynchronizeService::listReceived(const FileTransfer &message)
         Logger::info(origin("listReceived") + QStringLiteral(": %1 not awaited").arg(name));
         return;
     }
-    const int limit = name == kFirmwareList ? SynchronizePlanning::MaxFirmwareRecords
-        : name == kTemplateList             ? SynchronizePlanning::MaxTemplateRecords
-                                            : SynchronizePlanning::MaxDownloadRecords;
+    const int limit = limitOf(name);
     QVector<UserSetInfo> records;
     if (SynchronizePlanning::countLines(message.Data, limit) > limit) {
         // Counted before reading, so one line reports it, and not used at all: a cut
-        // download list would have the planning upload again what the server holds.
-        if (!m_overLimitLists.contains(name))
+        // download list would have the planning upload again what the server holds. The
+        // run does its other steps and then fails under the first such list.
+        if (!m_overLimitLists.contains(name)) {
             Logger::error(origin("listReceived")
                           + QStringLiteral(": %1 holds more than %2 records, not used in this run")
                                 .arg(name)
                                 .arg(limit));
-        m_overLimitLists.insert(name);
+            m_overLimitLists.append(name);
+        }
     } else {
         records = SynchronizePlanning::readList(message.Data);
     }
@@ -423,7 +468,7 @@ void SynchronizeService::onWaitTimerTimeout()
         const uint category = uint(m_category);
         const QString lastFile = m_lastFile;
         emit syncCompleted();
-        emit syncTimeout(0, category, lastFile);
+        emit syncTimeout(TimedOut, category, lastFile, 0);
         reset();
         return;
     }
@@ -437,6 +482,12 @@ void SynchronizeService::onWaitTimerTimeout()
         return;
     }
     if (allDone()) {
+        m_reachedEnd = true;
+        // Not stored as a synchronisation: the server holds more than this run could see.
+        if (!m_overLimitLists.isEmpty()) {
+            endWithListOverLimit();
+            return;
+        }
         m_settings->setLastServerSync(now().toLocalTime());
         progress(STATE_SYNC_DONE, 8, false);
         m_category = 0;

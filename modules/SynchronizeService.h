@@ -7,13 +7,14 @@
 
 #include <QDateTime>
 #include <QObject>
-#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QVector>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CommunicationController;
 class LoggingService;
@@ -59,6 +60,10 @@ public:
     static constexpr int WorkingInterval = 30;
     static constexpr int Timeout = 30000;
     static constexpr quint8 RunHeartbeatMissLimit = 10;
+    // The causes syncTimeout reports.
+    static constexpr uint TimedOut = 0;
+    static constexpr uint Cancelled = 1;
+    static constexpr uint ListOverLimit = 2;
 
     // hooks null means the platform's own.
     SynchronizeService(CommunicationController *communication, LoggingService *activityLog,
@@ -84,10 +89,11 @@ public:
     int cUserSetUpload() const { return m_userSetUploadTotalCount - m_uploadList.size(); }
     int cAppLogUpload() const { return m_appLogUploadTotalCount - m_logList.size(); }
 
-    // The server's generator downloads and templates as the run has them; the copy module
-    // reloads from them when a run ends.
-    const QVector<UserSetInfo> &downloadList() const { return m_downloadList; }
-    const QVector<UserSetInfo> &templateList() const { return m_templateList; }
+    // The server's generator downloads and templates that the copy module reloads from when
+    // a run ends; none for a list the run has not got whole (the run did not reach its end,
+    // or the list came over its limit), so that the lists of the last completed run stay.
+    std::optional<QVector<UserSetInfo>> downloadList() const;
+    std::optional<QVector<UserSetInfo>> templateList() const;
 
     QString user() const { return m_user; }
     QString lastFile() const { return m_lastFile; }
@@ -117,7 +123,10 @@ signals:
     void cUserSetUploadChanged();
     void cAppLogUploadChanged();
     void syncCompleted();
-    void syncTimeout(uint cause, uint category, QString lastFile);
+    // A run that did not complete: timed out in category while waiting for lastFile, was
+    // cancelled, or reached its end with a list over its limit (category and lastFile are
+    // the list's, limit is its limit; 0 for the other causes).
+    void syncTimeout(uint cause, uint category, QString lastFile, int limit);
     void syncResetComplete();
 
 public slots:
@@ -142,6 +151,7 @@ private:
     void emitChanges(const Snapshot &before);
     void reset();
     void endWithoutRun();
+    void endWithListOverLimit();
     bool awaits(const QString &name) const;
     // The run waits for the head of the firmware queue, whatever its name.
     bool awaitsFirmware(const QString &name) const;
@@ -185,8 +195,11 @@ private:
     QVector<UserSetInfo> m_downloadList;
     QVector<UserSetInfo> m_uploadList;
     QVector<UserSetInfo> m_logList;
-    // The lists that came over their limit in this run, each reported once and left unused.
-    QSet<QString> m_overLimitLists;
+    // The lists that came over their limit in this run, in that order, each reported once
+    // and left unused.
+    QStringList m_overLimitLists;
+    // The run has done all its steps, so the lists within their limits are whole.
+    bool m_reachedEnd = false;
     // Set by an ending before its first signal, so that nothing a handler lets run (ticks,
     // answers, a cancel or a new start) acts on the run being ended.
     bool m_ending = false;

@@ -312,8 +312,8 @@ void CopyViewController::setUser(const QString &userFolder)
 }
 
 void CopyViewController::reloadUserSets(const QString &userFolder,
-                                        const QVector<UserSetInfo> &serverDownloads,
-                                        const QVector<UserSetInfo> &serverTemplates)
+                                        const std::optional<QVector<UserSetInfo>> &serverDownloads,
+                                        const std::optional<QVector<UserSetInfo>> &serverTemplates)
 {
     m_userFolder = userFolder;
     const QString catalog = FileSystem::getLatestInstrumentCatalogFile(userFolder);
@@ -334,18 +334,23 @@ void CopyViewController::reloadUserSets(const QString &userFolder,
                 marked.append({set->type(), set->fileName()});
         // The shown set goes with all others; the page learns it below.
         m_currentSetId.clear();
+        const QVector<UserSetInfo> downloads = serverDownloads
+            ? *serverDownloads
+            : m_storage->serverRecords(UserSetTypeEnum::KELVRO_SERVER_QUILO3_DOWNLOAD);
+        const QVector<UserSetInfo> templates = serverTemplates
+            ? *serverTemplates
+            : m_storage->serverRecords(UserSetTypeEnum::KELVRO_SERVER_GENERAL_TEMPLATE);
         m_listModel->resetSections(SelectedViewEnum::Sel_ServerView);
         m_listModel->resetSections(SelectedViewEnum::Sel_LocalView);
         m_storage->setUser(userFolder, m_translationService);
-        m_storage->addServerPlaceholders(serverDownloads,
-                                         UserSetTypeEnum::KELVRO_SERVER_QUILO3_DOWNLOAD);
-        m_storage->addServerPlaceholders(serverTemplates,
+        m_storage->addServerPlaceholders(downloads, UserSetTypeEnum::KELVRO_SERVER_QUILO3_DOWNLOAD);
+        m_storage->addServerPlaceholders(templates,
                                          UserSetTypeEnum::KELVRO_SERVER_GENERAL_TEMPLATE);
         m_storage->loadLocalUserSets();
         Logger::info(origin("reloadUserSets")
                      + QStringLiteral(": %1 local, %2 server user sets")
                            .arg(m_storage->localUserSets().size())
-                           .arg(serverDownloads.size() + serverTemplates.size()));
+                           .arg(downloads.size() + templates.size()));
         refreshList(true);
         m_listModel->selectByName(m_lastReceivedServerSet, 4);
         for (const auto &[type, fileName] : qAsConst(marked))

@@ -17,6 +17,7 @@
 #include <QVector>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class AllUserSetsFilterModel;
@@ -98,8 +99,11 @@ public:
 
     // Called by the Manager.
     void setUser(const QString &userFolder);
-    void reloadUserSets(const QString &userFolder, const QVector<UserSetInfo> &serverDownloads,
-                        const QVector<UserSetInfo> &serverTemplates);
+    // A server list that is not given (the run did not get it whole) leaves the server sets
+    // listed now, with the state of their files as it is now; an empty one lists none.
+    void reloadUserSets(const QString &userFolder,
+                        const std::optional<QVector<UserSetInfo>> &serverDownloads,
+                        const std::optional<QVector<UserSetInfo>> &serverTemplates);
     void restoreState();
     void onLanguageChanged();
     void kelvroServerUserSetReceived(const FileTransfer &fileTransfer);

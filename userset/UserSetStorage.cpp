@@ -238,6 +238,19 @@ void UserSetStorage::addServerPlaceholders(const QVector<UserSetInfo> &records, 
     }
 }
 
+QVector<UserSetInfo> UserSetStorage::serverRecords(int type) const
+{
+    QVector<UserSetInfo> records;
+    for (const UserSet *set : userSetsOfType(type)) {
+        UserSetInfo record = set->userSetInfo();
+        record.setLoadState(fileExistsInFolder(record.fileName(), type)
+                                ? UserSetInfo::ServerSetLocal
+                                : UserSetInfo::NotLoaded);
+        records.append(record);
+    }
+    return records;
+}
+
 bool UserSetStorage::reloadUserSet(UserSet *set)
 {
     const QString path = folderOf(set->type()) + set->fileName();

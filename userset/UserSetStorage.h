@@ -43,6 +43,9 @@ public:
     void loadLocalUserSets();
     void loadFolder(const QString &folder, int type);
     void addServerPlaceholders(const QVector<UserSetInfo> &records, int type);
+    // The records of the server sets of this type held now, each with the load state of a
+    // listed server set: 1 when its file is in the type's folder, else 0.
+    QVector<UserSetInfo> serverRecords(int type) const;
     bool reloadUserSet(UserSet *set);
     bool verifyServerFile(UserSet *set);
 

@@ -2,15 +2,18 @@ import QtQuick 2.15
 import Style 1.0
 import "../CustomComponents"
 
-// Why a synchronisation run ended early: the user cancelled it, or one of its steps timed
-// out waiting for the named file. The file name comes from the server, so it is shown as
-// plain text.
+// Why a synchronisation run did not complete: the user cancelled it, one of its steps timed
+// out waiting for the named file, or a list of the server held more records than the run
+// takes (category and lastFile name that list, limit is its limit). The file name comes from
+// the server, so it is shown as plain text.
 DialogBase {
     id: dialog
     property int cause: 0
     property int category: 0
     property string lastFile: ""
+    property int limit: 0
     readonly property bool cancelled: cause === 1
+    readonly property bool overLimit: cause === 2
 
     function categoryName(value) {
         switch (value) {
@@ -57,8 +60,11 @@ DialogBase {
                 textFormat: Text.PlainText
                 text: (dialog.cancelled
                        ? qsTr("Der Synchronisationsvorgang wurde vor Abschluss abgebrochen. Es sind nicht alle aktuelle Dateien des Servers sichtbar.")
-                       : qsTr("Zeitüberschreitung für Synchronisationsvorgang in der Kategorie ")
-                         + "\"" + dialog.categoryName(dialog.category) + "\".")
+                       : dialog.overLimit
+                         ? qsTr("Die Liste \"%1\" des Servers enthält mehr als %2 Einträge und wurde nicht verwendet.")
+                           .arg(dialog.categoryName(dialog.category)).arg(dialog.limit)
+                         : qsTr("Zeitüberschreitung für Synchronisationsvorgang in der Kategorie ")
+                           + "\"" + dialog.categoryName(dialog.category) + "\".")
                       + TranslationService.updateString
             }
             StandardText {
@@ -71,7 +77,8 @@ DialogBase {
                 maximumLineCount: 3
                 font.pixelSize: Style.textStyle.sizeSmall
                 textFormat: Text.PlainText
-                text: qsTr("Die letzte angeforderte Datei war:") + TranslationService.updateString + "\n"
+                text: (dialog.overLimit ? qsTr("Nicht verwendete Liste:") : qsTr("Die letzte angeforderte Datei war:"))
+                      + TranslationService.updateString + "\n"
                       + (dialog.lastFile === "" ? qsTr("Keine") : "\"" + dialog.lastFile + "\"")
             }
         }

@@ -16,7 +16,7 @@ QtObject {
     // The user-set list (AllUserSets): its filter is reset before a synchronisation.
     property var allUserSets: null
     property var chronoViewController: null
-    // Its syncTimeout(cause, category, lastFile) shows why a run ended early.
+    // Its syncTimeout(cause, category, lastFile, limit) shows why a run did not complete.
     property var synchronizeService: null
     property var sharedObjects: null
     // The loaded page; on the contact page, mailForm is its mail form while it is loaded.
@@ -39,8 +39,8 @@ QtObject {
 
     property Connections synchronizeConnection: Connections {
         target: root.synchronizeService
-        function onSyncTimeout(cause, category, lastFile) {
-            root.showDialog("SyncErrorDialog", [cause, category, lastFile])
+        function onSyncTimeout(cause, category, lastFile, limit) {
+            root.showDialog("SyncErrorDialog", [cause, category, lastFile, limit])
         }
     }
 

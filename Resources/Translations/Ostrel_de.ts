@@ -1581,6 +1581,14 @@
         <translation>Die letzte angeforderte Datei war:</translation>
     </message>
     <message>
+        <source>Die Liste &quot;%1&quot; des Servers enthält mehr als %2 Einträge und wurde nicht verwendet.</source>
+        <translation>Die Liste &quot;%1&quot; des Servers enthält mehr als %2 Einträge und wurde nicht verwendet.</translation>
+    </message>
+    <message>
+        <source>Nicht verwendete Liste:</source>
+        <translation>Nicht verwendete Liste:</translation>
+    </message>
+    <message>
         <source>Keine</source>
         <translation>Keine</translation>
     </message>

@@ -1581,6 +1581,14 @@
         <translation>The last requested file was:</translation>
     </message>
     <message>
+        <source>Die Liste &quot;%1&quot; des Servers enthält mehr als %2 Einträge und wurde nicht verwendet.</source>
+        <translation>The server&apos;s list &quot;%1&quot; holds more than %2 entries and was not used.</translation>
+    </message>
+    <message>
+        <source>Nicht verwendete Liste:</source>
+        <translation>List not used:</translation>
+    </message>
+    <message>
         <source>Keine</source>
         <translation>None</translation>
     </message>

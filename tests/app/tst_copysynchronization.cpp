@@ -6,6 +6,8 @@
 
 #include "../userset/ValidUserSetDocument.h"
 #include "app/Manager.h"
+#include "communication/GetRequest.h"
+#include "communication/ProtocolTypes.h"
 #include "communication/UserLoginReply.h"
 #include "core/FileSystem.h"
 #include "core/Processing.h"
@@ -13,6 +15,7 @@
 #include "tools/sim/AccessTokenValidator.h"
 #include "tools/sim/RecordLog.h"
 #include "tools/sim/ServerSim.h"
+#include "tools/sim/SimDataFolder.h"
 #include "userset/AllUserSetsListModel.h"
 
 #include <QQuickItem>
@@ -72,6 +75,10 @@ private slots:
     void droppedObjectsAreNotAskedFor_data();
     void droppedObjectsAreNotAskedFor();
     void serverLostDuringAFetch();
+    void listOverItsLimitKeepsTheListedSets_data();
+    void listOverItsLimitKeepsTheListedSets();
+    void failedRunKeepsTheListsInUse_data();
+    void failedRunKeepsTheListsInUse();
 
 private:
     QQuickWindow *window() const;
@@ -99,8 +106,17 @@ private:
     // Logs out through the user menu; the login page's own sign-in is refused at once.
     bool logOut();
     void openCopyPage();
-    // The texts of the list's rows as drawn, top to bottom; a marked row ends in " [x]".
+    // The texts of the list's rows as drawn, top to bottom; a marked row ends in " [x]", a
+    // download that the server holds in " [s]".
     QStringList drawnRows() const;
+    int serverMarks() const { return drawnRows().filter(QStringLiteral(" [s]")).size(); }
+    // The rows the server view draws; the local view is shown again afterwards.
+    QStringList serverViewRows();
+    // The server bubble's line of unsecured downloads.
+    QString pendingLine();
+    QQuickItem *inDialog(const QString &name) const;
+    // A valid generator download in the user's folder.
+    void saveLocalDownload(const QString &name) const;
     QString foundLine() const;
     // The name of a drawn row of the list.
     QQuickItem *rowNamed(const QString &name) const;
@@ -259,12 +275,67 @@ QStringList TestCopySynchronization::drawnRows() const
         QList<QQuickItem *> icons;
         collect(row, QStringLiteral("userSetRowIcon"), &icons);
         QString text = parts.isEmpty() ? QString() : parts.first()->property("text").toString();
-        if (!icons.isEmpty()
-            && icons.first()->property("source").toString().endsWith("checkbox_complete.png"))
+        const QString icon
+            = icons.isEmpty() ? QString() : icons.first()->property("source").toString();
+        if (icon.endsWith("checkbox_complete.png"))
             text += QStringLiteral(" [x]");
+        else if (icon.endsWith("database.png"))
+            text += QStringLiteral(" [s]");
         texts << text;
     }
     return texts;
+}
+
+QStringList TestCopySynchronization::serverViewRows()
+{
+    const auto shows = [this](bool server) {
+        return serveEventsUntil(
+            [&] {
+                const QStringList rows = drawnRows();
+                return !rows.isEmpty() && rows.contains("CUSTOM TEMPLATES") != server
+                    && !m_manager->copyViewController().listModel()->isInLoop();
+            },
+            kWait);
+    };
+    click("serverEntry");
+    if (!shows(true))
+        return {QStringLiteral("no server view")};
+    const QStringList rows = drawnRows();
+    click("localEntry");
+    if (!shows(false))
+        return {QStringLiteral("no local view")};
+    return rows;
+}
+
+QString TestCopySynchronization::pendingLine()
+{
+    click("serverStatusIcon");
+    QString text;
+    serveEventsUntil(
+        [&] {
+            QQuickItem *line = dialogItem() ? inDialog(QStringLiteral("pendingLine")) : nullptr;
+            if (line && drawn(line))
+                text = line->property("text").toString();
+            return !text.isEmpty();
+        },
+        kWait);
+    closeDialog();
+    return text;
+}
+
+QQuickItem *TestCopySynchronization::inDialog(const QString &name) const
+{
+    QList<QQuickItem *> found;
+    if (auto *dialog = qobject_cast<QQuickItem *>(dialogItem()))
+        collect(dialog, name, &found);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+void TestCopySynchronization::saveLocalDownload(const QString &name) const
+{
+    const QString folder = FileSystem::getUserSetDirectory(kUser, UserSetTypeEnum::QUILO3_DOWNLOAD);
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(FileSystem::saveByteArrayToFile(folder + '/' + name, QByteArray(validDocument)));
 }
 
 QQuickItem *TestCopySynchronization::rowNamed(const QString &name) const
@@ -542,6 +613,193 @@ void TestCopySynchronization::serverLostDuringAFetch()
         kWait));
     QCOMPARE(templateRequests(), asked);
     QVERIFY(!dialogItem());
+}
+
+void TestCopySynchronization::listOverItsLimitKeepsTheListedSets_data()
+{
+    QTest::addColumn<int>("requestType");
+    QTest::addColumn<int>("selector");
+    QTest::addColumn<int>("lines");
+    // The dialog's two texts, in the user's language (English); none when the list is used.
+    QTest::addColumn<QStringList>("dialog");
+    // The run is the one of a new login, after a logout.
+    QTest::addColumn<bool>("atLogin");
+    const int sets = Protocol::GET_USERSET_LIST;
+    const QStringList templates{
+        "The server's list \"Standard templates\" holds more than 1000 entries and was not used.",
+        "List not used:\n\"LIST_USERSET_TEMPLATES\""};
+    QTest::newRow("1 000 templates") << sets << 2 << 1000 << QStringList() << false;
+    QTest::newRow("1 001 templates") << sets << 2 << 1001 << templates << false;
+    QTest::newRow("1 001 templates at a login") << sets << 2 << 1001 << templates << true;
+    QTest::newRow("201 descriptions")
+        << int(Protocol::GET_FIRMWARE_LIST) << 0 << 201
+        << QStringList{"The server's list \"Software updates\" holds more than 200 entries and "
+                       "was not used.",
+                       "List not used:\n\"LIST_FIRMWARE\""}
+        << false;
+    QTest::newRow("20 001 downloads on the server")
+        << sets << 1 << 20001
+        << QStringList{"The server's list \"QUILO 3 downloads on the server\" holds more than "
+                       "20000 entries and was not used.",
+                       "List not used:\n\"LIST_QUILO3_DOWNLOADS\""}
+        << false;
+}
+
+// A list over its limit fails the run after its other steps, under the list's name and
+// limit; the server sets listed before the run stay listed (none after a login), and no
+// synchronisation is stored.
+void TestCopySynchronization::listOverItsLimitKeepsTheListedSets()
+{
+    QFETCH(int, requestType);
+    QFETCH(int, selector);
+    QFETCH(int, lines);
+    QFETCH(QStringList, dialog);
+    QFETCH(bool, atLogin);
+    const bool used = dialog.isEmpty();
+    const bool downloads = requestType == Protocol::GET_USERSET_LIST && selector == 1;
+    const QString newSet = QStringLiteral("QUILO3_Neu_300001_250701_080000_V1.xml");
+    saveLocalDownload(newSet);
+    const QStringList serverRows = serverViewRows();
+    QVERIFY2(serverRows.size() > 2, qPrintable(serverRows.join('|')));
+    SynchronizeService &sync = m_manager->synchronizeService();
+    // A day long past, so that a run in the same second as the login's shows.
+    const QDateTime lastSync(QDate(2025, 1, 2), QTime(3, 4, 5));
+    m_manager->settingsService().setLastServerSync(lastSync);
+    if (atLogin)
+        QVERIFY(logOut());
+
+    // The stand-in leaves that list to the test, which answers it with a long one.
+    QStringList longList;
+    for (int i = 1; i <= lines; ++i)
+        longList << QStringLiteral("QUILO3_Lang%1_400001_250601_080000_V1.%2:1")
+                        .arg(i)
+                        .arg(requestType == Protocol::GET_FIRMWARE_LIST ? "esb" : "xml");
+    SimStandIns::setFaults(m_sims->server(),
+                           QStringLiteral("mute=%1%2")
+                               .arg(requestType)
+                               .arg(requestType == Protocol::GET_USERSET_LIST
+                                        ? QStringLiteral(":%1").arg(selector)
+                                        : QString()));
+    const QObject answering;
+    connect(&m_sims->server().peer(), &TestPeer::recordReceived, &answering,
+            [&](const QByteArray &record) {
+                if (MessageBase(record).CommandType != Protocol::GET_REQUEST)
+                    return;
+                const GetRequest request(record);
+                if (request.GetRequestType != requestType
+                    || (requestType == Protocol::GET_USERSET_LIST && request.Selector != selector))
+                    return;
+                const FileTransfer answer(1, false,
+                                          requestType == Protocol::GET_FIRMWARE_LIST
+                                              ? int(Protocol::LIST_FIRMWARE)
+                                              : int(Protocol::LIST_USERSETS),
+                                          QString(), QString(), selector,
+                                          longList.join(QStringLiteral("\r\n")).toUtf8(), 0);
+                QTimer::singleShot(0, &sync, [&sync, answer] { sync.listReceived(answer); });
+            });
+
+    QVERIFY(atLogin ? signIn() : runToEnd(true));
+    QVERIFY(serveEventsUntil([&] { return used || inDialog(QStringLiteral("okButton")); }, kWait));
+    QCOMPARE(sync.getLastSyncDateTime() != lastSync, used);
+    // The run's other steps were done: the new download went up unless the server's list of
+    // downloads could not be read.
+    QCOMPARE(m_sims->data()
+                 .fileNames(QLatin1String(SimDataFolder::ServerDownloads), {"*.xml"})
+                 .contains(newSet),
+             !downloads);
+    if (used) {
+        QVERIFY(!dialogItem());
+        QCOMPARE(m_manager->userSetStorage().serverTemplateCount(), lines);
+        QVERIFY(serverViewRows() != serverRows);
+        return;
+    }
+    QCOMPARE(inDialog(QStringLiteral("syncErrorTitle"))->property("text").toString(),
+             QStringLiteral("Synchronization failed"));
+    QCOMPARE(inDialog(QStringLiteral("syncErrorMessage"))->property("text").toString(),
+             dialog.at(0));
+    QCOMPARE(inDialog(QStringLiteral("syncErrorLastFile"))->property("text").toString(),
+             dialog.at(1));
+    click(inDialog(QStringLiteral("okButton")));
+    QVERIFY(serveEventsUntil([this] { return !dialogItem(); }, kWait));
+    const QStringList after = serverViewRows();
+    if (atLogin) {
+        // Nothing was listed before: the downloads, and no template.
+        QCOMPARE(after.indexOf("QUILO 3 DOWNLOADS"), after.indexOf("STANDARD TEMPLATES") + 1);
+        QVERIFY2(after.size() > 2, qPrintable(after.join('|')));
+        return;
+    }
+    // The server's sets as listed before the run, the unread list's among them; a list that
+    // was read brings the upload.
+    for (const QString &row : serverRows)
+        QVERIFY2(after.contains(row), qPrintable(row + " not in " + after.join('|')));
+    QCOMPARE(after.size(), serverRows.size() + (downloads ? 0 : 1));
+}
+
+void TestCopySynchronization::failedRunKeepsTheListsInUse_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("timed out at the re-fetch") << false;
+    QTest::newRow("cancelled at the re-fetch") << true;
+}
+
+// A run that does not complete leaves the server's lists of the last completed run in use:
+// the server marks, the bubble's count and the server view stay as they were. The next
+// completed run brings the server's lists as they are then.
+void TestCopySynchronization::failedRunKeepsTheListsInUse()
+{
+    QFETCH(bool, cancel);
+    // The own templates make room for the downloads' rows.
+    QVERIFY(QDir(FileSystem::getUserSetDirectory(kUser, UserSetTypeEnum::USER_TEMPLATE))
+                .removeRecursively());
+    for (int i = 1; i <= 3; ++i)
+        saveLocalDownload(QStringLiteral("QUILO3_Gesichert%1_300001_250701_080000_V1.xml").arg(i));
+    QVERIFY(runToEnd(true));
+    QVERIFY2(serverMarks() == 3, qPrintable(drawnRows().join('|')));
+    QCOMPARE(pendingLine(), QStringLiteral("No unsecured QUILO 3 download"));
+    const QStringList serverRows = serverViewRows();
+    // The failed run uploads this one; only a completed run sees it on the server.
+    saveLocalDownload(QStringLiteral("QUILO3_Neu_300009_250701_090000_V1.xml"));
+
+    SynchronizeService &sync = m_manager->synchronizeService();
+    auto muting = std::make_unique<QObject>();
+    connect(&sync, &SynchronizeService::isSynchingChanged, muting.get(), [this, &sync] {
+        if (sync.isSynching())
+            SimStandIns::setFaults(m_sims->server(), QStringLiteral("mute=1:1"));
+    });
+    QSignalSpy completed(&sync, &SynchronizeService::syncCompleted);
+    QSignalSpy failed(&sync, &SynchronizeService::syncTimeout);
+    click("serverStatusIcon");
+    click("syncButton");
+    // The re-fetch of the downloads is asked and never answered.
+    QVERIFY(serveEventsUntil([&] { return sync.canCancel(); }, kWait));
+    muting.reset();
+    if (cancel)
+        click("cancelButton");
+    else
+        sync.setClock([] { return QDateTime::currentDateTimeUtc().addSecs(3600); });
+    AllUserSetsListModel *list = m_manager->copyViewController().listModel();
+    QVERIFY(serveEventsUntil(
+        [&] {
+            return completed.count() > 0 && !sync.isActive() && !list->isInLoop()
+                && inDialog(QStringLiteral("okButton"));
+        },
+        kWait));
+    sync.setClock({});
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.first().mid(0, 2), (cancel ? QVariantList{1u, 0u} : QVariantList{0u, 7u}));
+    click(inDialog(QStringLiteral("okButton")));
+    QVERIFY(serveEventsUntil([this] { return !dialogItem(); }, kWait));
+
+    QVERIFY(serveEventsUntil([this] { return drawnRows().size() == 3 + 4; }, kWait));
+    QCOMPARE(serverMarks(), 3);
+    QCOMPARE(pendingLine(), QStringLiteral("1 unsecured QUILO 3 download"));
+    QCOMPARE(serverViewRows(), serverRows);
+
+    SimStandIns::setFaults(m_sims->server(), QString());
+    QVERIFY(runToEnd(true));
+    QCOMPARE(serverMarks(), 4);
+    QCOMPARE(pendingLine(), QStringLiteral("No unsecured QUILO 3 download"));
+    QCOMPARE(serverViewRows().size(), serverRows.size() + 1);
 }
 
 OSTREL_TEST_MAIN(TestCopySynchronization)

@@ -243,9 +243,9 @@ void TestSynchronizeService::endings_data()
     QTest::addColumn<QVariantList>("arguments");
     QTest::addColumn<int>("resets");
     QTest::newRow("completed") << "completed" << 0 << QVariantList() << 1;
-    QTest::newRow("time-out") << "mute=10" << 1 << QVariantList{0u, 5u, kDescription} << 0;
+    QTest::newRow("time-out") << "mute=10" << 1 << QVariantList{0u, 5u, kDescription, 0} << 0;
     QTest::newRow("cancel during the re-fetch")
-        << "cancel" << 1 << QVariantList{1u, 0u, QString()} << 0;
+        << "cancel" << 1 << QVariantList{1u, 0u, QString(), 0} << 0;
     QTest::newRow("server down") << "down" << 0 << QVariantList() << 0;
 }
 
@@ -255,6 +255,13 @@ void TestSynchronizeService::endings()
     QFETCH(int, timeouts);
     QFETCH(QVariantList, arguments);
     QFETCH(int, resets);
+    // Only a completed run hands the copy module the server's lists; after any other ending
+    // it keeps those of the last completed run.
+    int handed = 0;
+    connect(m_service.get(), &SynchronizeService::syncCompleted, this, [&] {
+        handed = int(m_service->downloadList().has_value())
+            + int(m_service->templateList().has_value());
+    });
     if (ending.startsWith(QLatin1String("mute")))
         setFaults(ending);
     if (ending != QLatin1String("down"))
@@ -274,6 +281,7 @@ void TestSynchronizeService::endings()
     if (timeouts)
         QCOMPARE(m_timeout->first(), arguments);
     QCOMPARE(m_reset->count(), resets);
+    QCOMPARE(handed, ending == QLatin1String("completed") ? 2 : 0);
     QCOMPARE(m_service->isActive(), false);
     QCOMPARE(m_service->lastFile(), QString());
     QCOMPARE(m_communication->kelvroServerClient()->heartbeatMissLimit(), quint8(3));
@@ -340,7 +348,7 @@ void TestSynchronizeService::timeOuts()
     QVERIFY(connectServer());
     QVERIFY(runToEnd());
     QCOMPARE(m_timeout->count(), 1);
-    QCOMPARE(m_timeout->first(), (QVariantList{0u, category, lastFile}));
+    QCOMPARE(m_timeout->first(), (QVariantList{0u, category, lastFile, 0}));
     QCOMPARE(m_reset->count(), 0);
 }
 
@@ -379,7 +387,7 @@ void TestSynchronizeService::answerUnderAnotherNameTimesOut()
     QVERIFY(connectServer());
     QVERIFY(runToEnd());
     QCOMPARE(m_timeout->count(), 1);
-    QCOMPARE(m_timeout->first(), (QVariantList{0u, 5u, kDescription}));
+    QCOMPARE(m_timeout->first(), (QVariantList{0u, 5u, kDescription, 0}));
     QCOMPARE(requests("get 10:").size(), 1);
     QCOMPARE(requests("put ").size(), 0);
 }
@@ -453,7 +461,7 @@ void TestSynchronizeService::vanishedDownloadTimesOut()
     QVERIFY(connectServer());
     QVERIFY(runToEnd());
     QCOMPARE(m_timeout->count(), 1);
-    QCOMPARE(m_timeout->first(), (QVariantList{0u, 3u, kNewSet}));
+    QCOMPARE(m_timeout->first(), (QVariantList{0u, 3u, kNewSet, 0}));
     QCOMPARE(requests("put ").size(), 0);
 }
 
@@ -520,7 +528,7 @@ void TestSynchronizeService::vanishedLogTimesOutAfterThirtySeconds()
     *elapsed = SynchronizeService::Timeout + 1000;
     QVERIFY(serveEventsUntil([this] { return !m_service->isActive(); }, kWait));
     QCOMPARE(m_timeout->count(), 1);
-    QCOMPARE(m_timeout->first(), (QVariantList{0u, 4u, kUpdateLog}));
+    QCOMPARE(m_timeout->first(), (QVariantList{0u, 4u, kUpdateLog, 0}));
     QCOMPARE(requests("put 14:").size(), 0);
 }
 
@@ -716,29 +724,32 @@ void TestSynchronizeService::listOverItsLimitIsNotUsed_data()
     QTest::addColumn<int>("fileType");
     QTest::addColumn<int>("selector");
     QTest::addColumn<int>("lines");
-    QTest::addColumn<bool>("used");
+    // The dialog's arguments when the list is over its limit; none when it is used.
+    QTest::addColumn<QVariantList>("failure");
     const int firmware = Protocol::LIST_FIRMWARE;
     const int sets = Protocol::LIST_USERSETS;
-    QTest::newRow("descriptions at the limit")
-        << firmware << 0 << SynchronizePlanning::MaxFirmwareRecords << true;
+    const QVariantList used;
+    QTest::newRow("descriptions at the limit") << firmware << 0 << 200 << used;
     QTest::newRow("descriptions over it")
-        << firmware << 0 << SynchronizePlanning::MaxFirmwareRecords + 1 << false;
-    QTest::newRow("templates at the limit")
-        << sets << 2 << SynchronizePlanning::MaxTemplateRecords << true;
+        << firmware << 0 << 201 << QVariantList{2u, 5u, "LIST_FIRMWARE", 200};
+    QTest::newRow("templates over a hundred") << sets << 2 << 101 << used;
+    QTest::newRow("templates at the limit") << sets << 2 << 1000 << used;
     QTest::newRow("templates over it")
-        << sets << 2 << SynchronizePlanning::MaxTemplateRecords + 1 << false;
-    QTest::newRow("downloads at the limit")
-        << sets << 1 << SynchronizePlanning::MaxDownloadRecords << true;
+        << sets << 2 << 1001 << QVariantList{2u, 6u, "LIST_USERSET_TEMPLATES", 1000};
+    QTest::newRow("downloads at the limit") << sets << 1 << 20000 << used;
     QTest::newRow("downloads over it")
-        << sets << 1 << SynchronizePlanning::MaxDownloadRecords + 1 << false;
+        << sets << 1 << 20001 << QVariantList{2u, 7u, "LIST_QUILO3_DOWNLOADS", 20000};
 }
 
+// A list over its limit is not used: the run does its other steps, then fails under the
+// list's name and limit, stores no synchronisation and hands the copy module no such list.
 void TestSynchronizeService::listOverItsLimitIsNotUsed()
 {
     QFETCH(int, fileType);
     QFETCH(int, selector);
     QFETCH(int, lines);
-    QFETCH(bool, used);
+    QFETCH(QVariantList, failure);
+    const bool used = failure.isEmpty();
     // The long list ends with the local download, which the server thus holds: a run that
     // cut the list or took it for empty would upload it again. Over its limit a list's lines
     // are never read, or each of its hostile names would be reported.
@@ -786,12 +797,23 @@ void TestSynchronizeService::listOverItsLimitIsNotUsed()
         plannedTemplates = m_service->userSetTemplatesTotalCount();
         plannedDownloads = m_service->userSetDownloadTotalCount();
     });
+    // What the copy module is handed when the run ends: the list, or none (-1).
+    int handedTemplates = -2;
+    int handedDownloads = -2;
+    connect(m_service.get(), &SynchronizeService::syncCompleted, this, [&] {
+        handedTemplates = m_service->templateList() ? m_service->templateList()->size() : -1;
+        handedDownloads = m_service->downloadList() ? m_service->downloadList()->size() : -1;
+    });
     TestLog::clear();
     QVERIFY(connectServer());
     // Lists of 20 000 lines take a sanitizer build, which unwinds every allocation, longer.
     QVERIFY(runToEnd(6 * kWait));
-    QCOMPARE(m_timeout->count(), 0);
-    QCOMPARE(m_reset->count(), 1);
+    QCOMPARE(m_completed->count(), 1);
+    QCOMPARE(m_timeout->count(), used ? 0 : 1);
+    if (!used)
+        QCOMPARE(m_timeout->first(), failure);
+    QCOMPARE(m_reset->count(), used ? 1 : 0);
+    QCOMPARE(m_service->getLastSyncDateTime().date().year() > 2000, used);
 
     const QStringList overLimit
         = TestLog::entries().filter("SynchronizeService::listReceived").filter("not used");
@@ -807,6 +829,13 @@ void TestSynchronizeService::listOverItsLimitIsNotUsed()
     QCOMPARE(requests("get 10:").size(), descriptions && used ? lines : 0);
     QCOMPARE(plannedTemplates, templates && used ? lines : 0);
     QCOMPARE(plannedDownloads, downloads && used ? lines : 0);
+    QCOMPARE(handedTemplates, templates ? (used ? lines : -1) : 0);
+    QCOMPARE(handedDownloads, downloads ? (used ? lines : -1) : 0);
+    // The other steps all the same: the catalogue, the centres, the uploads and the re-fetch.
+    QCOMPARE(requests("get 8:").size(), 1);
+    QCOMPARE(requests("get 12:").size(), 1);
+    QCOMPARE(requests("put 14:").size(), 2);
+    QCOMPARE(requests("get 1:1:").size(), 2);
     // Uploaded only when a download list was read and lacks it.
     QCOMPARE(requests("put 1:" + kNewSet).size(), downloads ? 0 : 1);
 }

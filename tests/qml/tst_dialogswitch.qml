@@ -61,7 +61,7 @@ TestCase {
     }
     QtObject {
         id: synchronizeFake
-        signal syncTimeout(int cause, int category, string lastFile)
+        signal syncTimeout(int cause, int category, string lastFile, int limit)
     }
 
     DialogSwitch {
@@ -214,10 +214,12 @@ TestCase {
         compare(calls, [])
     }
 
-    // The frame shows why a synchronisation run ended early, with the run's three values.
+    // The frame shows why a synchronisation run did not complete, with the run's four values.
     function test_syncTimeoutShowsTheErrorDialog() {
-        synchronizeFake.syncTimeout(0, 5, "Q3_FW_0815.xml")
-        synchronizeFake.syncTimeout(1, 0, "")
-        compare(calls, ["show SyncErrorDialog [0,5,\"Q3_FW_0815.xml\"]", "show SyncErrorDialog [1,0,\"\"]"])
+        synchronizeFake.syncTimeout(0, 5, "Q3_FW_0815.xml", 0)
+        synchronizeFake.syncTimeout(1, 0, "", 0)
+        synchronizeFake.syncTimeout(2, 6, "LIST_USERSET_TEMPLATES", 1000)
+        compare(calls, ["show SyncErrorDialog [0,5,\"Q3_FW_0815.xml\",0]", "show SyncErrorDialog [1,0,\"\",0]",
+                        "show SyncErrorDialog [2,6,\"LIST_USERSET_TEMPLATES\",1000]"])
     }
 }

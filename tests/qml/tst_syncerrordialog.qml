@@ -2,7 +2,8 @@ import QtQuick 2.15
 import QtTest 1.15
 import "qrc:/Gui/Dialogs"
 
-// The synchronisation error dialog: one row per cause and category.
+// The synchronisation error dialog: one row per cause and category, and per list over its
+// limit.
 TestCase {
     id: testCase
     name: "SyncErrorDialog"
@@ -39,6 +40,17 @@ TestCase {
         var names = ["Initialisierung", "Instrumentenkatalog", "Service-Center Liste", "QUILO 3 Downloads",
                      "Logdateien", "Software-Updates", "Standard Anwendersets", "QUILO 3 Downloads auf Server",
                      "Initialisierung"]
+        var overLimit = [[5, "Software-Updates", "LIST_FIRMWARE", 200],
+                         [6, "Standard Anwendersets", "LIST_USERSET_TEMPLATES", 1000],
+                         [7, "QUILO 3 Downloads auf Server", "LIST_QUILO3_DOWNLOADS", 20000]]
+        for (var i = 0; i < overLimit.length; ++i) {
+            var list = overLimit[i]
+            rows.push({ tag: list[2] + " over its limit", cause: 2, category: list[0], lastFile: list[2],
+                        limit: list[3], title: "Synchronisation fehlgeschlagen",
+                        message: "Die Liste \"" + list[1] + "\" des Servers enthält mehr als " + list[3]
+                                 + " Einträge und wurde nicht verwendet.",
+                        file: "Nicht verwendete Liste:\n\"" + list[2] + "\"", width: 420, height: 230 })
+        }
         for (var category = 0; category <= 8; ++category) {
             rows.push({ tag: "category " + category, cause: 0, category: category, lastFile: "LIST_USERSET_TEMPLATES",
                         title: "Synchronisation fehlgeschlagen", message: timeout + "\"" + names[category] + "\".",
@@ -50,7 +62,8 @@ TestCase {
 
     function test_texts(data) {
         var dialog = createTemporaryObject(dialogComponent, testCase,
-                                           { cause: data.cause, category: data.category, lastFile: data.lastFile })
+                                           { cause: data.cause, category: data.category, lastFile: data.lastFile,
+                                             limit: data.limit || 0 })
         verify(dialog)
         var box = findChild(dialog, "syncErrorBox")
         compare(box.width, data.width)
@@ -62,7 +75,12 @@ TestCase {
         if (data.file !== undefined)
             compare(file.text, data.file)
         compare(file.textFormat, Text.PlainText)
-        compare(findChild(dialog, "syncErrorMessage").textFormat, Text.PlainText)
+        var message = findChild(dialog, "syncErrorMessage")
+        compare(message.textFormat, Text.PlainText)
+        // Every line is drawn above the button.
+        var last = file.visible ? file : message
+        verify(last.y + last.height <= message.parent.height,
+               (last.y + last.height) + " > " + message.parent.height)
     }
 
     function test_okClosesAsAccepted() {

@@ -132,6 +132,8 @@ private slots:
     void droppedProgramIsLetGo_data();
     void droppedProgramIsLetGo();
     void catalogueIsNeverOverwritten();
+    void serverListNotGivenKeepsTheListedSets_data();
+    void serverListNotGivenKeepsTheListedSets();
     void reloadLogsItsCounts();
     void pendingUploadCount();
     void smallRules();
@@ -1076,6 +1078,55 @@ void TestCopyViewController::catalogueIsNeverOverwritten()
 
     m_copy->instrumentCatalogReceived(answer(QStringLiteral("../escape.ini"), 0, catalogue), kUser);
     QVERIFY(!QFileInfo::exists(QDir(folder).filePath("../escape.ini")));
+}
+
+void TestCopyViewController::serverListNotGivenKeepsTheListedSets_data()
+{
+    QTest::addColumn<bool>("downloadsGiven");
+    QTest::addColumn<bool>("templatesGiven");
+    QTest::newRow("neither given") << false << false;
+    QTest::newRow("downloads given empty") << true << false;
+    QTest::newRow("templates given empty") << false << true;
+}
+
+// A server list that a run did not get whole is not given: the server sets listed before stay
+// listed, each with the state of its file as it is now; a list given empty lists none. After a
+// login nothing was listed before.
+void TestCopyViewController::serverListNotGivenKeepsTheListedSets()
+{
+    QFETCH(bool, downloadsGiven);
+    QFETCH(bool, templatesGiven);
+    const int downloadType = UserSetTypeEnum::KELVRO_SERVER_QUILO3_DOWNLOAD;
+    const int templateType = UserSetTypeEnum::KELVRO_SERVER_GENERAL_TEMPLATE;
+    reload({UserSetInfo(kServerDownload, QString())}, {UserSetInfo(kServerTemplate, QString())});
+    QCOMPARE(m_storage->userSetsOfType(templateType).first()->userSetInfo().loadState(),
+             int(UserSetInfo::NotLoaded));
+    // The template was fetched since: its file is in its folder.
+    TestFiles::put(pathIn(templateType, kServerTemplate), documentWith(1, 1));
+
+    const auto given = [](bool isGiven) {
+        return isGiven ? std::optional<QVector<UserSetInfo>>(QVector<UserSetInfo>()) : std::nullopt;
+    };
+    m_copy->reloadUserSets(kUser, given(downloadsGiven), given(templatesGiven));
+    const QList<UserSet *> downloads = m_storage->userSetsOfType(downloadType);
+    const QList<UserSet *> templates = m_storage->userSetsOfType(templateType);
+    QCOMPARE(downloads.size(), downloadsGiven ? 0 : 1);
+    QCOMPARE(templates.size(), templatesGiven ? 0 : 1);
+    if (!downloadsGiven) {
+        QCOMPARE(downloads.first()->fileName(), kServerDownload);
+        QCOMPARE(downloads.first()->userSetInfo().loadState(), int(UserSetInfo::NotLoaded));
+    }
+    if (!templatesGiven) {
+        QCOMPARE(templates.first()->fileName(), kServerTemplate);
+        QCOMPARE(templates.first()->userSetInfo().loadState(), int(UserSetInfo::ServerSetLocal));
+    }
+    QCOMPARE(m_copy->listModel()->rowCount(), 5 + 1 + int(!downloadsGiven) + int(!templatesGiven));
+
+    m_copy->userHasLoggedOut();
+    m_copy->setUser(kUser);
+    m_copy->reloadUserSets(kUser, std::nullopt, std::nullopt);
+    QCOMPARE(m_storage->userSetsOfType(downloadType).size(), 0);
+    QCOMPARE(m_storage->userSetsOfType(templateType).size(), 0);
 }
 
 void TestCopyViewController::reloadLogsItsCounts()

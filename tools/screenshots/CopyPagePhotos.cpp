@@ -97,10 +97,12 @@ void CopyPagePhotos::prepare()
     copy.setUser(kUser);
     copy.reloadUserSets(
         kUser,
-        {UserSetInfo(QStringLiteral("QUILO3_Allgemeinchirurgie_100234_250520_100000_V1.xml"),
-                     QString())},
-        {UserSetInfo(kProgramTemplate, QString()),
-         UserSetInfo(QStringLiteral("QUILO3_Standard_Vorlage_250501_090000_V1.xml"), QString())});
+        QVector<UserSetInfo>{UserSetInfo(
+            QStringLiteral("QUILO3_Allgemeinchirurgie_100234_250520_100000_V1.xml"), QString())},
+        QVector<UserSetInfo>{
+            UserSetInfo(kProgramTemplate, QString()),
+            UserSetInfo(QStringLiteral("QUILO3_Standard_Vorlage_250501_090000_V1.xml"),
+                        QString())});
     wait(500);
 
     // A user holding every copy right, for the pages' controls.

@@ -121,6 +121,9 @@ public:
                    QVariantList{0, 2, QStringLiteral("FILE_SERVICECENTER")});
             dialog(prefix + QStringLiteral("sync_error_cancelled"),
                    QStringLiteral("SyncErrorDialog"), QVariantList{1, 0, QString()});
+            dialog(prefix + QStringLiteral("sync_error_list_limit"),
+                   QStringLiteral("SyncErrorDialog"),
+                   QVariantList{2, 6, QStringLiteral("LIST_USERSET_TEMPLATES"), 1000});
             synchronizePage(prefix + QStringLiteral("synchronize"));
             CopyPagePhotos(
                 m_manager, m_loader, [this](const QString &name) { shoot(name); },
