@@ -132,6 +132,15 @@ Item {
             return pageLoader.item
         }
 
+        // The page opened afresh on the program the controller holds.
+        function reopen() {
+            pageLoader.source = ""
+            pageLoader.source = "qrc:/Gui/Pages/ProgrammPage.qml"
+            tryVerify(function() { return pageLoader.status === Loader.Ready })
+            waitForRendering(pageLoader.item)
+            return pageLoader.item
+        }
+
         function test_oneLevelShowsNoHeader() {
             var page = open(1, ["Monopolar_Handgriff"])
             compare(visibleNamed(page, "levelHeader").length, 0)
@@ -378,6 +387,41 @@ Item {
             choose(tips, "ID_Multi_Argon")
             tryCompare(visibleNamed(page, "tipRow"), "length", 2)
             tryVerify(function() { return !visibleNamed(page, "addSubInstrument")[0].enabled })
+        }
+
+        // The activation pictures drawn in an instrument row, top to bottom.
+        function drawnActivations(page, row) {
+            var cells = visibleNamed(page, "activationCell")
+            cells.sort(function(a, b) { return a.mapToItem(root, 0, 0).y - b.mapToItem(root, 0, 0).y })
+            return visibleNamed(cells[row], "activationIcon").map(function(icon) {
+                return String(icon.children[0].source).split("_weiss_")[1]
+            })
+        }
+
+        // A type that offers no foot switch takes the pedal away, and its picture with it.
+        function test_retypedRowDropsThePedalPicture() {
+            var page = open(1, ["Bipolar_Pinzette", "Bipolar_Pinzette", "Bipolar_Pinzette"])
+            var id = Fixture.instrumentId(0, 2)
+            var name = Fixture.instrumentName(0, 2)
+            var cells = visibleNamed(page, "activationCell")
+            cells.sort(function(a, b) { return a.mapToItem(root, 0, 0).y - b.mapToItem(root, 0, 0).y })
+            mouseClick(cells[2])
+            choose(findAll(dialogLoader.item, "activationList", [])[0], "ACTIVATION_1FUSS")
+            tryVerify(function() { return drawnActivations(page, 2).indexOf("1FuS.png") >= 0 }, 3000,
+                      "drawn: " + drawnActivations(page, 2))
+
+            dialogLoader.showDialog("ChooseTypeDialog", ["Bipolar_Pinzette", id, "L0"])
+            findAll(dialogLoader.item, "typeList", [])[0].chosen("Bipolar_Schere", "Bipolar scissors", "", 0, false)
+            tryCompare(dialogLoader, "dialog", "EditInstrumentDialog")
+            // The name is kept: nothing but the type change reaches the row.
+            findAll(dialogLoader.item, "instrumentNameField", [])[0].text = name
+            mouseClick(findAll(dialogLoader.item, "rightButton", [])[0])
+            compare(Fixture.effectiveType(0, 2), "Bipolar_Schere")
+            compare(Fixture.instrumentName(0, 2), name)
+            var drawn = drawnActivations(page, 2)
+            verify(drawn.indexOf("1FuS.png") < 0, "drawn: " + drawn)
+            // As a page opened afresh on the same program draws it.
+            compare(drawnActivations(reopen(), 2), drawn)
         }
 
         // Levels A B C (L0 L1 L2): the dragged level moves in front of the level it is dropped
