@@ -74,6 +74,10 @@ public:
         instrument->coag().findMode(mode)->effect = text;
     }
     Q_INVOKABLE bool modified() const { return m_set->isModified(); }
+    Q_INVOKABLE QString subInstrumentId(int level, int index, int sub) const
+    {
+        return instrumentAt(*m_program, level, index)->subInstruments()[size_t(sub)]->id();
+    }
 
 private:
     ProgramViewController *m_controller;

@@ -368,9 +368,8 @@ Item {
             compare(drawnTexts(page, "instrumentName")[0], "Monopolar_Handgriff name")
         }
 
-        function test_addedTipIsDrawnAtOnce() {
-            var page = open(1, ["Monopolar_Handgriff"])
-            // A tip from the outer column brings its parent, holding that one tip.
+        // A tip from the outer column brings its parent, holding that one tip.
+        function addParentWithTip(page) {
             mouseClick(visibleNamed(page, "addInstrument")[0])
             var mono = findAll(dialogLoader.item, "monoList", [])[0]
             choose(mono, "Multi_Griff")
@@ -378,6 +377,11 @@ Item {
             choose(visibleNamed(dialogLoader.item, "subList0")[0], "ID_Multi_Spatel")
             tryCompare(visibleNamed(page, "instrumentEntry"), "length", 2)
             tryCompare(visibleNamed(page, "tipRow"), "length", 1)
+        }
+
+        function test_addedTipIsDrawnAtOnce() {
+            var page = open(1, ["Monopolar_Handgriff"])
+            addParentWithTip(page)
             var footer = visibleNamed(page, "addSubInstrument")[0]
             verify(footer.enabled)
             mouseClick(footer)
@@ -387,6 +391,30 @@ Item {
             choose(tips, "ID_Multi_Argon")
             tryCompare(visibleNamed(page, "tipRow"), "length", 2)
             tryVerify(function() { return !visibleNamed(page, "addSubInstrument")[0].enabled })
+        }
+
+        // From the left of the first attribute column to the right of the last, as drawn.
+        function columnSpan(page) {
+            waitForRendering(page)
+            var first = visibleNamed(page, "cutModeCell")[0]
+            var last = visibleNamed(page, "dussoCell")[0]
+            return left(last) + last.width - left(first)
+        }
+
+        // The columns narrow with the program's first tip and widen again with its last, as
+        // a page opened afresh on the same program draws them.
+        function test_columnsFollowTheTips() {
+            var page = open(1, ["Monopolar_Handgriff"])
+            var wide = columnSpan(page)
+            addParentWithTip(page)
+            var narrow = columnSpan(page)
+            verify(narrow < wide, narrow + " < " + wide)
+            page = reopen()
+            compare(columnSpan(page), narrow)
+
+            ProgramViewController.deleteInstrument(Fixture.subInstrumentId(0, 1, 0))
+            tryCompare(visibleNamed(page, "tipRow"), "length", 0)
+            compare(columnSpan(page), wide)
         }
 
         // The activation pictures drawn in an instrument row, top to bottom.
