@@ -761,6 +761,9 @@ void ProgramViewController::setCurrentCoagMode(const QString &instrumentId,
 bool ProgramViewController::ensureMinimumAllowedFlow(Instrument *instrument, const QString &mode)
 {
     const QString origin = Origin + QStringLiteral("ensureMinimumAllowedFlow");
+    // An instrument without a gas channel has no flow to keep in range.
+    if (instrument->coag().flow.isEmpty())
+        return false;
     bool ok = false;
     const double flow = instrument->coag().flow.toDouble(&ok);
     if (!ok) {

@@ -452,6 +452,57 @@ Item {
             compare(drawnActivations(reopen(), 2), drawn)
         }
 
+        // "Ja" changes the type in this level only, and the name goes only where the type
+        // went, also past a level that already had the new type; nothing of it is a problem
+        // worth a log line.
+        function test_typeChangeInOneLevel_data() {
+            return [
+                { tag: "other level keeps its type", otherType: "Monopolar_Fussschalter" },
+                { tag: "other level had the new type", otherType: "APC_Sonde" },
+            ]
+        }
+        function test_typeChangeInOneLevel(data) {
+            var page = open(2, ["Monopolar_Fussschalter"])
+            // As the dialog does it: the type in that level only, then its name there.
+            if (data.otherType !== "Monopolar_Fussschalter") {
+                ProgramViewController.setInstrumentType(Fixture.instrumentId(1, 0), data.otherType, false)
+                ProgramViewController.renameInstrument(Fixture.instrumentId(1, 0), "Other probe", false)
+            }
+            var otherName = Fixture.instrumentName(1, 0)
+            verify(otherName !== "")
+            Fixture.startLog()
+            dialogLoader.showDialog("ChooseTypeDialog", ["Monopolar_Fussschalter", Fixture.instrumentId(0, 0), "L0"])
+            findAll(dialogLoader.item, "typeList", [])[0].chosen("APC_Sonde", "Argon probe", "", 0, false)
+            tryCompare(dialogLoader, "dialog", "AliasQuestionDialog")
+            mouseClick(findAll(dialogLoader.item, "leftButton", [])[0])
+            tryCompare(dialogLoader, "dialog", "EditInstrumentDialog")
+            compare(dialogLoader.item.changeAllSubprograms, false)
+            findAll(dialogLoader.item, "instrumentNameField", [])[0].text = "Probe"
+            mouseClick(findAll(dialogLoader.item, "rightButton", [])[0])
+
+            compare(Fixture.effectiveType(0, 0), "APC_Sonde")
+            compare(Fixture.instrumentName(0, 0), "Probe")
+            compare(Fixture.effectiveType(1, 0), data.otherType)
+            compare(Fixture.instrumentName(1, 0), otherName)
+            compare(Fixture.loggedProblems(), [])
+        }
+
+        // Choosing a coag mode for a new instrument without gas checks no flow and says nothing.
+        function test_coagModeOfANewInstrumentWithoutGas() {
+            var page = open(1, ["Monopolar_Handgriff"])
+            mouseClick(visibleNamed(page, "addInstrument")[0])
+            choose(findAll(dialogLoader.item, "bipoList", [])[0], "Bipolar_Pinzette")
+            tryCompare(visibleNamed(page, "instrumentEntry"), "length", 2)
+            Fixture.startLog()
+            var cells = visibleNamed(page, "coagModeCell")
+            cells.sort(function(a, b) { return a.mapToItem(root, 0, 0).y - b.mapToItem(root, 0, 0).y })
+            mouseClick(cells[1])
+            compare(dialogLoader.dialog, "ModeDialog")
+            choose(findAll(dialogLoader.item, "modeList", [])[0], "COAG_C_BIPOLAR")
+            tryCompare(cells[1], "text", "coagC bipolar")
+            compare(Fixture.loggedProblems(), [])
+        }
+
         // Levels A B C (L0 L1 L2): the dragged level moves in front of the level it is dropped
         // on, to the end on the add line or below the list, and nowhere when dropped elsewhere,
         // in front of the level behind it, or back on its own place; only a move marks the set.
