@@ -384,6 +384,7 @@ Item {
             addParentWithTip(page)
             var footer = visibleNamed(page, "addSubInstrument")[0]
             verify(footer.enabled)
+            Fixture.startLog()
             mouseClick(footer)
             compare(root.shown[root.shown.length - 1], "AddSubInstrumentDialog")
             var tips = findAll(dialogLoader.item, "tipList", [])[0]
@@ -391,6 +392,7 @@ Item {
             choose(tips, "ID_Multi_Argon")
             tryCompare(visibleNamed(page, "tipRow"), "length", 2)
             tryVerify(function() { return !visibleNamed(page, "addSubInstrument")[0].enabled })
+            compare(Fixture.loggedProblems(), [])
         }
 
         // From the left of the first attribute column to the right of the last, as drawn.
@@ -433,6 +435,7 @@ Item {
             var name = Fixture.instrumentName(0, 2)
             var cells = visibleNamed(page, "activationCell")
             cells.sort(function(a, b) { return a.mapToItem(root, 0, 0).y - b.mapToItem(root, 0, 0).y })
+            Fixture.startLog()
             mouseClick(cells[2])
             choose(findAll(dialogLoader.item, "activationList", [])[0], "ACTIVATION_1FUSS")
             tryVerify(function() { return drawnActivations(page, 2).indexOf("1FuS.png") >= 0 }, 3000,
@@ -450,6 +453,7 @@ Item {
             verify(drawn.indexOf("1FuS.png") < 0, "drawn: " + drawn)
             // As a page opened afresh on the same program draws it.
             compare(drawnActivations(reopen(), 2), drawn)
+            compare(Fixture.loggedProblems(), [])
         }
 
         // "Ja" changes the type in this level only, and the name goes only where the type
