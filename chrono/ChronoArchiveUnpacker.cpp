@@ -2,6 +2,7 @@
 
 #include "core/FileSystem.h"
 #include "core/Logger.h"
+#include "core/SafeFile.h"
 
 #include <QDebug>
 #include <QFile>
@@ -145,13 +146,16 @@ bool ChronoArchiveUnpacker::unpackLevel(const QString &archivePath, int level)
             }
             const QString target = folder + QLatin1Char('/') + name;
             // A part of the archive is worth nothing: a failed write refuses all of it.
-            const auto unwritten = [&] {
-                return refuse(archivePath,
-                              QStringLiteral("entry <%1> could not be written").arg(name));
+            const auto unwritten = [&](const QString &why) {
+                return refuse(
+                    archivePath,
+                    QStringLiteral("entry <%1> could not be written (%2)").arg(name, why));
             };
             QSaveFile output(target);
-            if (!output.open(QIODevice::WriteOnly))
-                return unwritten();
+            // Unbuffered: a write the disk cuts short fails where it happens, and says how far
+            // it got; a buffered one would fail later, in a flush that cannot tell.
+            if (!output.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+                return unwritten(output.errorString());
             char buffer[64 * 1024];
             bool complete = true;
             // The declared size bounds the reading: an entry that inflates past it, or ends
@@ -189,9 +193,10 @@ bool ChronoArchiveUnpacker::unpackLevel(const QString &archivePath, int level)
                         archivePath,
                         QStringLiteral("over %1 bytes inflated").arg(m_limits.maxInflatedBytes));
                 }
-                if (output.write(buffer, read) != read) {
+                QString why;
+                if (!SafeFile::writeFully(output, buffer, read, &why)) {
                     output.cancelWriting();
-                    return unwritten();
+                    return unwritten(why);
                 }
             }
             if (!complete) {
@@ -200,14 +205,8 @@ bool ChronoArchiveUnpacker::unpackLevel(const QString &archivePath, int level)
                 output.cancelWriting();
                 continue;
             }
-            // The last bytes may still sit in the write buffer, and a commit whose flush fails
-            // would still rename the short file into place: flush first.
-            if (!output.flush()) {
-                output.cancelWriting();
-                return unwritten();
-            }
             if (!output.commit())
-                return unwritten();
+                return unwritten(output.errorString());
             FileSystem::setOwnerOnly(target);
             ++m_written;
             qDebug().noquote() << target;

@@ -6,6 +6,7 @@
 #include "communication/WebSocketClient.h"
 #include "core/FileSystem.h"
 #include "core/Logger.h"
+#include "core/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -194,10 +195,8 @@ bool FileDownload::writeChunk(const FileTransfer &record, QString *reason)
         *reason = QStringLiteral("the file was removed while it was written");
         return false;
     }
-    if (m_target->write(record.Data) != record.Data.size()) {
-        *reason = m_target->errorString();
+    if (!SafeFile::writeFully(*m_target, record.Data.constData(), record.Data.size(), reason))
         return false;
-    }
     m_progress = record.Progress;
     return true;
 }

@@ -20,8 +20,12 @@ QString origin(const char *method)
     return QStringLiteral("KelvroServer::") + QLatin1String(method) + QStringLiteral(": ");
 }
 
-const QLatin1String kDescriptionEnding(".esb");
-const QLatin1String kContainerEnding(".esc");
+// The server names a container after its description, with every "esb" turned into "esc".
+QString containerName(const QString &descriptionName)
+{
+    QString name = descriptionName;
+    return name.replace(QLatin1String("esb"), QLatin1String("esc"), Qt::CaseSensitive);
+}
 
 } // namespace
 
@@ -181,21 +185,12 @@ void KelvroServer::putContactMessage(const QByteArray &bytes, const QString &fil
     putFile(Protocol::FILE_CONTACTMESSAGE, QStringLiteral(""), fileName, bytes);
 }
 
-QString KelvroServer::containerName(const QString &descriptionName)
-{
-    if (!descriptionName.endsWith(kDescriptionEnding, Qt::CaseSensitive))
-        return QString();
-    return descriptionName.left(descriptionName.size() - kDescriptionEnding.size())
-        + kContainerEnding;
-}
-
 void KelvroServer::downloadDeviceSoftware(const QString &descriptionName)
 {
     if (!m_client || m_download)
         return;
-    // Only the ending changes: an "esb" elsewhere in the name is part of the name.
     const QString name = containerName(descriptionName);
-    if (name.isEmpty() || !FileSystem::isBareFileName(name)) {
+    if (!FileSystem::isBareFileName(name)) {
         Logger::error(origin("downloadDeviceSoftware")
                       + QStringLiteral("Refused the description name <%1>").arg(descriptionName));
         return;

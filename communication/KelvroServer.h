@@ -60,9 +60,6 @@ public:
     void putContactMessage(const QByteArray &bytes, const QString &fileName);
     void downloadDeviceSoftware(const QString &descriptionName);
 
-    // The container that belongs to a ".esb" description: the same name ending in ".esc";
-    // empty for a name without that ending.
-    static QString containerName(const QString &descriptionName);
     // Whether a record from the server is part of the chunked container download.
     static bool isChunkRecord(const QByteArray &record);
 

@@ -195,6 +195,22 @@ SafeFile::Outcome SafeFile::writeFrom(const QString &path, QIODevice &source, qi
     });
 }
 
+bool SafeFile::writeFully(QIODevice &device, const char *data, qint64 size, QString *error)
+{
+    errno = 0;
+    const qint64 written = device.write(data, size);
+    if (written == size)
+        return true;
+    const int systemError = errno;
+    QString reason = QStringLiteral("wrote %1 of %2 bytes").arg(qMax<qint64>(written, 0)).arg(size);
+    if (systemError != 0)
+        reason += QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(systemError));
+    else if (written < 0)
+        reason += QStringLiteral(": ") + device.errorString();
+    setError(error, reason);
+    return false;
+}
+
 QString SafeFile::temporaryName(const QString &targetName, quint64 number)
 {
     const QString suffix = QStringLiteral(".%1.tmp").arg(number, 16, 16, QLatin1Char('0'));

@@ -48,6 +48,13 @@ public:
     static Outcome writeFrom(const QString &path, QIODevice &source, qint64 size, Access access,
                              QString *error = nullptr);
 
+    // Writes size bytes of data to an open device. When fewer reach it, error says how far it
+    // got, "wrote N of M bytes", and adds the system's error when there is one: a write cut
+    // short (a full disk, a file size limit) sets none, and the device's own text then says
+    // nothing but "Unknown error".
+    static bool writeFully(QIODevice &device, const char *data, qint64 size,
+                           QString *error = nullptr);
+
     // The hidden name a write of a file named targetName gives its new file: "." + the
     // target's name + "." + number in 16 lower-case hex digits + ".tmp". The target's name is
     // cut, on a character boundary, where the whole would pass the 255 bytes a file name may

@@ -6,14 +6,22 @@
 
 namespace {
 
+// The one reading of every number in the catalogue: "nan" and "inf" convert, but no limit or
+// effect can be either, and every comparison with them fails, so they count as no number.
+bool readNumber(const QString &text, double &value)
+{
+    bool ok = false;
+    value = text.toDouble(&ok);
+    return ok && std::isfinite(value);
+}
+
 void appendNumbers(const QStringList &texts, QStringList &targetTexts, QList<double> &targetValues)
 {
     targetTexts += texts;
     targetValues.clear();
     for (const QString &text : qAsConst(targetTexts)) {
-        bool ok = false;
-        const double value = text.toDouble(&ok);
-        if (ok)
+        double value = 0;
+        if (readNumber(text, value))
             targetValues.append(value);
     }
 }
@@ -35,11 +43,11 @@ bool maxEffectAt(const QStringList &modes, const QStringList &texts, const QStri
     const int position = modes.indexOf(modeKey);
     if (position < 1 || position >= texts.size())
         return false;
-    bool ok = false;
-    const double parsed = texts.at(position).toDouble(&ok);
-    if (ok)
-        value = parsed;
-    return ok;
+    double parsed = 0;
+    if (!readNumber(texts.at(position), parsed))
+        return false;
+    value = parsed;
+    return true;
 }
 
 } // namespace
@@ -87,9 +95,8 @@ QString InstrumentDefinition::convertToScale(const QString &text)
 {
     if (!text.contains(QLatin1Char('.')))
         return text;
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    if (!ok) {
+    double value = 0;
+    if (!readNumber(text, value)) {
         Logger::error(QStringLiteral("InstrumentDefinition::convertToScale: Couldn't convert %1 "
                                      "to multiply by 10 scale.")
                           .arg(text));
@@ -111,9 +118,8 @@ void InstrumentDefinition::setPropertyValue(const QString &key, const QVariant &
         return result;
     };
     const auto number = [&text] {
-        bool ok = false;
-        const double parsed = text.toDouble(&ok);
-        return ok ? parsed : UnsetValue;
+        double parsed = 0;
+        return readNumber(text, parsed) ? parsed : UnsetValue;
     };
 
     if (key == QLatin1String("Datensatznummer"))

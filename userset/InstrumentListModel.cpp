@@ -10,6 +10,8 @@
 
 #include <QQmlEngine>
 
+#include <algorithm>
+
 namespace {
 const QString CoagE = QStringLiteral("COAG_E");
 
@@ -40,8 +42,10 @@ void InstrumentListModel::addInstrument(Instrument *instrument)
     m_instruments.append(instrument);
     if (instrument->coag().selectedMode == CoagE)
         ++m_coagECount;
+    // The number an instrument signals is the row its caller had in mind: often 0, or its
+    // row in another list. The row that changed here is the instrument's own.
     connect(instrument, &Instrument::dataChanged, this,
-            qOverload<int>(&InstrumentListModel::dataHasChanged));
+            [this, instrument] { dataHasChanged(rowOf(instrument)); });
     // The tree frees instruments on a delete, a save, a restore, a reload and a logout;
     // a row must never outlive its instrument.
     connect(instrument, &QObject::destroyed, this, [this] { removeFreedRows(); });
@@ -57,6 +61,12 @@ void InstrumentListModel::removeFreedRows()
         m_instruments.removeAt(row);
         endRemoveRows();
     }
+}
+
+int InstrumentListModel::rowOf(const Instrument *instrument) const
+{
+    const auto found = std::find(m_instruments.cbegin(), m_instruments.cend(), instrument);
+    return found == m_instruments.cend() ? -1 : int(found - m_instruments.cbegin());
 }
 
 Instrument *InstrumentListModel::instrumentAt(int row) const

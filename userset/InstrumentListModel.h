@@ -62,6 +62,7 @@ public slots:
 
 private:
     void removeFreedRows();
+    int rowOf(const Instrument *instrument) const;
     QString languageName() const;
 
     QVector<QPointer<Instrument>> m_instruments;

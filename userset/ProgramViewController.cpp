@@ -196,6 +196,7 @@ void ProgramViewController::forgetProgram()
     m_coagEIds.clear();
     m_coagELevelId.clear();
     releaseInstrumentListModels();
+    emit instrumentsChanged();
 }
 
 void ProgramViewController::releaseInstrumentListModels()
@@ -251,6 +252,7 @@ void ProgramViewController::rebuildLevelList()
     }
     emit isAddProgramLevelEnabledChanged(isAddProgramLevelEnabled());
     emit isAddInstrumentEnabledChanged(isAddInstrumentEnabled());
+    emit instrumentsChanged();
 }
 
 QString ProgramViewController::getProgramGroupName() const
@@ -360,6 +362,7 @@ void ProgramViewController::addProgramLevel(const QString &programLevelName)
     m_levelList.addElement(added->id(), added->name(), added->markedForDelete());
     emit m_levelList.layoutChanged();
     emit isAddProgramLevelEnabledChanged(isAddProgramLevelEnabled());
+    emit instrumentsChanged();
 }
 
 void ProgramViewController::deleteProgramLevel(const QString &programLevelId)
@@ -483,6 +486,7 @@ void ProgramViewController::addInstrument(const QString &instrumentType,
     m_levelList.updateAll();
     emit isAddProgramLevelEnabledChanged(isAddProgramLevelEnabled());
     emit isAddInstrumentEnabledChanged(isAddInstrumentEnabled());
+    emit instrumentsChanged();
 }
 
 void ProgramViewController::addSubInstrumentToInstrument(const QString &instrumentType,
@@ -496,6 +500,7 @@ void ProgramViewController::addSubInstrumentToInstrument(const QString &instrume
         return;
     program->addAdditionalSubInstrument(instrumentType, instrumentName, parentInstrumentId, row);
     m_levelList.updateAll();
+    emit instrumentsChanged();
 }
 
 bool ProgramViewController::hasSubInstrument(const QString &instrumentType) const
@@ -590,6 +595,7 @@ void ProgramViewController::deleteInstrument(const QString &instrumentId)
         return;
     program->deleteInstrument(instrumentId);
     emit isAddInstrumentEnabledChanged(isAddInstrumentEnabled());
+    emit instrumentsChanged();
 }
 
 void ProgramViewController::markForDeleteInstrument(const QString &instrumentId,
@@ -755,6 +761,9 @@ void ProgramViewController::setCurrentCoagMode(const QString &instrumentId,
 bool ProgramViewController::ensureMinimumAllowedFlow(Instrument *instrument, const QString &mode)
 {
     const QString origin = Origin + QStringLiteral("ensureMinimumAllowedFlow");
+    // An instrument without a gas channel has no flow to keep in range.
+    if (instrument->coag().flow.isEmpty())
+        return false;
     bool ok = false;
     const double flow = instrument->coag().flow.toDouble(&ok);
     if (!ok) {
@@ -1101,6 +1110,7 @@ void ProgramViewController::setInstrumentType(const QString &instrumentId, const
     if (!instrument || type == instrument->effectiveType())
         return;
     program->setAliasType(instrumentId, type, changeAllSubprograms);
+    emit instrumentsChanged();
 }
 
 void ProgramViewController::setupImEventFilter(QQuickItem *item)

@@ -32,6 +32,8 @@ class ProgramViewController : public QObject
     Q_PROPERTY(bool isAddInstrumentEnabled READ isAddInstrumentEnabled NOTIFY
                    isAddInstrumentEnabledChanged)
     Q_PROPERTY(QString programName READ programName NOTIFY programNameChanged)
+    // Whether an instrument of the open program carries sub-instruments.
+    Q_PROPERTY(bool anySubinstruments READ anySubinstruments NOTIFY instrumentsChanged)
     Q_PROPERTY(QString LAST_ELEMENT READ lastElement CONSTANT)
 
 public:
@@ -142,6 +144,7 @@ public:
                                        bool changeAllSubprograms = true);
     Q_INVOKABLE void setupImEventFilter(QQuickItem *item);
     Q_INVOKABLE bool anySubinstrumentsInProgram(const QString &programId) const;
+    bool anySubinstruments() const { return anySubinstrumentsInProgram(m_userProgramId); }
 
     // Ids of the instruments of the coagE level that hold coagE, most recent last.
     QStringList coagEInstrumentIds() const { return m_coagEIds; }
@@ -151,6 +154,8 @@ signals:
     void isAddProgramLevelEnabledChanged(bool enabled);
     void isAddInstrumentEnabledChanged(bool enabled);
     void programNameChanged();
+    // The open program, or the instruments it holds, changed.
+    void instrumentsChanged();
 
 private:
     UserSet *currentUserSet() const;

@@ -20,7 +20,7 @@ DialogBase {
         DialogTitle {
             id: heading
             anchors { left: parent.left; right: parent.right; top: parent.top; margins: 14 }
-            text: ProgramViewController.getInstrumentName(dialog.instrumentId).replace("\u00AE", "")
+            text: dialog.instrumentId !== "" ? ProgramViewController.getInstrumentName(dialog.instrumentId).replace("\u00AE", "") : ""
         }
         ChoiceList {
             id: tipList

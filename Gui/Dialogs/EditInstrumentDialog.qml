@@ -25,7 +25,9 @@ DialogBase {
         ProgramViewController.setInstrumentType(instrumentId, type, changeAllSubprograms)
         ProtectedNameService.unprotectedPart = nameField.text
         var full = ProtectedNameService.name
-        ProgramViewController.renameInstrument(instrumentId, full === "" ? type : full, true)
+        // The name goes to the levels the type went to: a level keeping its own type keeps its
+        // own name too.
+        ProgramViewController.renameInstrument(instrumentId, full === "" ? type : full, changeAllSubprograms)
         dialogLoader.closeDialog(true)
     }
 

@@ -7,7 +7,8 @@ DialogBase {
     id: dialog
     property string instrumentId: ""
     property int row: 0
-    property var items: ProgramViewController.getActivationMenuItems(instrumentId)
+    // Asked only once the dialog knows its instrument: the loader gives it after creation.
+    property var items: instrumentId !== "" ? ProgramViewController.getActivationMenuItems(instrumentId) : null
 
     Rectangle {
         objectName: "activationBox"

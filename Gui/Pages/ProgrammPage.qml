@@ -11,7 +11,7 @@ Rectangle {
     color: Style.pageStyle.pageBackgroundColor
     // Called to leave the page; the copy page sets it.
     property var closePage: function() {}
-    readonly property bool anySubinstruments: ProgramViewController.anySubinstrumentsInProgram(ProgramViewController.getUserProgramId())
+    readonly property bool anySubinstruments: ProgramViewController.anySubinstruments
     readonly property real attributeWidth: (width - (anySubinstruments ? 140 : 100)) * 0.62
     readonly property real nameWidth: (width - (anySubinstruments ? 140 : 100)) * 0.34
 

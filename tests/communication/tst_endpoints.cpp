@@ -72,8 +72,8 @@ private slots:
     void destroyingTheEndpointStopsItsTransfer();
     void serverRecords_data();
     void serverRecords();
-    void containerName_data();
-    void containerName();
+    void containerRequest_data();
+    void containerRequest();
     void containerDownload();
     void chunkRecordsAreRecognised_data();
     void chunkRecordsAreRecognised();
@@ -524,33 +524,68 @@ void TestEndpoints::serverRecords()
         QCOMPARE(log.count(logged + '\n'), 1);
 }
 
-void TestEndpoints::containerName_data()
+void TestEndpoints::containerRequest_data()
 {
     QTest::addColumn<QString>("description");
-    QTest::addColumn<QString>("container");
-    QTest::newRow("only the ending changes") << "esb_fw_esb_2.1.esb"
-                                             << "esb_fw_esb_2.1.esc";
-    QTest::newRow("plain") << "fw.esb"
-                           << "fw.esc";
-    QTest::newRow("other letter case") << "fw.ESB"
-                                       << "";
-    QTest::newRow("no ending") << "fwesb"
-                               << "";
-    QTest::newRow("ending inside") << "fw.esb.txt"
+    QTest::addColumn<QString>("container"); // empty: refused, nothing requested
+    QTest::newRow("the ending") << "QUILO3_1.6.0.esb"
+                                << "QUILO3_1.6.0.esc";
+    QTest::newRow("every esb") << "esb_update.esb"
+                               << "esc_update.esc";
+    QTest::newRow("other letter case unchanged") << "x.ESB"
+                                                 << "x.ESB";
+    QTest::newRow("without the ending") << "fwesb.txt"
+                                        << "fwesc.txt";
+    QTest::newRow("parent folder") << "../esb_fw.esb"
                                    << "";
+    QTest::newRow("sub folder") << "sub/fw.esb"
+                                << "";
 }
 
-void TestEndpoints::containerName()
+// The container is asked for by the name the server gives it, and only a bare name is.
+void TestEndpoints::containerRequest()
 {
     QFETCH(QString, description);
     QFETCH(QString, container);
-    QCOMPARE(KelvroServer::containerName(description), container);
+    const QString downloads = m_folder->filePath(QStringLiteral("downloads"));
+    if (!container.isEmpty())
+        QVERIFY(FileSystem::saveByteArrayToFile(m_folder->filePath("served/" + container),
+                                                QByteArray("container")));
+
+    KelvroServer server(
+        std::make_unique<RecordingNativeFunctions>(std::make_shared<QStringList>()));
+    server.setDownloadFolder(downloads);
+    QVERIFY(connectTo(server, *m_peer));
+    QSignalSpy files(&server, &KelvroServer::fileReceived);
+    LogTail log;
+    server.downloadDeviceSoftware(description);
+
+    if (container.isEmpty()) {
+        QVERIFY(!server.fileDownloadIsActive());
+        QCOMPARE(log.count(QStringLiteral("ERROR KelvroServer::downloadDeviceSoftware: Refused "
+                                          "the description name <%1>")
+                               .arg(description)),
+                 1);
+        // Had the refused name started a download, this one would be ignored.
+        server.downloadDeviceSoftware(QStringLiteral("next.esb"));
+        QTRY_VERIFY_WITH_TIMEOUT(!requests(*m_peer).filter(QStringLiteral("GetRequest")).isEmpty(),
+                                 kWait);
+        QCOMPARE(requests(*m_peer).filter(QStringLiteral("GetRequest")),
+                 QStringList{getRequest(10, 2, QStringLiteral("next.esc"))});
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(files.count(), 1, kWait);
+    QCOMPARE(files.at(0).at(0).value<FileTransfer>().Filename, container);
+    QCOMPARE(requests(*m_peer).filter(QStringLiteral("GetRequest")),
+             QStringList{getRequest(10, 2, container)});
+    QCOMPARE(FileSystem::getFileContents(downloads + '/' + container), QByteArray("container"));
+    QCOMPARE(log.count(QStringLiteral("ERROR")), 0);
 }
 
 void TestEndpoints::containerDownload()
 {
     const QString downloads = m_folder->filePath(QStringLiteral("downloads"));
-    const QString name = QStringLiteral("esb_fw_esb_2.1.esc");
+    const QString name = QStringLiteral("esc_fw_esc_2.1.esc");
     const QByteArray content = QByteArray("container").repeated(1000);
     QVERIFY(FileSystem::saveByteArrayToFile(m_folder->filePath("served/" + name), content));
     m_peer->setDownloadChunkSize(4000);

@@ -1,8 +1,11 @@
+#include "../chrono/ChronoTestArchive.h"
+#include "FileSizeLimit.h"
 #include "SmallDisk.h"
 #include "TestLog.h"
 #include "TestMain.h"
 #include "TestTime.h"
 
+#include "chrono/ChronoArchiveUnpacker.h"
 #include "communication/ConnectionState.h"
 #include "communication/FileDownload.h"
 #include "communication/FileTransfer.h"
@@ -11,8 +14,10 @@
 #include "communication/ProtocolTypes.h"
 #include "communication/WebSocketClient.h"
 #include "core/FileSystem.h"
+#include "core/SafeFile.h"
 #include "tools/peer/TestPeer.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -91,6 +96,8 @@ private slots:
     void downloadSizes();
     void downloadExits_data();
     void downloadExits();
+    void shortWritesSayHowFarAndWhy_data();
+    void shortWritesSayHowFarAndWhy();
     void downloadRefusesNamesThatAreNotBare_data();
     void downloadRefusesNamesThatAreNotBare();
     void downloadTakesAndChecksTheNameFromTheFirstRecord();
@@ -517,6 +524,79 @@ void TestFileTransfers::downloadExits()
     if (fault == QLatin1String("full disk"))
         QVERIFY2(lines.constFirst().contains(QLatin1String("No space left on device")),
                  qPrintable(lines.constFirst()));
+}
+
+void TestFileTransfers::shortWritesSayHowFarAndWhy_data()
+{
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<QString>("reason");
+    // 10000 bytes against a limit of 6000: the download's second chunk of 4000 is cut short.
+    QTest::newRow("download") << "download"
+                              << "wrote 2000 of 4000 bytes: File too large";
+    QTest::newRow("chronicle archive entry") << "archive"
+                                             << "wrote 6000 of 10000 bytes: File too large";
+    QTest::newRow("whole file") << "whole file"
+                                << "write failed: File too large";
+    QTest::newRow("streamed file") << "streamed file"
+                                   << "write failed: File too large";
+}
+
+// A write that the disk cuts short says how far it got and the system's reason, never a
+// bare "Unknown error", and leaves no part of the file.
+void TestFileTransfers::shortWritesSayHowFarAndWhy()
+{
+    QFETCH(QString, writer);
+    QFETCH(QString, reason);
+    const QString name = QStringLiteral("set.xml");
+    const QString folder = m_folder->filePath(QStringLiteral("local"));
+    const QString target = folder + QLatin1Char('/') + name;
+    writeFile(served(name), 10000, 3);
+    const QByteArray bytes = FileSystem::getFileContents(served(name));
+    m_peer->setDownloadChunkSize(4000);
+    TestLog::clear();
+    const QString archive = folder + QStringLiteral("/events.zip");
+    if (writer == QLatin1String("archive"))
+        QVERIFY(writeTestArchive(archive, {{name.toUtf8(), bytes}}));
+    QString error;
+    {
+        const FileSizeLimit limit(6000);
+        if (writer == QLatin1String("download")) {
+            FileDownload download(m_client.get(), name, folder, Protocol::USERSET,
+                                  Protocol::GET_USERSET, kLongTimeout);
+            QVERIFY(runToEnd(download));
+            QCOMPARE(download.exitCode(), int(FileDownload::WriteFailed));
+            const QStringList lines = TestLog::lines().filter(QStringLiteral("ERROR"));
+            QCOMPARE(lines.size(), 1);
+            error = lines.constFirst();
+            QVERIFY2(error.endsWith(QStringLiteral("ERROR FileDownload: could not write <%1>: %2")
+                                        .arg(target, reason)),
+                     qPrintable(error));
+        } else if (writer == QLatin1String("archive")) {
+            ChronoArchiveUnpacker unpacker{ChronoArchiveUnpacker::Limits()};
+            QVERIFY(!unpacker.unpack(archive));
+            QVERIFY(QFile::remove(archive));
+            const QStringList lines = TestLog::lines().filter(QStringLiteral("ERROR"));
+            QCOMPARE(lines.size(), 1);
+            error = lines.constFirst();
+            QVERIFY2(error.endsWith(QStringLiteral("archive refused, entry <%1> could not be "
+                                                   "written (%2): %3")
+                                        .arg(name, reason, archive)),
+                     qPrintable(error));
+        } else if (writer == QLatin1String("whole file")) {
+            QCOMPARE(SafeFile::write(target, bytes, SafeFile::Access::OwnerOnly, &error),
+                     SafeFile::Outcome::NotWritten);
+        } else {
+            QBuffer source;
+            source.setData(bytes);
+            QVERIFY(source.open(QIODevice::ReadOnly));
+            QCOMPARE(SafeFile::writeFrom(target, source, bytes.size(), SafeFile::Access::OwnerOnly,
+                                         &error),
+                     SafeFile::Outcome::NotWritten);
+        }
+    }
+    QVERIFY2(error.contains(reason), qPrintable(error));
+    QVERIFY(!error.contains(QLatin1String("Unknown error")));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 void TestFileTransfers::downloadRefusesNamesThatAreNotBare_data()

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "PeerSettings.h"
 #include "TestLog.h"
 #include "TestMain.h"
@@ -12,8 +13,6 @@
 
 #include <QAbstractItemModelTester>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -49,30 +48,6 @@ QStringList column(const UpdateHistoryListModel *model, int role)
         values << model->data(model->index(row), role).toString();
     return values;
 }
-
-// Writes beyond this many bytes fail for the life of the object, as on a full disk; the
-// limit holds for root too.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "../userset/ShippedCatalog.h"
 #include "../userset/TreeBuilder.h"
+#include "LogTail.h"
 #include "TestEnvironment.h"
 #include "app/Manager.h"
 #include "core/ProtectedNameService.h"
@@ -74,8 +75,25 @@ public:
         instrument->coag().findMode(mode)->effect = text;
     }
     Q_INVOKABLE bool modified() const { return m_set->isModified(); }
+    Q_INVOKABLE QString subInstrumentId(int level, int index, int sub) const
+    {
+        return instrumentAt(*m_program, level, index)->subInstruments()[size_t(sub)]->id();
+    }
+    // The ERROR and WARN lines written since startLog.
+    Q_INVOKABLE void startLog() { m_log.reset(); }
+    Q_INVOKABLE QStringList loggedProblems() const
+    {
+        const QStringList lines = m_log.text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QStringList problems;
+        for (const QString &line : lines) {
+            if (line.contains(QLatin1String("ERROR ")) || line.contains(QLatin1String("WARN ")))
+                problems << line;
+        }
+        return problems;
+    }
 
 private:
+    LogTail m_log;
     ProgramViewController *m_controller;
     std::unique_ptr<UserSet> m_set;
     UserProgram *m_program = nullptr;

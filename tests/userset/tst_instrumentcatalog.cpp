@@ -157,6 +157,75 @@ private slots:
         QVERIFY(!definition.maxEffectOfMode(QStringLiteral("CUT_F"), value));
     }
 
+    // Every number key of the catalogue reads the same way: "nan" and "inf" are no number.
+    void numberKeys_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("value");
+        QTest::addColumn<QList<double>>("numbers"); // the numbers the key holds
+        QTest::addColumn<bool>("limitSet"); // the flow range, or the first mode's maximum
+        using Numbers = QList<double>;
+        QTest::newRow("min flow") << "MinFlow" << QStringList{"0.5"} << Numbers{0.5} << true;
+        QTest::newRow("min flow nan") << "MinFlow" << QStringList{"nan"} << Numbers{} << false;
+        QTest::newRow("min flow -inf") << "MinFlow" << QStringList{"-inf"} << Numbers{} << false;
+        QTest::newRow("min flow text") << "MinFlow" << QStringList{"abc"} << Numbers{} << false;
+        QTest::newRow("max flow") << "MaxFlow" << QStringList{"8"} << Numbers{8} << true;
+        QTest::newRow("max flow inf") << "MaxFlow" << QStringList{"inf"} << Numbers{} << false;
+        QTest::newRow("max flow NaN") << "MaxFlow" << QStringList{"NaN"} << Numbers{} << false;
+        QTest::newRow("coag maxima")
+            << "MaxCoagEffektValue" << QStringList{"10", "8"} << Numbers{10, 8} << true;
+        QTest::newRow("coag maximum nan")
+            << "MaxCoagEffektValue" << QStringList{"nan", "8"} << Numbers{8} << false;
+        QTest::newRow("coag maximum inf")
+            << "MaxCoagEffektValue" << QStringList{"inf", "8"} << Numbers{8} << false;
+        QTest::newRow("cut maxima")
+            << "MaxCutEffektValue" << QStringList{"10", "x", "8"} << Numbers{10, 8} << true;
+        QTest::newRow("cut maximum inf")
+            << "MaxCutEffektValue" << QStringList{"inf", "4"} << Numbers{4} << false;
+        QTest::newRow("cut maximum -nan")
+            << "MaxCutEffektValue" << QStringList{"-nan", "4"} << Numbers{4} << false;
+    }
+
+    void numberKeys()
+    {
+        QFETCH(QString, key);
+        QFETCH(QStringList, value);
+        QFETCH(QList<double>, numbers);
+        QFETCH(bool, limitSet);
+        const double unset = InstrumentDefinition::UnsetValue;
+        InstrumentDefinition definition(QStringLiteral("T"));
+        definition.setPropertyValue(QStringLiteral("CutModes"), QStringList{"CUT_G", "CUT_B"});
+        definition.setPropertyValue(QStringLiteral("CoagModes"), QStringList{"COAG_B", "COAG_C"});
+        // The other flow limit is set, so the range stands or falls with the row's value.
+        definition.setPropertyValue(key == "MinFlow" ? "MaxFlow" : "MinFlow", "0.1");
+        const QVariant stored = value.size() == 1 ? QVariant(value.constFirst()) : QVariant(value);
+        definition.setPropertyValue(key, stored);
+
+        const auto held = [unset](double number) {
+            return number == unset ? QList<double>() : QList<double>{number};
+        };
+        const QMap<QString, QList<double>> numbersByKey{
+            {"MinFlow", held(definition.minFlow)},
+            {"MaxFlow", held(definition.maxFlow)},
+            {"MaxCoagEffektValue", definition.maxCoagEffektValues},
+            {"MaxCutEffektValue", definition.maxCutEffektValues},
+        };
+        QCOMPARE(numbersByKey.value(key), numbers);
+
+        double minFlow = 0;
+        double maxFlow = 0;
+        double limit = 0;
+        bool set = false;
+        if (key.endsWith("Flow")) {
+            set = definition.getFlowRange(QStringLiteral("COAG_B"), minFlow, maxFlow);
+            limit = key == "MinFlow" ? minFlow : maxFlow;
+        } else {
+            set = definition.maxEffectOfMode(key.contains("Coag") ? "COAG_B" : "CUT_G", limit);
+        }
+        QCOMPARE(set, limitSet);
+        QCOMPARE(limit, set ? numbers.constFirst() : unset);
+    }
+
     void reloadReplacesAndFailedLoadKeeps()
     {
         const QString path = writeCatalog(QStringLiteral("second.ini"),

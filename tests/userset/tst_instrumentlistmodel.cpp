@@ -6,12 +6,42 @@
 #include "userset/InstrumentListModel.h"
 
 #include <QAbstractItemModelTester>
+#include <QSet>
 #include <QSignalSpy>
 
 namespace {
+// What a view shows of each row: read again for the rows each change signal names.
+struct Drawn
+{
+    explicit Drawn(const InstrumentListModel &model)
+    {
+        const auto draw = [&model, this](int first, int last) {
+            for (int row = first; row <= last; ++row)
+                rows[row] = read(model, row);
+        };
+        draw(0, model.rowCount() - 1);
+        QObject::connect(&model, &QAbstractItemModel::dataChanged, &context,
+                         [draw, this](const QModelIndex &from, const QModelIndex &to) {
+                             signalled.append(from.row());
+                             draw(from.row(), to.row());
+                         });
+    }
+    static QVariantList read(const InstrumentListModel &model, int row)
+    {
+        QVariantList values;
+        const QList<int> roles = model.roleNames().keys();
+        for (int each : roles)
+            values.append(model.data(model.index(row), each));
+        return values;
+    }
+    QObject context;
+    QMap<int, QVariantList> rows;
+    QList<int> signalled;
+};
+
 const QString White
     = QStringLiteral("qrc:/Resources/Images/CopyModul/Aktivierungselemente/aktivierungsart_weiss_");
-}
+} // namespace
 
 class TestInstrumentListModel : public QObject
 {
@@ -201,6 +231,55 @@ private slots:
             QCOMPARE(model.data(model.index(0), role), value);
         }
         QVERIFY(!model.setData(model.index(3), value, role));
+    }
+
+    void changesReachTheInstrumentsOwnRow_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("type without foot switch drops the pedal") << "retype";
+        QTest::newRow("smoke evacuation value") << "kaddo value";
+        QTest::newRow("irrigation value") << "dusso value";
+        QTest::newRow("activation from its sources") << "sources";
+        QTest::newRow("finger switch") << "finger switch";
+    }
+
+    // Every change of an instrument is drawn in its own row, whatever number it signals.
+    void changesReachTheInstrumentsOwnRow()
+    {
+        QFETCH(QString, change);
+        UserSet set(UserSetTypeEnum::USER_TEMPLATE);
+        const QStringList types{"Bipolar_Pinzette", "Bipolar_Pinzette",
+                                change == "finger switch" ? "Monopolar_Handgriff"
+                                                          : "Bipolar_Pinzette"};
+        UserProgram *program = addProgram(*addGroup(set, "G"), "P", 2, types);
+        Instrument *third = instrumentAt(*program, 1, 2);
+        third->setActivations(change == "retype" ? InstrumentActivation::OneFoot : 0);
+        InstrumentListModel model;
+        for (int i = 0; i < 3; ++i)
+            model.addInstrument(instrumentAt(*program, 1, i));
+        Drawn drawn(model);
+        const QVariantList before = Drawn::read(model, 2);
+
+        if (change == "retype") {
+            program->setAliasType(third->id(), QStringLiteral("Bipolar_Schere"), false);
+            QCOMPARE(third->activations() & InstrumentActivation::OneFoot, 0);
+        } else if (change == "kaddo value") {
+            third->setKaddoValue(QStringLiteral("7"));
+        } else if (change == "dusso value") {
+            third->setDussoValue(QStringLiteral("3"));
+        } else if (change == "sources") {
+            third->cut().activationSource = QStringLiteral("AUS");
+            third->coag().activationSource = QStringLiteral("SINGLE");
+            InstrumentActivation::setActivationFromSources(third);
+        } else {
+            third->applyFingerSwitchActivation();
+        }
+
+        QVERIFY(Drawn::read(model, 2) != before);
+        QVERIFY(!drawn.signalled.isEmpty());
+        QCOMPARE(QSet<int>(drawn.signalled.cbegin(), drawn.signalled.cend()), QSet<int>{2});
+        for (int row = 0; row < model.rowCount(); ++row)
+            QCOMPARE(drawn.rows.value(row), Drawn::read(model, row));
     }
 
     void freedInstrumentLeavesTheModel()

@@ -132,6 +132,15 @@ Item {
             return pageLoader.item
         }
 
+        // The page opened afresh on the program the controller holds.
+        function reopen() {
+            pageLoader.source = ""
+            pageLoader.source = "qrc:/Gui/Pages/ProgrammPage.qml"
+            tryVerify(function() { return pageLoader.status === Loader.Ready })
+            waitForRendering(pageLoader.item)
+            return pageLoader.item
+        }
+
         function test_oneLevelShowsNoHeader() {
             var page = open(1, ["Monopolar_Handgriff"])
             compare(visibleNamed(page, "levelHeader").length, 0)
@@ -359,9 +368,8 @@ Item {
             compare(drawnTexts(page, "instrumentName")[0], "Monopolar_Handgriff name")
         }
 
-        function test_addedTipIsDrawnAtOnce() {
-            var page = open(1, ["Monopolar_Handgriff"])
-            // A tip from the outer column brings its parent, holding that one tip.
+        // A tip from the outer column brings its parent, holding that one tip.
+        function addParentWithTip(page) {
             mouseClick(visibleNamed(page, "addInstrument")[0])
             var mono = findAll(dialogLoader.item, "monoList", [])[0]
             choose(mono, "Multi_Griff")
@@ -369,8 +377,14 @@ Item {
             choose(visibleNamed(dialogLoader.item, "subList0")[0], "ID_Multi_Spatel")
             tryCompare(visibleNamed(page, "instrumentEntry"), "length", 2)
             tryCompare(visibleNamed(page, "tipRow"), "length", 1)
+        }
+
+        function test_addedTipIsDrawnAtOnce() {
+            var page = open(1, ["Monopolar_Handgriff"])
+            addParentWithTip(page)
             var footer = visibleNamed(page, "addSubInstrument")[0]
             verify(footer.enabled)
+            Fixture.startLog()
             mouseClick(footer)
             compare(root.shown[root.shown.length - 1], "AddSubInstrumentDialog")
             var tips = findAll(dialogLoader.item, "tipList", [])[0]
@@ -378,6 +392,119 @@ Item {
             choose(tips, "ID_Multi_Argon")
             tryCompare(visibleNamed(page, "tipRow"), "length", 2)
             tryVerify(function() { return !visibleNamed(page, "addSubInstrument")[0].enabled })
+            compare(Fixture.loggedProblems(), [])
+        }
+
+        // From the left of the first attribute column to the right of the last, as drawn.
+        function columnSpan(page) {
+            waitForRendering(page)
+            var first = visibleNamed(page, "cutModeCell")[0]
+            var last = visibleNamed(page, "dussoCell")[0]
+            return left(last) + last.width - left(first)
+        }
+
+        // The columns narrow with the program's first tip and widen again with its last, as
+        // a page opened afresh on the same program draws them.
+        function test_columnsFollowTheTips() {
+            var page = open(1, ["Monopolar_Handgriff"])
+            var wide = columnSpan(page)
+            addParentWithTip(page)
+            var narrow = columnSpan(page)
+            verify(narrow < wide, narrow + " < " + wide)
+            page = reopen()
+            compare(columnSpan(page), narrow)
+
+            ProgramViewController.deleteInstrument(Fixture.subInstrumentId(0, 1, 0))
+            tryCompare(visibleNamed(page, "tipRow"), "length", 0)
+            compare(columnSpan(page), wide)
+        }
+
+        // The activation pictures drawn in an instrument row, top to bottom.
+        function drawnActivations(page, row) {
+            var cells = visibleNamed(page, "activationCell")
+            cells.sort(function(a, b) { return a.mapToItem(root, 0, 0).y - b.mapToItem(root, 0, 0).y })
+            return visibleNamed(cells[row], "activationIcon").map(function(icon) {
+                return String(icon.children[0].source).split("_weiss_")[1]
+            })
+        }
+
+        // A type that offers no foot switch takes the pedal away, and its picture with it.
+        function test_retypedRowDropsThePedalPicture() {
+            var page = open(1, ["Bipolar_Pinzette", "Bipolar_Pinzette", "Bipolar_Pinzette"])
+            var id = Fixture.instrumentId(0, 2)
+            var name = Fixture.instrumentName(0, 2)
+            var cells = visibleNamed(page, "activationCell")
+            cells.sort(function(a, b) { return a.mapToItem(root, 0, 0).y - b.mapToItem(root, 0, 0).y })
+            Fixture.startLog()
+            mouseClick(cells[2])
+            choose(findAll(dialogLoader.item, "activationList", [])[0], "ACTIVATION_1FUSS")
+            tryVerify(function() { return drawnActivations(page, 2).indexOf("1FuS.png") >= 0 }, 3000,
+                      "drawn: " + drawnActivations(page, 2))
+
+            dialogLoader.showDialog("ChooseTypeDialog", ["Bipolar_Pinzette", id, "L0"])
+            findAll(dialogLoader.item, "typeList", [])[0].chosen("Bipolar_Schere", "Bipolar scissors", "", 0, false)
+            tryCompare(dialogLoader, "dialog", "EditInstrumentDialog")
+            // The name is kept: nothing but the type change reaches the row.
+            findAll(dialogLoader.item, "instrumentNameField", [])[0].text = name
+            mouseClick(findAll(dialogLoader.item, "rightButton", [])[0])
+            compare(Fixture.effectiveType(0, 2), "Bipolar_Schere")
+            compare(Fixture.instrumentName(0, 2), name)
+            var drawn = drawnActivations(page, 2)
+            verify(drawn.indexOf("1FuS.png") < 0, "drawn: " + drawn)
+            // As a page opened afresh on the same program draws it.
+            compare(drawnActivations(reopen(), 2), drawn)
+            compare(Fixture.loggedProblems(), [])
+        }
+
+        // "Ja" changes the type in this level only, and the name goes only where the type
+        // went, also past a level that already had the new type; nothing of it is a problem
+        // worth a log line.
+        function test_typeChangeInOneLevel_data() {
+            return [
+                { tag: "other level keeps its type", otherType: "Monopolar_Fussschalter" },
+                { tag: "other level had the new type", otherType: "APC_Sonde" },
+            ]
+        }
+        function test_typeChangeInOneLevel(data) {
+            var page = open(2, ["Monopolar_Fussschalter"])
+            // As the dialog does it: the type in that level only, then its name there.
+            if (data.otherType !== "Monopolar_Fussschalter") {
+                ProgramViewController.setInstrumentType(Fixture.instrumentId(1, 0), data.otherType, false)
+                ProgramViewController.renameInstrument(Fixture.instrumentId(1, 0), "Other probe", false)
+            }
+            var otherName = Fixture.instrumentName(1, 0)
+            verify(otherName !== "")
+            Fixture.startLog()
+            dialogLoader.showDialog("ChooseTypeDialog", ["Monopolar_Fussschalter", Fixture.instrumentId(0, 0), "L0"])
+            findAll(dialogLoader.item, "typeList", [])[0].chosen("APC_Sonde", "Argon probe", "", 0, false)
+            tryCompare(dialogLoader, "dialog", "AliasQuestionDialog")
+            mouseClick(findAll(dialogLoader.item, "leftButton", [])[0])
+            tryCompare(dialogLoader, "dialog", "EditInstrumentDialog")
+            compare(dialogLoader.item.changeAllSubprograms, false)
+            findAll(dialogLoader.item, "instrumentNameField", [])[0].text = "Probe"
+            mouseClick(findAll(dialogLoader.item, "rightButton", [])[0])
+
+            compare(Fixture.effectiveType(0, 0), "APC_Sonde")
+            compare(Fixture.instrumentName(0, 0), "Probe")
+            compare(Fixture.effectiveType(1, 0), data.otherType)
+            compare(Fixture.instrumentName(1, 0), otherName)
+            compare(Fixture.loggedProblems(), [])
+        }
+
+        // Choosing a coag mode for a new instrument without gas checks no flow and says nothing.
+        function test_coagModeOfANewInstrumentWithoutGas() {
+            var page = open(1, ["Monopolar_Handgriff"])
+            mouseClick(visibleNamed(page, "addInstrument")[0])
+            choose(findAll(dialogLoader.item, "bipoList", [])[0], "Bipolar_Pinzette")
+            tryCompare(visibleNamed(page, "instrumentEntry"), "length", 2)
+            Fixture.startLog()
+            var cells = visibleNamed(page, "coagModeCell")
+            cells.sort(function(a, b) { return a.mapToItem(root, 0, 0).y - b.mapToItem(root, 0, 0).y })
+            mouseClick(cells[1])
+            compare(dialogLoader.dialog, "ModeDialog")
+            choose(findAll(dialogLoader.item, "modeList", [])[0], "COAG_C_BIPOLAR")
+            tryCompare(cells[1], "text", "coagC bipolar")
+            compare(Fixture.loggedProblems(), [])
         }
 
         // Levels A B C (L0 L1 L2): the dragged level moves in front of the level it is dropped
