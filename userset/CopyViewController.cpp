@@ -811,7 +811,12 @@ void CopyViewController::setProgramGroupIcon(const QString &userSetId,
     ProgramGroup *group = set ? groupOf(*set, programGroupId) : nullptr;
     if (!group)
         return;
-    group->setPictogram(ProgramGroup::canonicalPictogram(piktogrammidentifier));
+    const QString pictogram = ProgramGroup::canonicalPictogram(piktogrammidentifier);
+    // Another pictogram is an edit like any other: leaving the set asks to save it.
+    if (pictogram != group->pictogram()) {
+        group->setPictogram(pictogram);
+        set->setModified();
+    }
     if (StringListElement *element = m_programPackagesModel->elementAt(index))
         element->setImageSource(group->pictogramImage(), index);
     emitAddEnabledChanged();
@@ -1048,8 +1053,13 @@ void CopyViewController::setSetupParameter(const QString &userSetId, const QStri
     if (index < 0)
         return;
     UserSet::Setup setup = set->setup();
-    setup[size_t(index)] = enabled ? QStringLiteral("EIN") : QStringLiteral("AUS");
-    set->setSetup(setup);
+    const QString value = enabled ? QStringLiteral("EIN") : QStringLiteral("AUS");
+    // A switched setup value is an edit like any other: leaving the set asks to save it.
+    if (setup[size_t(index)] != value) {
+        setup[size_t(index)] = value;
+        set->setSetup(setup);
+        set->setModified();
+    }
     fillSetupModel(*set);
 }
 
