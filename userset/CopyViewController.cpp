@@ -1444,14 +1444,20 @@ void CopyViewController::instrumentCatalogReceived(const FileTransfer &fileTrans
         InstrumentConfiguration::initializeInstrumentCatalog(latest);
 }
 
-void CopyViewController::importAndSelect(const QString &path)
+bool CopyViewController::importAndSelect(const QString &path)
 {
-    m_storage->importUserSet(path);
+    ImportRefusalEnum::ImportRefusal refusal = ImportRefusalEnum::None;
+    UserSet *set = m_storage->importUserSet(path, refusal);
+    // Nothing filed: the list and its selection stay as they were, and the page says why.
+    if (!set) {
+        emit importRefused(FileSystem::getFileName(path), refusal);
+        return false;
+    }
     refreshList(false);
-    const QString baseName = UserSetName(FileSystem::getFileName(path)).baseName();
-    if (m_listModel->selectByName(baseName, 4))
+    if (m_listModel->selectById(set->id()))
         emit selectionChanged();
     AnalyticsService::instance()->trackEvent(AnalyticsService::Event::Import, false);
+    return true;
 }
 
 void CopyViewController::importUserSet(const QString &pathname)
@@ -1467,9 +1473,10 @@ void CopyViewController::importMailAttachment(const QString &path)
 {
     if (path.isEmpty())
         return;
+    // An attachment that was not filed stays where it is, so the user still has it.
     whenIdle([this, path] {
-        importAndSelect(path);
-        FileSystem::removeFile(path);
+        if (importAndSelect(path))
+            FileSystem::removeFile(path);
     });
 }
 

@@ -131,6 +131,8 @@ private slots:
     void nothingMarkedActsOnNothing();
     void droppedProgramIsLetGo_data();
     void droppedProgramIsLetGo();
+    void importThatFilesNothingChangesNothing_data();
+    void importThatFilesNothingChangesNothing();
     void catalogueIsNeverOverwritten();
     void reloadLogsItsCounts();
     void pendingUploadCount();
@@ -150,6 +152,7 @@ void TestCopyViewController::initTestCase()
 {
     TestLog::initialize();
     qRegisterMetaType<ExportStatusEnum::ExportStatus>();
+    qRegisterMetaType<ImportRefusalEnum::ImportRefusal>();
     QVERIFY(loadShippedCatalog());
 }
 
@@ -1056,6 +1059,69 @@ void TestCopyViewController::droppedProgramIsLetGo()
     QCOMPARE(program.getUserSetId(), QString());
     m_copy->onLanguageChanged();
     QCOMPARE(TestLog::entries(), QStringList());
+}
+
+void TestCopyViewController::importThatFilesNothingChangesNothing_data()
+{
+    QTest::addColumn<bool>("mail");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("refusal");
+    for (const bool mail : {false, true}) {
+        const QByteArray way = mail ? "mail attachment, " : "chosen file, ";
+        QTest::newRow(way + "same name, other content")
+            << mail << kTemplate << documentWith(2, 1) << int(ImportRefusalEnum::NameExists);
+        QTest::newRow(way + "does not read")
+            << mail << QStringLiteral("Kaputt.xml") << QByteArray("not a user set")
+            << int(ImportRefusalEnum::Unreadable);
+        QTest::newRow(way + "refused name")
+            << mail << QStringLiteral("Mine<1>.xml") << documentWith(1, 1)
+            << int(ImportRefusalEnum::RefusedName);
+        QTest::newRow(way + "good file") << mail << QStringLiteral("Neu.xml") << documentWith(1, 1)
+                                         << int(ImportRefusalEnum::None);
+    }
+}
+
+// An import that files nothing tells the page which file and why, and leaves the stored sets
+// and the selection as they were; a mailed file that was not filed is kept for the user.
+void TestCopyViewController::importThatFilesNothingChangesNothing()
+{
+    QFETCH(bool, mail);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, refusal);
+    const bool filed = refusal == ImportRefusalEnum::None;
+    reload();
+    UserSet *shown = onlySetOfType(UserSetTypeEnum::USER_TEMPLATE);
+    QVERIFY(shown);
+    m_copy->selectUserSetById(shown->id());
+    const QByteArray stored
+        = TestFiles::contents(pathIn(UserSetTypeEnum::USER_TEMPLATE, kTemplate));
+    const QString source = FileSystem::getTempFolderPath() + QStringLiteral("/attachments/") + name;
+    TestFiles::put(source, bytes);
+    QSignalSpy refused(m_copy.get(), &CopyViewController::importRefused);
+    QSignalSpy selection(m_copy.get(), &CopyViewController::selectionChanged);
+
+    mail ? m_copy->importMailAttachment(source) : m_copy->importUserSet(source);
+
+    QCOMPARE(refused.count(), filed ? 0 : 1);
+    QCOMPARE(m_storage->userSetsOfType(UserSetTypeEnum::USER_TEMPLATE).size(), filed ? 2 : 1);
+    QCOMPARE(TestFiles::contents(pathIn(UserSetTypeEnum::USER_TEMPLATE, kTemplate)), stored);
+    const UserSet *selected
+        = m_copy->listModel()->getSelectedUserSet(SelectedViewEnum::Sel_LocalView);
+    QVERIFY(selected);
+    if (filed) {
+        QCOMPARE(selection.count(), 1);
+        QCOMPARE(selected->fileName(), name);
+    } else {
+        QCOMPARE(refused.first().at(0).toString(), name);
+        QCOMPARE(int(qvariant_cast<ImportRefusalEnum::ImportRefusal>(refused.first().at(1))),
+                 refusal);
+        QCOMPARE(selection.count(), 0);
+        QCOMPARE(selected, shown);
+    }
+    // A chosen file stays where it is; an attachment goes only once its set is filed.
+    QCOMPARE(QFileInfo::exists(source), !(mail && filed));
 }
 
 void TestCopyViewController::catalogueIsNeverOverwritten()

@@ -323,6 +323,39 @@ TestCase {
         }
     }
 
+    // An import that files nothing is told in the window's language, on whichever page the
+    // user is, naming the file, and drawn whole.
+    function test_importRefusalInBothLanguages_data() {
+        return [
+            { tag: "German, copy page", language: "Deutsch", elsewhere: false, header: "Nicht importiert",
+              message: "Die Datei „Kaputt.xml“ wurde nicht importiert: Sie ist kein lesbares Anwenderset." },
+            { tag: "English, another page", language: "English", elsewhere: true, header: "Not imported",
+              message: "The file “Kaputt.xml” was not imported: it is not a readable user set." },
+        ]
+    }
+    function test_importRefusalInBothLanguages(data) {
+        openWindow()
+        languageBefore = TranslationService.languageName()
+        verify(TranslationService.switchLanguage(data.language))
+        if (data.elsewhere) {
+            click(inWindow("moduleMenuButton"), "module menu")
+            click(named(dialog(), "moduleTileContact"), "contact")
+            tryCompare(MainViewController, "currentPage", 2)
+        }
+        var path = Fixture.unreadableFile("Kaputt.xml")
+        verify(path !== "")
+        CopyViewController.importUserSet(path)
+        tryVerify(function() { return dialog() !== null && dialogLoader().dialog === "InformationDialog" })
+        waitForRendering(dialog())
+        compare(named(dialog(), "dialogTitle").text, data.header)
+        var message = named(dialog(), "informationMessage")
+        compare(message.text, data.message)
+        verify(message.contentHeight <= message.height + 1, "the message is drawn whole")
+        verify(message.contentWidth <= message.width + 1, "the message stays in its box")
+        click(named(dialog(), "okButton"), "OK")
+        tryVerify(function() { return dialog() === null })
+    }
+
     // The name question and its overwrite question, reached from every way of leaving a
     // changed set: another module, logging out, closing the window, a manual synchronisation.
     function leaveBy(target) {
