@@ -131,6 +131,8 @@ private slots:
     void nothingMarkedActsOnNothing();
     void droppedProgramIsLetGo_data();
     void droppedProgramIsLetGo();
+    void pictogramAndSetupSwitchAreEdits_data();
+    void pictogramAndSetupSwitchAreEdits();
     void importThatFilesNothingChangesNothing_data();
     void importThatFilesNothingChangesNothing();
     void catalogueIsNeverOverwritten();
@@ -1059,6 +1061,54 @@ void TestCopyViewController::droppedProgramIsLetGo()
     QCOMPARE(program.getUserSetId(), QString());
     m_copy->onLanguageChanged();
     QCOMPARE(TestLog::entries(), QStringList());
+}
+
+void TestCopyViewController::pictogramAndSetupSwitchAreEdits_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("another pictogram") << "pictogram"
+                                       << "URO" << true;
+    QTest::newRow("an alias of another pictogram") << "pictogram"
+                                                   << "THORAX" << true;
+    QTest::newRow("the same pictogram") << "pictogram"
+                                        << "GYN" << false;
+    QTest::newRow("autostart off") << "AUTOSTART_ERLAUBT"
+                                   << "off" << true;
+    QTest::newRow("autostart on as it was") << "AUTOSTART_ERLAUBT"
+                                            << "on" << false;
+    QTest::newRow("two pedals off") << "ZWEI_PEDAL_TEILBAR"
+                                    << "off" << true;
+    QTest::newRow("two pedals on as it was") << "ZWEI_PEDAL_TEILBAR"
+                                             << "on" << false;
+}
+
+// Another pictogram or another setup value is an edit like any other: the set is changed, so
+// leaving it asks to save; choosing what the set holds already changes nothing.
+void TestCopyViewController::pictogramAndSetupSwitchAreEdits()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, value);
+    QFETCH(bool, changed);
+    reload();
+    UserSet *set = onlySetOfType(UserSetTypeEnum::USER_TEMPLATE);
+    QVERIFY(set);
+    m_copy->selectUserSetById(set->id());
+    m_copy->processUserSetSelection(set->id());
+    m_copy->editStart();
+    QVERIFY(!m_copy->isUserSetModified(set->id()));
+    if (edit == "pictogram")
+        m_copy->setProgramGroupIcon(set->id(), set->programGroups().front()->id(), value, 0);
+    else
+        m_copy->setSetupParameter(set->id(), edit, value == "on");
+    QCOMPARE(m_copy->isUserSetModified(set->id()), changed);
+    // Leaving with the edits undone gives back what the file holds.
+    m_copy->exitEditMode(true);
+    QVERIFY(!m_copy->isUserSetModified(set->id()));
+    QCOMPARE(set->programGroups().front()->pictogram(), QStringLiteral("GYN"));
+    QCOMPARE(set->setupValue(UserSet::AutostartErlaubt), QStringLiteral("EIN"));
+    QCOMPARE(set->setupValue(UserSet::ZweiPedalFussschalterTeilbar), QStringLiteral("EIN"));
 }
 
 void TestCopyViewController::importThatFilesNothingChangesNothing_data()
