@@ -10,7 +10,7 @@ class ImportRefusalEnum : public BasicEnum
 public:
     enum ImportRefusal {
         // Filed.
-        None = 0,
+        NoRefusal = 0,
         // An own template of that file name exists.
         NameExists = 1,
         // The file does not read as a user set.

@@ -1446,7 +1446,7 @@ void CopyViewController::instrumentCatalogReceived(const FileTransfer &fileTrans
 
 bool CopyViewController::importAndSelect(const QString &path)
 {
-    ImportRefusalEnum::ImportRefusal refusal = ImportRefusalEnum::None;
+    ImportRefusalEnum::ImportRefusal refusal = ImportRefusalEnum::NoRefusal;
     UserSet *set = m_storage->importUserSet(path, refusal);
     // Nothing filed: the list and its selection stay as they were, and the page says why.
     if (!set) {

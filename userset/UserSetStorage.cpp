@@ -339,7 +339,7 @@ UserSet *UserSetStorage::saveAsUserTemplate(UserSet *set, const QString &fileNam
 UserSet *UserSetStorage::importUserSet(const QString &path,
                                        ImportRefusalEnum::ImportRefusal &refusal)
 {
-    refusal = ImportRefusalEnum::None;
+    refusal = ImportRefusalEnum::NoRefusal;
     const QString name = FileSystem::getFileName(path);
     if (!FileSystem::isBareFileName(name)) {
         logError("importUserSet", QStringLiteral(": refused file name <%1>").arg(name));

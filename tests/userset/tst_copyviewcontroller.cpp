@@ -1128,7 +1128,7 @@ void TestCopyViewController::importThatFilesNothingChangesNothing_data()
             << mail << QStringLiteral("Mine<1>.xml") << documentWith(1, 1)
             << int(ImportRefusalEnum::RefusedName);
         QTest::newRow(way + "good file") << mail << QStringLiteral("Neu.xml") << documentWith(1, 1)
-                                         << int(ImportRefusalEnum::None);
+                                         << int(ImportRefusalEnum::NoRefusal);
     }
 }
 
@@ -1140,7 +1140,7 @@ void TestCopyViewController::importThatFilesNothingChangesNothing()
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
     QFETCH(int, refusal);
-    const bool filed = refusal == ImportRefusalEnum::None;
+    const bool filed = refusal == ImportRefusalEnum::NoRefusal;
     reload();
     UserSet *shown = onlySetOfType(UserSetTypeEnum::USER_TEMPLATE);
     QVERIFY(shown);

@@ -190,11 +190,11 @@ void TestUserSetStorage::importUserSet_data()
     QTest::addColumn<QString>("obstacle");
     QTest::addColumn<int>("refusal");
     const QString mine = QStringLiteral("Mine.xml");
-    QTest::newRow("new") << "valid" << mine << "" << int(ImportRefusalEnum::None);
+    QTest::newRow("new") << "valid" << mine << "" << int(ImportRefusalEnum::NoRefusal);
     QTest::newRow("collision") << "valid" << mine << "present"
                                << int(ImportRefusalEnum::NameExists);
     QTest::newRow("repaired by the reader")
-        << "repairable" << mine << "" << int(ImportRefusalEnum::None);
+        << "repairable" << mine << "" << int(ImportRefusalEnum::NoRefusal);
     QTest::newRow("broken") << "broken" << mine << "" << int(ImportRefusalEnum::Unreadable);
     QTest::newRow("empty") << "empty" << mine << "" << int(ImportRefusalEnum::Unreadable);
     QTest::newRow("refused name") << "valid" << QStringLiteral("Mine<1>.xml") << ""
@@ -210,7 +210,7 @@ void TestUserSetStorage::importUserSet()
     QFETCH(QString, name);
     QFETCH(QString, obstacle);
     QFETCH(int, refusal);
-    const bool imported = refusal == ImportRefusalEnum::None;
+    const bool imported = refusal == ImportRefusalEnum::NoRefusal;
     const QString source = FileSystem::getTempFolderPath() + QStringLiteral("/in/") + name;
     TestFiles::put(source, fixture(kind));
     QFile::setPermissions(source, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
