@@ -11,6 +11,7 @@
 #include "core/ActionEnum.h"
 #include "core/ExportStatusEnum.h"
 #include "core/FileSystem.h"
+#include "core/ImportRefusalEnum.h"
 #include "core/Logger.h"
 #include "core/NativeFunctionsWrapperLinux.h"
 #include "core/ResourceHelper.h"
@@ -230,11 +231,15 @@ void Manager::registerQmlTypes()
     qmlRegisterUncreatableType<ExportStatusEnum>(
         "ExportStatusEnum", 1, 0, "ExportStatusEnum",
         QStringLiteral("Not creatable as it is an enum type"));
+    qmlRegisterUncreatableType<ImportRefusalEnum>(
+        "ImportRefusalEnum", 1, 0, "ImportRefusalEnum",
+        QStringLiteral("Not creatable as it is an enum type"));
     qmlRegisterUncreatableType<ActionEnum>("ActionEnum", 1, 0, "ActionEnum",
                                            QStringLiteral("Not creatable as it is an enum type"));
 
     qRegisterMetaType<SelectedViewEnum::SelectedView>("SelectedViewEnum::SelectedView");
     qRegisterMetaType<ExportStatusEnum::ExportStatus>("ExportStatusEnum::ExportStatus");
+    qRegisterMetaType<ImportRefusalEnum::ImportRefusal>("ImportRefusalEnum::ImportRefusal");
     qRegisterMetaType<ActionEnum::Action>("ActionEnum::Action");
     qRegisterMetaType<LoginErrorEnum::Error>("LoginErrorEnum::Error");
     qRegisterMetaType<UserCredentials>("UserCredentials");

@@ -822,7 +822,12 @@ void CopyViewController::setProgramGroupIcon(const QString &userSetId,
     ProgramGroup *group = set ? groupOf(*set, programGroupId) : nullptr;
     if (!group)
         return;
-    group->setPictogram(ProgramGroup::canonicalPictogram(piktogrammidentifier));
+    const QString pictogram = ProgramGroup::canonicalPictogram(piktogrammidentifier);
+    // Another pictogram is an edit like any other: leaving the set asks to save it.
+    if (pictogram != group->pictogram()) {
+        group->setPictogram(pictogram);
+        set->setModified();
+    }
     if (StringListElement *element = m_programPackagesModel->elementAt(index))
         element->setImageSource(group->pictogramImage(), index);
     emitAddEnabledChanged();
@@ -1059,8 +1064,13 @@ void CopyViewController::setSetupParameter(const QString &userSetId, const QStri
     if (index < 0)
         return;
     UserSet::Setup setup = set->setup();
-    setup[size_t(index)] = enabled ? QStringLiteral("EIN") : QStringLiteral("AUS");
-    set->setSetup(setup);
+    const QString value = enabled ? QStringLiteral("EIN") : QStringLiteral("AUS");
+    // A switched setup value is an edit like any other: leaving the set asks to save it.
+    if (setup[size_t(index)] != value) {
+        setup[size_t(index)] = value;
+        set->setSetup(setup);
+        set->setModified();
+    }
     fillSetupModel(*set);
 }
 
@@ -1456,14 +1466,20 @@ void CopyViewController::instrumentCatalogReceived(const FileTransfer &fileTrans
         InstrumentConfiguration::initializeInstrumentCatalog(latest);
 }
 
-void CopyViewController::importAndSelect(const QString &path)
+bool CopyViewController::importAndSelect(const QString &path)
 {
-    m_storage->importUserSet(path);
+    ImportRefusalEnum::ImportRefusal refusal = ImportRefusalEnum::NoRefusal;
+    UserSet *set = m_storage->importUserSet(path, refusal);
+    // Nothing filed: the list and its selection stay as they were, and the page says why.
+    if (!set) {
+        emit importRefused(FileSystem::getFileName(path), refusal);
+        return false;
+    }
     refreshList(false);
-    const QString baseName = UserSetName(FileSystem::getFileName(path)).baseName();
-    if (m_listModel->selectByName(baseName, 4))
+    if (m_listModel->selectById(set->id()))
         emit selectionChanged();
     AnalyticsService::instance()->trackEvent(AnalyticsService::Event::Import, false);
+    return true;
 }
 
 void CopyViewController::importUserSet(const QString &pathname)
@@ -1479,9 +1495,10 @@ void CopyViewController::importMailAttachment(const QString &path)
 {
     if (path.isEmpty())
         return;
+    // An attachment that was not filed stays where it is, so the user still has it.
     whenIdle([this, path] {
-        importAndSelect(path);
-        FileSystem::removeFile(path);
+        if (importAndSelect(path))
+            FileSystem::removeFile(path);
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ExportStatusEnum.h"
+#include "core/ImportRefusalEnum.h"
 #include "core/Processing.h"
 #include "core/SelectedViewEnum.h"
 #include "modules/IPendingUploads.h"
@@ -212,6 +213,8 @@ signals:
     void selectedViewChanged();
     void languageChanged();
     void exportFinished(ExportStatusEnum::ExportStatus status);
+    // A file given to import was not filed (fileName without its folder); nothing changed.
+    void importRefused(const QString &fileName, ImportRefusalEnum::ImportRefusal refusal);
     // The outcome of saveUserSet, which may run only once the list is idle.
     void saveUserSetFinished(bool saved);
     void restoreValues(QVariantMap values);
@@ -250,8 +253,9 @@ private:
     void endRequest();
     void onRequestTimeout();
     void emitAddEnabledChanged();
-    // Imports the file as a set, shows it selected in the list and counts the import.
-    void importAndSelect(const QString &path);
+    // Imports the file as a set, shows it selected in the list and counts the import; false
+    // when nothing was filed, which the page is told.
+    bool importAndSelect(const QString &path);
     bool isGerman() const;
 
     UserSetStorage *m_storage;

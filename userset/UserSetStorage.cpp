@@ -349,11 +349,14 @@ UserSet *UserSetStorage::saveAsUserTemplate(UserSet *set, const QString &fileNam
     return result;
 }
 
-UserSet *UserSetStorage::importUserSet(const QString &path)
+UserSet *UserSetStorage::importUserSet(const QString &path,
+                                       ImportRefusalEnum::ImportRefusal &refusal)
 {
+    refusal = ImportRefusalEnum::NoRefusal;
     const QString name = FileSystem::getFileName(path);
     if (!FileSystem::isBareFileName(name)) {
         logError("importUserSet", QStringLiteral(": refused file name <%1>").arg(name));
+        refusal = ImportRefusalEnum::RefusedName;
         return nullptr;
     }
     if (fileExistsInFolder(path, UserSetTypeEnum::USER_TEMPLATE)) {
@@ -361,16 +364,20 @@ UserSet *UserSetStorage::importUserSet(const QString &path)
                      + QStringLiteral("importUserSet: The import of this UserSet was aborted "
                                       "because a UserSet file with the same name already "
                                       "exists in the USER_TEMPLATE directory"));
+        refusal = ImportRefusalEnum::NameExists;
         return nullptr;
     }
     auto set = std::make_unique<UserSet>(UserSetTypeEnum::USER_TEMPLATE);
-    if (!newSerializer()->readFromFile(path, set.get(), XmlUserSetSerializer::NeverRewrite))
+    if (!newSerializer()->readFromFile(path, set.get(), XmlUserSetSerializer::NeverRewrite)) {
+        refusal = ImportRefusalEnum::Unreadable;
         return nullptr;
+    }
     set->setInvalidFlowValuesToDefault();
     set->updateLoadState();
     if (!writeToFile(*set, folderOf(UserSetTypeEnum::USER_TEMPLATE) + set->fileName(),
                      *newSerializer())) {
         logError("importUserSet", QStringLiteral(": Failed to import %1").arg(path));
+        refusal = ImportRefusalEnum::NotStored;
         return nullptr;
     }
     return insert(std::move(set));

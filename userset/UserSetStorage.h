@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ExportStatusEnum.h"
+#include "core/ImportRefusalEnum.h"
 #include "userset/UserSet.h"
 #include "userset/UserSetInfo.h"
 
@@ -53,7 +54,8 @@ public:
                             const XmlUserSetSerializer &serializer);
     bool writeUserSet(UserSet *set);
     UserSet *saveAsUserTemplate(UserSet *set, const QString &fileName, bool dropUnknownInstruments);
-    UserSet *importUserSet(const QString &path);
+    // Null when nothing was filed; refusal then says why.
+    UserSet *importUserSet(const QString &path, ImportRefusalEnum::ImportRefusal &refusal);
     void deleteSelectedUserSets();
 
     UserSet *acceptServerUserSet(UserSet *set, int &newType, bool &alreadyPresent);

@@ -12,7 +12,8 @@ DialogBase {
         objectName: "informationBox"
         anchors.centerIn: parent
         width: 270
-        height: 150 + title.extraHeight
+        // Grows with a message of more lines, such as one naming a file.
+        height: Math.max(150 + title.extraHeight, 80 + title.height + message.contentHeight)
         radius: Style.dialog.radius
         color: Style.dialog.backgroundColor
         MouseArea { anchors.fill: parent }
@@ -24,10 +25,14 @@ DialogBase {
             text: dialog.header
         }
         StandardText {
+            id: message
+            objectName: "informationMessage"
             anchors { left: parent.left; right: parent.right; top: title.bottom; bottom: line.top; margins: 10 }
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
-            wrapMode: Text.WordWrap
+            // A file name is shown as it is, and broken where it is wider than the box.
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
             elide: Text.ElideNone
             font.pixelSize: Style.textStyle.sizeSmall
             text: dialog.message

@@ -362,7 +362,17 @@ Rectangle {
                     StandardText { textBold: true; text: qsTr("QUILO 3 SETUP") + TranslationService.updateString }
                     Repeater {
                         model: SetupModel
-                        StandardText { font.pixelSize: Style.textStyle.sizeSmall; text: model.listTextRole }
+                        Row {
+                            objectName: "setupEntry"
+                            spacing: 6
+                            Image {
+                                objectName: "setupSwitch"
+                                width: 18; height: 18
+                                anchors.verticalCenter: parent.verticalCenter
+                                source: "qrc:/Resources/Images/CopyModul/" + (model.listIsSelectedRole ? "checkbox_ein.png" : "checkbox_aus.png")
+                            }
+                            StandardText { font.pixelSize: Style.textStyle.sizeSmall; text: model.listTextRole }
+                        }
                     }
                     StandardText { textBold: true; text: qsTr("HARDWARE") + TranslationService.updateString }
                     StandardText { visible: instrumentRepeater.count > 0; text: qsTr("Instrumente") + TranslationService.updateString }
@@ -385,7 +395,7 @@ Rectangle {
                             width: detailColumn.width
                             Row {
                                 spacing: 6
-                                Image { width: 24; height: 24; source: model.listImageSourceRole }
+                                Image { objectName: "groupPictogram"; width: 24; height: 24; source: model.listImageSourceRole }
                                 StandardText { textBold: true; text: model.listTextRole }
                             }
                             Repeater {

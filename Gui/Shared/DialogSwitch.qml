@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import ImportRefusalEnum 1.0
 
 // What happens when a dialog closes: one switch for accepted and one for rejected dialogs.
 // The collaborators are handed in, so that the switch works with whatever the application
@@ -41,6 +42,28 @@ QtObject {
         target: root.synchronizeService
         function onSyncTimeout(cause, category, lastFile, limit) {
             root.showDialog("SyncErrorDialog", [cause, category, lastFile, limit])
+        }
+    }
+
+    // An import that filed nothing says which file and why, on whichever page the user is.
+    property Connections importConnection: Connections {
+        target: root.copyViewController
+        ignoreUnknownSignals: true
+        function onImportRefused(fileName, refusal) {
+            root.showDialog("InformationDialog", [qsTr("Nicht importiert"), root.importRefusalText(fileName, refusal)])
+        }
+    }
+
+    function importRefusalText(fileName, refusal) {
+        switch (refusal) {
+        case ImportRefusalEnum.NameExists:
+            return qsTr("Die Datei „%1“ wurde nicht importiert: Ein Anwenderset dieses Namens existiert bereits.").arg(fileName)
+        case ImportRefusalEnum.RefusedName:
+            return qsTr("Die Datei „%1“ wurde nicht importiert: Ihr Name ist als Dateiname nicht zulässig.").arg(fileName)
+        case ImportRefusalEnum.NotStored:
+            return qsTr("Die Datei „%1“ wurde nicht importiert: Sie konnte nicht gespeichert werden.").arg(fileName)
+        default:
+            return qsTr("Die Datei „%1“ wurde nicht importiert: Sie ist kein lesbares Anwenderset.").arg(fileName)
         }
     }
 

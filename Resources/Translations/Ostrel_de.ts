@@ -688,6 +688,29 @@
     </message>
 </context>
 <context>
+    <name>DialogSwitch</name>
+    <message>
+        <source>Nicht importiert</source>
+        <translation>Nicht importiert</translation>
+    </message>
+    <message>
+        <source>Die Datei „%1“ wurde nicht importiert: Ein Anwenderset dieses Namens existiert bereits.</source>
+        <translation>Die Datei „%1“ wurde nicht importiert: Ein Anwenderset dieses Namens existiert bereits.</translation>
+    </message>
+    <message>
+        <source>Die Datei „%1“ wurde nicht importiert: Ihr Name ist als Dateiname nicht zulässig.</source>
+        <translation>Die Datei „%1“ wurde nicht importiert: Ihr Name ist als Dateiname nicht zulässig.</translation>
+    </message>
+    <message>
+        <source>Die Datei „%1“ wurde nicht importiert: Sie konnte nicht gespeichert werden.</source>
+        <translation>Die Datei „%1“ wurde nicht importiert: Sie konnte nicht gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>Die Datei „%1“ wurde nicht importiert: Sie ist kein lesbares Anwenderset.</source>
+        <translation>Die Datei „%1“ wurde nicht importiert: Sie ist kein lesbares Anwenderset.</translation>
+    </message>
+</context>
+<context>
     <name>EditAddProgramDialog</name>
     <message>
         <source>Neues Programm hinzufügen</source>

@@ -688,6 +688,29 @@
     </message>
 </context>
 <context>
+    <name>DialogSwitch</name>
+    <message>
+        <source>Nicht importiert</source>
+        <translation>Not imported</translation>
+    </message>
+    <message>
+        <source>Die Datei „%1“ wurde nicht importiert: Ein Anwenderset dieses Namens existiert bereits.</source>
+        <translation>The file “%1” was not imported: a user set of this name already exists.</translation>
+    </message>
+    <message>
+        <source>Die Datei „%1“ wurde nicht importiert: Ihr Name ist als Dateiname nicht zulässig.</source>
+        <translation>The file “%1” was not imported: its name is not allowed as a file name.</translation>
+    </message>
+    <message>
+        <source>Die Datei „%1“ wurde nicht importiert: Sie konnte nicht gespeichert werden.</source>
+        <translation>The file “%1” was not imported: it could not be stored.</translation>
+    </message>
+    <message>
+        <source>Die Datei „%1“ wurde nicht importiert: Sie ist kein lesbares Anwenderset.</source>
+        <translation>The file “%1” was not imported: it is not a readable user set.</translation>
+    </message>
+</context>
+<context>
     <name>EditAddProgramDialog</name>
     <message>
         <source>Neues Programm hinzufügen</source>

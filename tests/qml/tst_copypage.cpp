@@ -1,6 +1,7 @@
 #include "../userset/ShippedCatalog.h"
 #include "../userset/ValidUserSetDocument.h"
 #include "PeerSettings.h"
+#include "ScriptedHttpServer.h"
 #include "TestEnvironment.h"
 #include "app/Manager.h"
 #include "app/VersionInfo.h"
@@ -10,6 +11,7 @@
 #include "core/FileSystem.h"
 #include "core/LoggingService.h"
 #include "core/ProtectedNameService.h"
+#include "core/Settings.h"
 #include "core/TranslationService.h"
 #include "core/UserSetTypeEnum.h"
 #include "tools/peer/TestPeer.h"
@@ -88,13 +90,15 @@ class FilesStandIn : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString directory MEMBER m_directory)
+    Q_PROPERTY(QString file MEMBER m_file)
 
 public:
     Q_INVOKABLE QString getExistingDirectory(const QString &) const { return m_directory; }
-    Q_INVOKABLE QString getExistingFile(const QString &) const { return QString(); }
+    Q_INVOKABLE QString getExistingFile(const QString &) const { return m_file; }
 
 private:
     QString m_directory;
+    QString m_file;
 };
 
 // The page state the copy page asks for.
@@ -241,6 +245,43 @@ public:
     {
         return QFileInfo(templatePath(name)).isFile();
     }
+    Q_INVOKABLE int localCount() const { return m_storage->localUserSets().size(); }
+    Q_INVOKABLE QString fileNameOf(const QString &setId) const
+    {
+        const UserSet *set = m_storage->findById(setId);
+        return set ? set->fileName() : QString();
+    }
+    Q_INVOKABLE QString templateText(const QString &name) const
+    {
+        QFile file(templatePath(name));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    // A file to import, outside the user's folder: a set as the fixture writes them ("valid"),
+    // the same with its first group renamed ("changed"), or not a user set ("broken").
+    Q_INVOKABLE QString importSource(const QString &name, const QString &content) const
+    {
+        const QString folder = FileSystem::getTempFolderPath() + QStringLiteral("/import");
+        QDir().mkpath(folder);
+        QByteArray bytes = m_document.toUtf8();
+        if (content == QLatin1String("changed"))
+            bytes.replace("Name=\"G1\"", "Name=\"Elsewhere\"");
+        else if (content == QLatin1String("broken"))
+            bytes = bytes.left(120);
+        const QString path = folder + QLatin1Char('/') + name;
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return QString();
+        return path;
+    }
+    // The Import reports the analytics service received.
+    Q_INVOKABLE int importReports() const
+    {
+        int count = 0;
+        for (const auto &request : m_analytics->requests(QStringLiteral("/piwik.php")))
+            count += request.target.contains("e_n=Import") ? 1 : 0;
+        return count;
+    }
+    void setAnalytics(const ScriptedHttpServer *analytics) { m_analytics = analytics; }
     Q_INVOKABLE QString firstGroupId(const QString &setId) const
     {
         const UserSet *set = m_storage->findById(setId);
@@ -295,6 +336,7 @@ private:
     TestPeer *m_server;
     CommunicationController *m_communication;
     quint16 m_serverPort = 0;
+    const ScriptedHttpServer *m_analytics = nullptr;
     QString m_document;
     QString m_serial;
 };
@@ -308,6 +350,13 @@ public slots:
     {
         Manager::registerQmlTypes();
         loadShippedCatalog();
+        // The analytics reports go to a loopback service of this test's own.
+        if (!m_analytics.start())
+            qFatal("analytics stand-in: not listening");
+        m_analytics.setReply(QStringLiteral("/piwik.php"), ScriptedHttpServer::Reply());
+        Settings::initialize(TestEnvironment::documents());
+        Settings::instance()->setValue(QStringLiteral("Preferences/AnalyticsUrl"),
+                                       m_analytics.url(QStringLiteral("/")).toString());
     }
     void qmlEngineAvailable(QQmlEngine *engine)
     {
@@ -326,6 +375,7 @@ public slots:
             = std::make_unique<ProgramViewController>(context, &m_storage, &m_translationService);
         m_fixture
             = std::make_unique<Fixture>(m_copy.get(), &m_storage, &m_server, m_communication.get());
+        m_fixture->setAnalytics(&m_analytics);
         m_translation.insert(QStringLiteral("updateString"), QString());
         const std::pair<const char *, QObject *> published[] = {
             {"TranslationService", &m_translation},
@@ -352,6 +402,7 @@ public slots:
     }
 
 private:
+    ScriptedHttpServer m_analytics;
     QQmlPropertyMap m_translation;
     TranslationService m_translationService;
     RightsStandIn m_rights;

@@ -120,6 +120,15 @@ public:
         QFile file(templatePath(name));
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
+    // A file to import that is not a user set, outside the user's folder.
+    Q_INVOKABLE QString unreadableFile(const QString &name) const
+    {
+        QDir().mkpath(FileSystem::getTempFolderPath());
+        const QString path = FileSystem::getTempFolderPath() + QLatin1Char('/') + name;
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write("not a user set") > 0 ? path
+                                                                                   : QString();
+    }
     Q_INVOKABLE void connectServer() const { m_communication->setKelvroServerAutoConnect(true); }
     Q_INVOKABLE bool serverConnected() const { return m_communication->isKelvroServerConnected(); }
 

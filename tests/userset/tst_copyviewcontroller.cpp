@@ -131,6 +131,10 @@ private slots:
     void nothingMarkedActsOnNothing();
     void droppedProgramIsLetGo_data();
     void droppedProgramIsLetGo();
+    void pictogramAndSetupSwitchAreEdits_data();
+    void pictogramAndSetupSwitchAreEdits();
+    void importThatFilesNothingChangesNothing_data();
+    void importThatFilesNothingChangesNothing();
     void catalogueIsNeverOverwritten();
     void serverListNotGivenKeepsTheListedSets_data();
     void serverListNotGivenKeepsTheListedSets();
@@ -152,6 +156,7 @@ void TestCopyViewController::initTestCase()
 {
     TestLog::initialize();
     qRegisterMetaType<ExportStatusEnum::ExportStatus>();
+    qRegisterMetaType<ImportRefusalEnum::ImportRefusal>();
     QVERIFY(loadShippedCatalog());
 }
 
@@ -1058,6 +1063,117 @@ void TestCopyViewController::droppedProgramIsLetGo()
     QCOMPARE(program.getUserSetId(), QString());
     m_copy->onLanguageChanged();
     QCOMPARE(TestLog::entries(), QStringList());
+}
+
+void TestCopyViewController::pictogramAndSetupSwitchAreEdits_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("another pictogram") << "pictogram"
+                                       << "URO" << true;
+    QTest::newRow("an alias of another pictogram") << "pictogram"
+                                                   << "THORAX" << true;
+    QTest::newRow("the same pictogram") << "pictogram"
+                                        << "GYN" << false;
+    QTest::newRow("autostart off") << "AUTOSTART_ERLAUBT"
+                                   << "off" << true;
+    QTest::newRow("autostart on as it was") << "AUTOSTART_ERLAUBT"
+                                            << "on" << false;
+    QTest::newRow("two pedals off") << "ZWEI_PEDAL_TEILBAR"
+                                    << "off" << true;
+    QTest::newRow("two pedals on as it was") << "ZWEI_PEDAL_TEILBAR"
+                                             << "on" << false;
+}
+
+// Another pictogram or another setup value is an edit like any other: the set is changed, so
+// leaving it asks to save; choosing what the set holds already changes nothing.
+void TestCopyViewController::pictogramAndSetupSwitchAreEdits()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, value);
+    QFETCH(bool, changed);
+    reload();
+    UserSet *set = onlySetOfType(UserSetTypeEnum::USER_TEMPLATE);
+    QVERIFY(set);
+    m_copy->selectUserSetById(set->id());
+    m_copy->processUserSetSelection(set->id());
+    m_copy->editStart();
+    QVERIFY(!m_copy->isUserSetModified(set->id()));
+    if (edit == "pictogram")
+        m_copy->setProgramGroupIcon(set->id(), set->programGroups().front()->id(), value, 0);
+    else
+        m_copy->setSetupParameter(set->id(), edit, value == "on");
+    QCOMPARE(m_copy->isUserSetModified(set->id()), changed);
+    // Leaving with the edits undone gives back what the file holds.
+    m_copy->exitEditMode(true);
+    QVERIFY(!m_copy->isUserSetModified(set->id()));
+    QCOMPARE(set->programGroups().front()->pictogram(), QStringLiteral("GYN"));
+    QCOMPARE(set->setupValue(UserSet::AutostartErlaubt), QStringLiteral("EIN"));
+    QCOMPARE(set->setupValue(UserSet::ZweiPedalFussschalterTeilbar), QStringLiteral("EIN"));
+}
+
+void TestCopyViewController::importThatFilesNothingChangesNothing_data()
+{
+    QTest::addColumn<bool>("mail");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("refusal");
+    for (const bool mail : {false, true}) {
+        const QByteArray way = mail ? "mail attachment, " : "chosen file, ";
+        QTest::newRow(way + "same name, other content")
+            << mail << kTemplate << documentWith(2, 1) << int(ImportRefusalEnum::NameExists);
+        QTest::newRow(way + "does not read")
+            << mail << QStringLiteral("Kaputt.xml") << QByteArray("not a user set")
+            << int(ImportRefusalEnum::Unreadable);
+        QTest::newRow(way + "refused name")
+            << mail << QStringLiteral("Mine<1>.xml") << documentWith(1, 1)
+            << int(ImportRefusalEnum::RefusedName);
+        QTest::newRow(way + "good file") << mail << QStringLiteral("Neu.xml") << documentWith(1, 1)
+                                         << int(ImportRefusalEnum::NoRefusal);
+    }
+}
+
+// An import that files nothing tells the page which file and why, and leaves the stored sets
+// and the selection as they were; a mailed file that was not filed is kept for the user.
+void TestCopyViewController::importThatFilesNothingChangesNothing()
+{
+    QFETCH(bool, mail);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, refusal);
+    const bool filed = refusal == ImportRefusalEnum::NoRefusal;
+    reload();
+    UserSet *shown = onlySetOfType(UserSetTypeEnum::USER_TEMPLATE);
+    QVERIFY(shown);
+    m_copy->selectUserSetById(shown->id());
+    const QByteArray stored
+        = TestFiles::contents(pathIn(UserSetTypeEnum::USER_TEMPLATE, kTemplate));
+    const QString source = FileSystem::getTempFolderPath() + QStringLiteral("/attachments/") + name;
+    TestFiles::put(source, bytes);
+    QSignalSpy refused(m_copy.get(), &CopyViewController::importRefused);
+    QSignalSpy selection(m_copy.get(), &CopyViewController::selectionChanged);
+
+    mail ? m_copy->importMailAttachment(source) : m_copy->importUserSet(source);
+
+    QCOMPARE(refused.count(), filed ? 0 : 1);
+    QCOMPARE(m_storage->userSetsOfType(UserSetTypeEnum::USER_TEMPLATE).size(), filed ? 2 : 1);
+    QCOMPARE(TestFiles::contents(pathIn(UserSetTypeEnum::USER_TEMPLATE, kTemplate)), stored);
+    const UserSet *selected
+        = m_copy->listModel()->getSelectedUserSet(SelectedViewEnum::Sel_LocalView);
+    QVERIFY(selected);
+    if (filed) {
+        QCOMPARE(selection.count(), 1);
+        QCOMPARE(selected->fileName(), name);
+    } else {
+        QCOMPARE(refused.first().at(0).toString(), name);
+        QCOMPARE(int(qvariant_cast<ImportRefusalEnum::ImportRefusal>(refused.first().at(1))),
+                 refusal);
+        QCOMPARE(selection.count(), 0);
+        QCOMPARE(selected, shown);
+    }
+    // A chosen file stays where it is; an attachment goes only once its set is filed.
+    QCOMPARE(QFileInfo::exists(source), !(mail && filed));
 }
 
 void TestCopyViewController::catalogueIsNeverOverwritten()

@@ -186,42 +186,59 @@ void TestUserSetStorage::loadFolder()
 void TestUserSetStorage::importUserSet_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<bool>("present");
-    QTest::addColumn<bool>("imported");
-    QTest::newRow("new") << "valid" << false << true;
-    QTest::newRow("collision") << "valid" << true << false;
-    QTest::newRow("repaired by the reader") << "repairable" << false << true;
-    QTest::newRow("broken") << "broken" << false << false;
-    QTest::newRow("empty") << "empty" << false << false;
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("obstacle");
+    QTest::addColumn<int>("refusal");
+    const QString mine = QStringLiteral("Mine.xml");
+    QTest::newRow("new") << "valid" << mine << "" << int(ImportRefusalEnum::NoRefusal);
+    QTest::newRow("collision") << "valid" << mine << "present"
+                               << int(ImportRefusalEnum::NameExists);
+    QTest::newRow("repaired by the reader")
+        << "repairable" << mine << "" << int(ImportRefusalEnum::NoRefusal);
+    QTest::newRow("broken") << "broken" << mine << "" << int(ImportRefusalEnum::Unreadable);
+    QTest::newRow("empty") << "empty" << mine << "" << int(ImportRefusalEnum::Unreadable);
+    QTest::newRow("refused name") << "valid" << QStringLiteral("Mine<1>.xml") << ""
+                                  << int(ImportRefusalEnum::RefusedName);
+    QTest::newRow("folder not writable")
+        << "valid" << mine << "blocked" << int(ImportRefusalEnum::NotStored);
 }
 
+// Whatever the outcome, the given file stays as it was; a refusal files nothing and says why.
 void TestUserSetStorage::importUserSet()
 {
     QFETCH(QString, kind);
-    QFETCH(bool, present);
-    QFETCH(bool, imported);
-    const QString source = FileSystem::getTempFolderPath() + QStringLiteral("/in/Mine.xml");
+    QFETCH(QString, name);
+    QFETCH(QString, obstacle);
+    QFETCH(int, refusal);
+    const bool imported = refusal == ImportRefusalEnum::NoRefusal;
+    const QString source = FileSystem::getTempFolderPath() + QStringLiteral("/in/") + name;
     TestFiles::put(source, fixture(kind));
     QFile::setPermissions(source, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QByteArray before = TestFiles::contents(source);
     const QDateTime stamp = QFileInfo(source).lastModified();
-    if (present)
-        TestFiles::put(pathIn(2, QStringLiteral("Mine.xml")), "kept");
+    if (obstacle == "present")
+        TestFiles::put(pathIn(2, name), "kept");
+    else if (obstacle == "blocked")
+        blockFolder(2);
 
-    UserSet *set = m_storage->importUserSet(source);
+    ImportRefusalEnum::ImportRefusal why = ImportRefusalEnum::NotStored;
+    UserSet *set = m_storage->importUserSet(source, why);
     QCOMPARE(bool(set), imported);
+    QCOMPARE(int(why), refusal);
     QCOMPARE(countType(*m_storage, 2), imported ? 1 : 0);
     QCOMPARE(TestFiles::contents(source), before);
     QCOMPARE(QFileInfo(source).lastModified(), stamp);
-    if (present) {
-        QCOMPARE(TestFiles::contents(pathIn(2, QStringLiteral("Mine.xml"))), QByteArray("kept"));
+    if (obstacle == "present") {
+        QCOMPARE(TestFiles::contents(pathIn(2, name)), QByteArray("kept"));
         QVERIFY(TestLog::contains(
             QStringLiteral("UserSetStorage::importUserSet: The import of this UserSet was "
                            "aborted because a UserSet file with the same name already exists "
                            "in the USER_TEMPLATE directory")));
     }
     if (imported)
-        QVERIFY(TestFiles::contents(pathIn(2, QStringLiteral("Mine.xml"))).contains("G1"));
+        QVERIFY(TestFiles::contents(pathIn(2, name)).contains("G1"));
+    else if (obstacle.isEmpty())
+        QVERIFY(!QFileInfo::exists(pathIn(2, name)));
 }
 
 void TestUserSetStorage::saveAsUserTemplate_data()

@@ -572,6 +572,67 @@ Item {
             compare(page.shownUserSetId, shownBefore)
         }
 
+        // An import that files nothing says which file and why and changes nothing: neither the
+        // stored sets, nor the set shown, nor the analytics; another name still imports and is
+        // shown, reported once.
+        function test_importThatFilesNothingSaysWhy_data() {
+            return [
+                { tag: "same name, other content", name: "Mine1.xml", content: "changed",
+                  reason: "Ein Anwenderset dieses Namens existiert bereits." },
+                { tag: "does not read", name: "Kaputt.xml", content: "broken",
+                  reason: "Sie ist kein lesbares Anwenderset." },
+                { tag: "refused name", name: "Mine<1>.xml", content: "valid",
+                  reason: "Ihr Name ist als Dateiname nicht zulässig." },
+                { tag: "good file", name: "Neu.xml", content: "valid" },
+            ]
+        }
+        function test_importThatFilesNothingSaysWhy(data) {
+            var page = open(2, 1)
+            tryVerify(function() { return rowOf(page, Fixture.localId(1)) !== null })
+            mouseClick(rowOf(page, Fixture.localId(1)))
+            tryCompare(page, "shownUserSetId", Fixture.localId(1))
+            var shownBefore = page.shownUserSetId
+            var indexBefore = AllUserSets.selectedIndex
+            var storedBefore = Fixture.templateText("Mine1")
+            var reportsBefore = Fixture.importReports()
+            var good = "Neu.xml"
+
+            if (data.reason) {
+                FileSelectorService.file = Fixture.importSource(data.name, data.content)
+                verify(FileSelectorService.file !== "")
+                mouseClick(named(page, "importEntry"))
+                tryCompare(root, "shown", ["InformationDialog"], 3000)
+                compare(dialogLoader.item.header, "Nicht importiert")
+                compare(dialogLoader.item.message,
+                        "Die Datei „" + data.name + "“ wurde nicht importiert: " + data.reason)
+                var message = named(dialogLoader.item, "informationMessage")
+                waitForRendering(dialogLoader.item)
+                verify(message.contentHeight <= message.height + 1, "the message is drawn whole")
+                verify(message.contentWidth <= message.width + 1, "the message stays in its box")
+                mouseClick(named(dialogLoader.item, "okButton"))
+                compare(dialogLoader.closed, ["InformationDialog true"])
+                wait(0)
+                compare(page.shownUserSetId, shownBefore)
+                compare(AllUserSets.selectedIndex, indexBefore)
+                compare(Fixture.templateText("Mine1"), storedBefore)
+                compare(Fixture.localCount(), 2)
+                // Another name still imports.
+                root.shown = []
+            }
+            FileSelectorService.file = Fixture.importSource(good, "valid")
+            mouseClick(named(page, "importEntry"))
+            tryVerify(function() { return Fixture.fileNameOf(page.shownUserSetId) === good }, 3000,
+                      "the imported set is shown")
+            verify(page.showSet)
+            compare(root.shown, [])
+            compare(Fixture.localCount(), 3)
+            verify(Fixture.templateExists("Neu"))
+            compare(Fixture.templateText("Mine1"), storedBefore)
+            tryVerify(function() { return Fixture.importReports() > reportsBefore }, 5000, "the import is reported")
+            wait(20)
+            compare(Fixture.importReports(), reportsBefore + 1, "only the import that filed its set is reported")
+        }
+
         function test_uploadOrMismatch_data() {
             return [
                 { tag: "current generator", version: "1.10.0", dialogs: ["Quilo3UserSetUploadDialog"] },

@@ -63,6 +63,9 @@ TestCase {
     function openWindow() {
         runsStarted = 0
         LoginViewController.logouts = 0
+        // As the application starts: outside the edit page, also after a window that was
+        // closed while it was open.
+        CopyViewController.resetStackView()
         Fixture.loadSet()
         MainViewController.setCurrentPageAsInt(3)
         var component = Qt.createComponent("qrc:/Gui/main.qml")
@@ -320,6 +323,39 @@ TestCase {
         }
     }
 
+    // An import that files nothing is told in the window's language, on whichever page the
+    // user is, naming the file, and drawn whole.
+    function test_importRefusalInBothLanguages_data() {
+        return [
+            { tag: "German, copy page", language: "Deutsch", elsewhere: false, header: "Nicht importiert",
+              message: "Die Datei „Kaputt.xml“ wurde nicht importiert: Sie ist kein lesbares Anwenderset." },
+            { tag: "English, another page", language: "English", elsewhere: true, header: "Not imported",
+              message: "The file “Kaputt.xml” was not imported: it is not a readable user set." },
+        ]
+    }
+    function test_importRefusalInBothLanguages(data) {
+        openWindow()
+        languageBefore = TranslationService.languageName()
+        verify(TranslationService.switchLanguage(data.language))
+        if (data.elsewhere) {
+            click(inWindow("moduleMenuButton"), "module menu")
+            click(named(dialog(), "moduleTileContact"), "contact")
+            tryCompare(MainViewController, "currentPage", 2)
+        }
+        var path = Fixture.unreadableFile("Kaputt.xml")
+        verify(path !== "")
+        CopyViewController.importUserSet(path)
+        tryVerify(function() { return dialog() !== null && dialogLoader().dialog === "InformationDialog" })
+        waitForRendering(dialog())
+        compare(named(dialog(), "dialogTitle").text, data.header)
+        var message = named(dialog(), "informationMessage")
+        compare(message.text, data.message)
+        verify(message.contentHeight <= message.height + 1, "the message is drawn whole")
+        verify(message.contentWidth <= message.width + 1, "the message stays in its box")
+        click(named(dialog(), "okButton"), "OK")
+        tryVerify(function() { return dialog() === null })
+    }
+
     // The name question and its overwrite question, reached from every way of leaving a
     // changed set: another module, logging out, closing the window, a manual synchronisation.
     function leaveBy(target) {
@@ -430,5 +466,148 @@ TestCase {
             compare(LoginViewController.logouts, 0)
         if (data.target !== "synchronize")
             compare(runsStarted, 0)
+    }
+
+    // Another pictogram for a group, or a setup switch turned, is an edit like any other: each
+    // way out asks to save it, and wherever the set is shown outside the edit page afterwards it
+    // is drawn as its file holds it. The page offers no setup switch; it is turned through the
+    // controller as a page would.
+    function drawnChange(data) {
+        if (data.change === "icon") {
+            var pictogram = named(copyPage(), "groupPictogram")
+            return pictogram ? String(pictogram.source) : ""
+        }
+        var setup = named(copyPage(), "setupSwitch")
+        return setup ? String(setup.source) : ""
+    }
+    function fileHoldsChange(data) {
+        var text = Fixture.templateText("Mine1")
+        if (data.change === "icon")
+            return text.indexOf('Piktogrammidentifier="' + data.pictogram + '"') >= 0
+        return text.indexOf('AutostartErlaubt="AUS"') >= 0
+    }
+    function verifyDrawnAsFile(data, what) {
+        tryVerify(function() { return copyPage() && copyPage().showSet && !copyPage().editingOpen
+                                      && drawnChange(data) !== "" }, 5000, what + ": the set is shown")
+        var changed = fileHoldsChange(data)
+        var drawn = drawnChange(data)
+        if (data.change === "icon")
+            compare(drawn.endsWith(data.image), changed, what + ": drawn " + drawn)
+        else
+            compare(drawn.endsWith("checkbox_aus.png"), changed, what + ": drawn " + drawn)
+    }
+    // Bearbeiten and Abbrechen: with nothing changed since, no question, and the same drawn.
+    function verifyEditCancelIsSilent(data) {
+        openEditPage()
+        click(named(copyPage(), "editCancel"), "Abbrechen")
+        tryVerify(function() { return !copyPage().editingOpen }, 3000, "the edit page closes")
+        compare(dialog(), null, "no question")
+        verifyDrawnAsFile(data, "after Bearbeiten and Abbrechen")
+    }
+    function test_iconOrSetupSwitchAsksToSave_data() {
+        var rows = []
+        var changes = ["icon", "setup switch"]
+        var targets = ["module", "logout", "close", "synchronize"]
+        var answers = ["Speichern", "Nicht speichern", "Abbrechen"]
+        for (var c = 0; c < changes.length; ++c)
+            for (var t = 0; t < targets.length; ++t)
+                for (var a = 0; a < answers.length; ++a)
+                    rows.push({ tag: changes[c] + ", " + targets[t] + ", " + answers[a],
+                                change: changes[c] === "icon" ? "icon" : "setup",
+                                target: targets[t], answer: answers[a] })
+        return rows
+    }
+    function test_iconOrSetupSwitchAsksToSave(data) {
+        openWindow()
+        verify(Fixture.templateText("Mine1").indexOf('Piktogrammidentifier="GYN"') >= 0)
+        verify(Fixture.templateText("Mine1").indexOf('AutostartErlaubt="EIN"') >= 0)
+        var edit = openEditPage()
+        if (data.change === "icon") {
+            click(named(edit, "groupIcon"), "the group's pictogram")
+            tryVerify(function() { return dialog() !== null && dialogLoader().dialog === "EditChangeIconDialog" })
+            waitForRendering(dialog())
+            var icons = named(dialog(), "iconList")
+            var first = icons.itemAtIndex(0)
+            data.pictogram = icons.model.data(icons.model.index(0, 0), 257)
+            data.image = String(icons.model.data(icons.model.index(0, 0), 262)).split("/").pop()
+            verify(data.pictogram !== "GYN", "another pictogram: " + data.pictogram)
+            click(first, "pictogram " + data.pictogram)
+            tryVerify(function() { return dialog() === null })
+            tryVerify(function() { return String(named(edit, "groupIcon").source).endsWith(data.image) })
+        } else {
+            CopyViewController.setSetupParameter(Fixture.localId(), "AUTOSTART_ERLAUBT", false)
+        }
+
+        if (data.target === "module") {
+            click(inWindow("moduleMenuButton"), "module menu")
+            click(named(dialog(), "moduleTileContact"), "Kontakt")
+        } else if (data.target === "logout") {
+            click(inWindow("userIcon"), "user menu")
+            tryVerify(function() { return withText(dialog(), "Abmelden") !== null }, 3000, "Abmelden")
+            click(withText(dialog(), "Abmelden"), "Abmelden")
+        } else if (data.target === "close") {
+            window.close()
+        } else {
+            Fixture.connectServer()
+            tryVerify(function() { return Fixture.serverConnected() }, 10000 * TestTime.factor, "server connected")
+            click(inWindow("serverStatusIcon"), "server status")
+            click(named(dialog(), "syncButton"), "Manuell synchronisieren")
+        }
+        tryVerify(function() { return dialog() !== null && dialogLoader().dialog === "SaveCopyChangesDialog" },
+                  3000, "the save question")
+        compare(fileHoldsChange(data), false, "nothing saved yet")
+
+        if (data.answer === "Nicht speichern") {
+            click(named(dialog(), "leftButton"), "Nicht speichern")
+        } else {
+            click(named(dialog(), "rightButton"), "Speichern")
+            tryVerify(function() { return dialog() !== null && dialogLoader().dialog === "SaveUserSetDialog" })
+            if (data.answer === "Abbrechen") {
+                click(named(dialog(), "leftButton"), "Abbrechen")
+            } else {
+                click(named(dialog(), "rightButton"), "Speichern")
+                tryVerify(function() { return dialog() !== null && dialogLoader().dialog === "OverwriteUserSetDialog" })
+                click(named(dialog(), "rightButton"), "Ja")
+                tryVerify(function() { return fileHoldsChange(data) }, 5000, "saved")
+            }
+        }
+
+        if (data.answer === "Abbrechen") {
+            // Back to the edits: nothing saved, nothing left; cancelling the edit asks first.
+            tryVerify(function() { return dialog() === null })
+            verify(copyPage().editingOpen, "the edit page stays")
+            compare(fileHoldsChange(data), false)
+            compare(LoginViewController.logouts, 0)
+            compare(runsStarted, 0)
+            verify(window.visible)
+            click(named(copyPage(), "editCancel"), "Abbrechen")
+            tryVerify(function() { return dialog() !== null && dialogLoader().dialog === "CancelEditDialog" },
+                      3000, "the discard question")
+            click(named(dialog(), "rightButton"), "Ja")
+            verifyDrawnAsFile(data, "after discarding")
+            compare(fileHoldsChange(data), false)
+            verifyEditCancelIsSilent(data)
+            return
+        }
+        compare(fileHoldsChange(data), data.answer === "Speichern")
+        if (data.target === "module") {
+            tryCompare(MainViewController, "currentPage", 2)
+            click(inWindow("moduleMenuButton"), "module menu")
+            click(named(dialog(), "moduleTileCopy"), "Kopieren")
+            tryCompare(MainViewController, "currentPage", 3)
+            verifyDrawnAsFile(data, "back on the copy page")
+            verifyEditCancelIsSilent(data)
+        } else if (data.target === "synchronize") {
+            tryCompare(test, "runsStarted", 1, 10000 * TestTime.factor)
+            tryVerify(function() { return !SynchronizeService.isActive }, 20000 * TestTime.factor, "the run ends")
+            compare(endedEarly.count, 0, "the run completed")
+            showSet()
+            verifyDrawnAsFile(data, "after the run")
+            verifyEditCancelIsSilent(data)
+        } else if (data.target === "logout") {
+            tryCompare(LoginViewController, "logouts", 1)
+        } else {
+            tryCompare(window, "visible", false)
+        }
     }
 }
