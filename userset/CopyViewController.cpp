@@ -429,8 +429,7 @@ void CopyViewController::refreshList(bool all)
             sets += m_storage->userSetsOfType(UserSetTypeEnum::KELVRO_SERVER_QUILO3_DOWNLOAD);
         }
         std::sort(sets.begin(), sets.end(), UserSet::fileNameGreater);
-        for (UserSet *set : qAsConst(sets))
-            m_storage->markSynchronized(set);
+        m_storage->markSynchronized(sets);
         // A full reload keeps each view's filter text applied to the new rows.
         m_listModel->addUserSetsAndRebuild(sets, all ? AllUserSetsListModel::OwnViewFilter : 4);
         if (all) {

@@ -134,6 +134,8 @@ private slots:
     void catalogueIsNeverOverwritten();
     void reloadLogsItsCounts();
     void pendingUploadCount();
+    void marksFollowTheServersStamps_data();
+    void marksFollowTheServersStamps();
     void smallRules();
 
 private:
@@ -1109,6 +1111,82 @@ void TestCopyViewController::pendingUploadCount()
     m_copy->userHasLoggedOut();
     QCOMPARE(m_copy->pendingQuilo3UploadCount(), 0);
     QCOMPARE(m_copy->listModel()->rowCount(), 5);
+}
+
+void TestCopyViewController::marksFollowTheServersStamps_data()
+{
+    QTest::addColumn<QStringList>("local");
+    QTest::addColumn<QStringList>("serverDownloads");
+    QTest::addColumn<QStringList>("serverTemplates");
+    QTest::addColumn<QStringList>("marked");
+    // Generator downloads of the set "A" at 10:00, 11:00 and 12:00, and of "B" at 12:00.
+    const QString a10 = QStringLiteral("QUILO3_A_100234_250601_100000_V1.xml");
+    const QString a11 = QStringLiteral("QUILO3_A_100234_250601_110000_V1.xml");
+    const QString a12 = QStringLiteral("QUILO3_A_100234_250601_120000_V1.xml");
+    const QString b12 = QStringLiteral("QUILO3_B_100234_250601_120000_V1.xml");
+    const QString aUnstamped = QStringLiteral("QUILO3_A_100234_x_y_V1.xml");
+    QTest::newRow("the same file") << QStringList{a10} << QStringList{a10} << QStringList()
+                                   << QStringList{a10};
+    QTest::newRow("two downloads, the server holds the newer")
+        << QStringList{a10, a11} << QStringList{a11} << QStringList() << QStringList{a10, a11};
+    QTest::newRow("the server holds a later one") << QStringList{a10, a11} << QStringList{a12}
+                                                  << QStringList() << QStringList{a10, a11};
+    QTest::newRow("two downloads, the server holds the older")
+        << QStringList{a10, a11} << QStringList{a10} << QStringList() << QStringList{a10};
+    QTest::newRow("the server's last line is older, an earlier one newer")
+        << QStringList{a11} << QStringList{a12, a10} << QStringList() << QStringList{a11};
+    QTest::newRow("another set on the server")
+        << QStringList{a10} << QStringList{b12} << QStringList() << QStringList();
+    QTest::newRow("the server's stamp unreadable: never uploaded")
+        << QStringList{a11} << QStringList{aUnstamped} << QStringList() << QStringList{a11};
+    QTest::newRow("the download's stamp unreadable")
+        << QStringList{aUnstamped} << QStringList{a12} << QStringList() << QStringList();
+    QTest::newRow("the download's stamp unreadable, the same file")
+        << QStringList{aUnstamped} << QStringList{aUnstamped} << QStringList()
+        << QStringList{aUnstamped};
+    QTest::newRow("a server template of that set")
+        << QStringList{a10} << QStringList() << QStringList{a12} << QStringList();
+}
+
+// A generator download counts as saved when the server holds a download of its set stamped
+// the same or later, which the run never replaces; the list's marks say the same.
+void TestCopyViewController::marksFollowTheServersStamps()
+{
+    QFETCH(QStringList, local);
+    QFETCH(QStringList, serverDownloads);
+    QFETCH(QStringList, serverTemplates);
+    QFETCH(QStringList, marked);
+    for (const QString &name : qAsConst(local))
+        TestFiles::put(pathIn(UserSetTypeEnum::QUILO3_DOWNLOAD, name), documentWith(1, 1));
+    const auto records = [](const QStringList &names) {
+        QVector<UserSetInfo> list;
+        for (const QString &name : names)
+            list << UserSetInfo(name, QString());
+        return list;
+    };
+    reload(records(serverDownloads), records(serverTemplates));
+
+    QStringList marks;
+    QStringList drawn;
+    const AllUserSetsListModel *list = m_copy->listModel();
+    for (int row = 0; row < list->rowCount(); ++row) {
+        const QModelIndex index = list->index(row);
+        if (list->data(index, AllUserSetsListModel::isHeaderRole).toBool())
+            continue;
+        const UserSet *set = m_storage->findById(
+            list->data(index, AllUserSetsListModel::userSetIdRole).toString());
+        if (!set || set->type() != UserSetTypeEnum::QUILO3_DOWNLOAD)
+            continue;
+        if (set->synchronized())
+            marks << set->fileName();
+        if (list->data(index, AllUserSetsListModel::userSetSynchronizedRole).toBool())
+            drawn << set->fileName();
+    }
+    marks.sort();
+    drawn.sort();
+    QCOMPARE(marks, marked);
+    QCOMPARE(drawn, marked);
+    QCOMPARE(m_copy->pendingQuilo3UploadCount(), local.size() - marked.size());
 }
 
 void TestCopyViewController::smallRules()
