@@ -456,9 +456,9 @@ bool writeRowsFixture(RowsFixture *fixture, int server, const QVector<int> &loca
     if (writeCatalogue(fixture->user).isEmpty())
         return false;
     const QByteArray small = smallSetBytes();
-    const QByteArray full = XmlUserSetSerializer(nullptr, QStringLiteral("de"),
-                                                 QStringLiteral("Deutsch"))
-                                .toBytes(*benchSet());
+    const QByteArray full
+        = XmlUserSetSerializer(nullptr, QStringLiteral("de"), QStringLiteral("Deutsch"))
+              .toBytes(*benchSet());
     int sharedDownloads = 0;
     for (int i = 0; i < local; ++i) {
         const int type = localTypes.at(i % localTypes.size());
@@ -531,7 +531,8 @@ bool measureRowsReload(int runs)
                 kFetched, kTemplates, qPrintable(loadAverage()));
     for (const Size &size : sizes) {
         RowsFixture fixture;
-        fixture.user = QStringLiteral("rows%1x%2@demo.ostrel.test").arg(size.server).arg(size.local);
+        fixture.user
+            = QStringLiteral("rows%1x%2@demo.ostrel.test").arg(size.server).arg(size.local);
         if (!writeRowsFixture(&fixture, size.server, {UserSetTypeEnum::QUILO3_DOWNLOAD},
                               size.local))
             return false;
@@ -707,9 +708,8 @@ int main(int argc, char *argv[])
     }
 
     const QString part = parser.value(only);
-    const auto wanted = [&part](const char *name) {
-        return part.isEmpty() || part == QLatin1String(name);
-    };
+    const auto wanted
+        = [&part](const char *name) { return part.isEmpty() || part == QLatin1String(name); };
     bool targetMet = true;
     if (wanted("filter")) {
         std::printf("userlist benchmark: filter passes, %d runs per size, each run one pass to "
