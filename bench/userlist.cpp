@@ -15,7 +15,14 @@
 // repairs) and the user's catalogue file; the copy controller's reloadUserSets with empty
 // server lists, against loading the same catalogue file and reading each file into a new set
 // with a new serializer. The two take turns at going first.
-// Usage: userlist [runs]
+//
+// Rows: reloadUserSets at 500 server x 200 local, 2 000 x 500 and 8 000 x 1 000 generator
+// downloads (half the local ones also on the server, 20 server sets fetched, so read at every
+// reload), each with its time per row against the first size's and against reading the files
+// alone; then 9 000 local sets in three folders and 1 000 server downloads with every ninth
+// local set marked: deleteSelectedUserSets against removing the same files alone, and
+// reloadUserSets keeping the marks against the same reload without marks.
+// Usage: userlist [--only filter|reload|rows] [runs]
 
 #include "BenchFigures.h"
 #include "GapMeter.h"
@@ -26,6 +33,7 @@
 #include "userset/AllUserSetsFilterModel.h"
 #include "userset/AllUserSetsListModel.h"
 #include "userset/CopyViewController.h"
+#include "userset/ICopyRights.h"
 #include "userset/InstrumentActivation.h"
 #include "userset/InstrumentConfiguration.h"
 #include "userset/InstrumentDefinition.h"
@@ -40,6 +48,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -278,18 +287,26 @@ QString benchFileName(int i)
 
 // Writes the sets and the catalogue into the user's folders; false when the reader would
 // repair what was written.
-bool writeReloadFixture(const QString &user, QStringList *paths)
+// The shipped catalogue in the user's folders, loaded; empty when that failed.
+QString writeCatalogue(const QString &user)
 {
     FileSystem::createUserFolders(user);
     const QString catalogue
         = FileSystem::getUserFolderPath(user, QStringLiteral("release_region/copy_configFiles"))
         + QLatin1Char('/') + QLatin1String(kCatalogue);
     if (!FileSystem::copyFile(QStringLiteral(":/Resources/Config/") + QLatin1String(kCatalogue),
-                              catalogue))
+                              catalogue)
+        || !InstrumentConfiguration::initializeInstrumentCatalog(catalogue))
+        return QString();
+    return catalogue;
+}
+
+bool writeReloadFixture(const QString &user, QStringList *paths)
+{
+    const QString catalogue = writeCatalogue(user);
+    if (catalogue.isEmpty())
         return false;
     paths->append(catalogue);
-    if (!InstrumentConfiguration::initializeInstrumentCatalog(catalogue))
-        return false;
     const XmlUserSetSerializer serializer(nullptr, QStringLiteral("de"), QStringLiteral("Deutsch"));
     const std::unique_ptr<UserSet> set = benchSet();
     const QByteArray bytes = serializer.toBytes(*set);
@@ -388,6 +405,271 @@ bool measureReload(int runs, bool *targetMet)
     return true;
 }
 
+// Rows: the reload at growing server and local lists, a delete of marked rows and a reload
+// that keeps marks
+
+const char *const kRowsSetFile = "QUILO3_Satz%1_100234_250101_120000_V1.xml";
+constexpr int kFetched = 20;
+constexpr int kTemplates = 4;
+
+class AllRights : public ICopyRights
+{
+public:
+    bool isAllowedCopyEdit() const override { return true; }
+    bool isAllowedCopyDeviceFiletransfer() const override { return true; }
+    bool isAllowedCopyImportExport() const override { return true; }
+};
+
+// A set with its setup only: the rows' work, not the reader's, is what grows here.
+QByteArray smallSetBytes()
+{
+    UserSet set(UserSetTypeEnum::USER_TEMPLATE);
+    set.setDocumentTypeVersion(QStringLiteral("1"));
+    set.setDevice(QStringLiteral("OP 1"), QStringLiteral("QUILO3"), QStringLiteral("100234"),
+                  QStringLiteral("1.5.0"), QStringLiteral("2026-01-01"));
+    set.setSetup(benchSetup());
+    return XmlUserSetSerializer(nullptr, QStringLiteral("de"), QStringLiteral("Deutsch"))
+        .toBytes(set);
+}
+
+QString rowsFileName(const char *kind, int i)
+{
+    return QStringLiteral("QUILO3_%1%2_100234_250101_120000_V1.xml")
+        .arg(QLatin1String(kind))
+        .arg(i, 5, 10, QLatin1Char('0'));
+}
+
+// A user's folders with local sets in the given local types (their files listed in reads) and
+// the two server lists: half the local downloads are on the server too, and the first kFetched
+// of the server's other downloads were fetched (their full files in the server folder).
+struct RowsFixture
+{
+    QString user;
+    QVector<UserSetInfo> downloads;
+    QVector<UserSetInfo> templates;
+    QStringList reads;
+    QStringList localFiles;
+};
+
+bool writeRowsFixture(RowsFixture *fixture, int server, const QVector<int> &localTypes, int local)
+{
+    if (writeCatalogue(fixture->user).isEmpty())
+        return false;
+    const QByteArray small = smallSetBytes();
+    const QByteArray full
+        = XmlUserSetSerializer(nullptr, QStringLiteral("de"), QStringLiteral("Deutsch"))
+              .toBytes(*benchSet());
+    int sharedDownloads = 0;
+    for (int i = 0; i < local; ++i) {
+        const int type = localTypes.at(i % localTypes.size());
+        const QString name = rowsFileName("Satz", i);
+        const QString path
+            = FileSystem::getUserSetDirectory(fixture->user, type) + QLatin1Char('/') + name;
+        if (!FileSystem::saveByteArrayToFile(path, small))
+            return false;
+        fixture->reads << path;
+        fixture->localFiles << path;
+        if (type == UserSetTypeEnum::QUILO3_DOWNLOAD && sharedDownloads < server / 2
+            && i % 2 == 0) {
+            fixture->downloads << UserSetInfo(name, QString());
+            ++sharedDownloads;
+        }
+    }
+    for (int i = 0; fixture->downloads.size() < server; ++i) {
+        UserSetInfo record(rowsFileName("Server", i), QString());
+        if (i < kFetched) {
+            const QString path = FileSystem::getUserSetDirectory(
+                                     fixture->user, UserSetTypeEnum::KELVRO_SERVER_QUILO3_DOWNLOAD)
+                + QLatin1Char('/') + record.fileName();
+            if (!FileSystem::saveByteArrayToFile(path, full))
+                return false;
+            fixture->reads << path;
+            record.setLoadState(UserSetInfo::ServerSetLocal);
+        }
+        fixture->downloads << record;
+    }
+    for (int i = 0; i < kTemplates; ++i)
+        fixture->templates << UserSetInfo(
+            QStringLiteral("ostrel_Vorlage%1_100234_250101_120000_V150.xml").arg(i), QString());
+    return true;
+}
+
+double timeReads(const QStringList &paths)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (const QString &path : paths) {
+        UserSet set(UserSetTypeEnum::USER_TEMPLATE);
+        XmlUserSetSerializer(nullptr, QStringLiteral("de"), QStringLiteral("Deutsch"))
+            .readFromFile(path, &set);
+    }
+    return clock.nsecsElapsed() / 1e6;
+}
+
+// A fresh reload of the fixture: the sets of the previous one are freed outside the stretch.
+double timeRowsReload(CopyViewController &copy, const RowsFixture &fixture)
+{
+    copy.userHasLoggedOut();
+    copy.setUser(fixture.user);
+    QElapsedTimer clock;
+    clock.start();
+    copy.reloadUserSets(fixture.user, fixture.downloads, fixture.templates);
+    return clock.nsecsElapsed() / 1e6;
+}
+
+bool measureRowsReload(int runs)
+{
+    struct Size
+    {
+        int server;
+        int local;
+    };
+    const Size sizes[] = {{500, 200}, {2000, 500}, {8000, 1000}};
+    double firstPerRow = 0;
+    std::printf("reloadUserSets at growing lists (server downloads x local downloads, %d of the "
+                "server's fetched, %d server templates), load average %s\n",
+                kFetched, kTemplates, qPrintable(loadAverage()));
+    for (const Size &size : sizes) {
+        RowsFixture fixture;
+        fixture.user
+            = QStringLiteral("rows%1x%2@demo.ostrel.test").arg(size.server).arg(size.local);
+        if (!writeRowsFixture(&fixture, size.server, {UserSetTypeEnum::QUILO3_DOWNLOAD},
+                              size.local))
+            return false;
+        UserSetStorage storage;
+        CopyViewController copy(nullptr, &storage, nullptr, nullptr, nullptr);
+        timeRowsReload(copy, fixture);
+        timeReads(fixture.reads);
+        QVector<double> reload;
+        QVector<double> reads;
+        for (int run = 0; run < runs; ++run) {
+            if (run % 2) {
+                reads << timeReads(fixture.reads);
+                reload << timeRowsReload(copy, fixture);
+            } else {
+                reload << timeRowsReload(copy, fixture);
+                reads << timeReads(fixture.reads);
+            }
+        }
+        const int rows = copy.listModel()->rowCount();
+        if (rows != size.server + size.local + kTemplates + 5) {
+            std::fprintf(stderr, "%d x %d: %d rows\n", size.server, size.local, rows);
+            return false;
+        }
+        const double perRow = median(reload) * 1000 / rows;
+        if (firstPerRow == 0)
+            firstPerRow = perRow;
+        std::printf("  %5d x %4d (%5d rows): reloadUserSets %8.1f ms, %6.2f us per row (x%.2f "
+                    "of the first size's); the %d file reads alone %7.1f ms, ratio %.2f\n",
+                    size.server, size.local, rows, median(reload), perRow, perRow / firstPerRow,
+                    int(fixture.reads.size()), median(reads), median(reload) / median(reads));
+    }
+    return true;
+}
+
+// Marks every ninth local set through the controller, as the page's clicks do.
+int markEveryNinth(CopyViewController &copy, UserSetStorage &storage)
+{
+    QList<UserSet *> sets = storage.localUserSets();
+    std::sort(sets.begin(), sets.end(), UserSet::fileNameGreater);
+    copy.activateMultiSelection(true);
+    int marked = 0;
+    for (int i = 0; i < sets.size(); i += 9, ++marked)
+        copy.toggleUserSetMarked(sets.at(i)->id());
+    return marked;
+}
+
+int countSelected(const UserSetStorage &storage)
+{
+    const QList<UserSet *> sets = storage.localUserSets();
+    return int(std::count_if(sets.cbegin(), sets.cend(),
+                             [](const UserSet *set) { return set->selected(); }));
+}
+
+bool measureMarkedRows(int runs)
+{
+    constexpr int kLocal = 9000;
+    constexpr int kServer = 1000;
+    RowsFixture fixture;
+    fixture.user = QStringLiteral("marks@demo.ostrel.test");
+    if (!writeRowsFixture(&fixture, kServer,
+                          {UserSetTypeEnum::GENERAL_TEMPLATE, UserSetTypeEnum::USER_TEMPLATE,
+                           UserSetTypeEnum::QUILO3_DOWNLOAD},
+                          kLocal))
+        return false;
+    const QByteArray small = smallSetBytes();
+    UserSetStorage storage;
+    AllRights rights;
+    CopyViewController copy(nullptr, &storage, nullptr, nullptr, nullptr);
+    copy.setRights(&rights);
+
+    QVector<double> plain;
+    QVector<double> withMarks;
+    QVector<double> deletes;
+    QVector<double> removes;
+    int rows = 0;
+    for (int run = 0; run <= runs; ++run) {
+        // Every file is back before the round; the first round warms the caches.
+        for (const QString &path : qAsConst(fixture.localFiles))
+            if (!QFileInfo::exists(path) && !FileSystem::saveByteArrayToFile(path, small))
+                return false;
+        copy.activateMultiSelection(false);
+        timeRowsReload(copy, fixture);
+        QElapsedTimer clock;
+        clock.start();
+        copy.reloadUserSets(fixture.user, fixture.downloads, fixture.templates);
+        const double p = clock.nsecsElapsed() / 1e6;
+        rows = copy.listModel()->rowCount();
+        const int marked = markEveryNinth(copy, storage);
+        clock.restart();
+        copy.reloadUserSets(fixture.user, fixture.downloads, fixture.templates);
+        const double m = clock.nsecsElapsed() / 1e6;
+        if (countSelected(storage) != marked) {
+            std::fprintf(stderr, "the reload kept %d of %d marks\n", countSelected(storage),
+                         marked);
+            return false;
+        }
+        QStringList gone;
+        for (const UserSet *set : storage.localUserSets())
+            if (set->selected())
+                gone << storage.filePath(*set);
+        clock.restart();
+        copy.deleteSelectedUserSets();
+        const double d = clock.nsecsElapsed() / 1e6;
+        if (storage.localUserSets().size() != kLocal - marked
+            || copy.listModel()->rowCount() != rows - marked) {
+            std::fprintf(stderr, "the delete left %d sets and %d rows\n",
+                         int(storage.localUserSets().size()), copy.listModel()->rowCount());
+            return false;
+        }
+        // The baseline: the same files written back and removed alone.
+        for (const QString &path : qAsConst(gone))
+            FileSystem::saveByteArrayToFile(path, small);
+        clock.restart();
+        for (const QString &path : qAsConst(gone))
+            QFile::remove(path);
+        const double r = clock.nsecsElapsed() / 1e6;
+        if (run == 0)
+            continue;
+        plain << p;
+        withMarks << m;
+        deletes << d;
+        removes << r;
+    }
+    std::printf("%d local sets in three folders, %d server downloads (%d rows), every ninth "
+                "local set marked (%d), load average %s\n",
+                kLocal, kServer, rows, (kLocal + 8) / 9, qPrintable(loadAverage()));
+    std::printf("  deleteSelectedUserSets %8.1f ms, %6.2f us per row; removing the files alone "
+                "%7.1f ms, ratio %.2f\n",
+                median(deletes), median(deletes) * 1000 / rows, median(removes),
+                median(deletes) / median(removes));
+    std::printf("  reloadUserSets with the marks %8.1f ms, %6.2f us per row; without marks "
+                "%8.1f ms, ratio %.2f\n",
+                median(withMarks), median(withMarks) * 1000 / rows, median(plain),
+                median(withMarks) / median(plain));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -408,6 +690,13 @@ int main(int argc, char *argv[])
         "an idle stretch, for 1 000, 5 000 and 20 000 sets; then the copy controller's reload of "
         "1 000 written sets against loading the catalogue and reading the files."));
     parser.addHelpOption();
+    const QCommandLineOption only(
+        QStringLiteral("only"),
+        QStringLiteral("Measure only this part: filter, reload or rows (the reload at growing "
+                       "server and local lists, a delete of 1 000 marked rows of 9 000 and a "
+                       "reload keeping the marks)."),
+        QStringLiteral("part"));
+    parser.addOption(only);
     parser.addPositionalArgument(QStringLiteral("runs"),
                                  QStringLiteral("Runs per list size, at least 5 (default 9)."));
     parser.process(app);
@@ -418,18 +707,28 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    std::printf("userlist benchmark: filter passes, %d runs per size, each run one pass to the "
-                "hiding text and one back to \"\"; pass and baselines alternate in order\n",
-                runs);
-    bool targetMet = false;
-    for (const int size : {1000, 5000, kTargetSize}) {
-        if (!measure(size, runs, &targetMet)) {
-            std::fprintf(stderr, "the filter pass failed at %d sets\n", size);
-            return 1;
+    const QString part = parser.value(only);
+    const auto wanted
+        = [&part](const char *name) { return part.isEmpty() || part == QLatin1String(name); };
+    bool targetMet = true;
+    if (wanted("filter")) {
+        std::printf("userlist benchmark: filter passes, %d runs per size, each run one pass to "
+                    "the hiding text and one back to \"\"; pass and baselines alternate in "
+                    "order\n",
+                    runs);
+        for (const int size : {1000, 5000, kTargetSize}) {
+            if (!measure(size, runs, &targetMet)) {
+                std::fprintf(stderr, "the filter pass failed at %d sets\n", size);
+                return 1;
+            }
         }
     }
-    bool reloadTargetMet = false;
-    if (!measureReload(runs, &reloadTargetMet))
+    bool reloadTargetMet = true;
+    if (wanted("reload") && !measureReload(runs, &reloadTargetMet))
         return 1;
+    if (wanted("rows") && (!measureRowsReload(runs) || !measureMarkedRows(runs))) {
+        std::fprintf(stderr, "the rows fixture could not be written or a step went wrong\n");
+        return 1;
+    }
     return targetMet && reloadTargetMet ? 0 : 1;
 }

@@ -108,7 +108,7 @@ SynchronizePlanning::Plan SynchronizePlanning::plan(const QString &user,
             continue;
         const QString key = name.idPart();
         const auto server = serverStamps.constFind(key);
-        if (server != serverStamps.constEnd() && !(server->isValid() && *server < stamp))
+        if (server != serverStamps.constEnd() && UserSetName::heldByServer(stamp, *server))
             continue;
         const auto known = candidates.constFind(key);
         if (known == candidates.constEnd() || known->first < stamp)

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QFutureWatcher>
+#include <QMultiHash>
 #include <QThreadPool>
 #include <QtConcurrent>
 
@@ -661,18 +662,34 @@ void AllUserSetsListModel::toggleMark(const QString &id)
     });
 }
 
+bool AllUserSetsListModel::isMarkedRow(const ListModelData &row)
+{
+    return !row.isHeader() && (row.flags[0] & ListModelData::Marked);
+}
+
 void AllUserSetsListModel::removeMarkedRows(DeleteSets deleteSets)
 {
     runWhenIdle([this, deleteSets] {
+        // One walk: each marked row leaves where it stands once the earlier ones have gone.
+        // The rows stay alive until every view has let go of them.
+        for (int i = 0; i < m_rows.size();) {
+            if (!isMarkedRow(*m_rows.at(i))) {
+                ++i;
+                continue;
+            }
+            beginRemoveRows({}, i, i);
+            m_rows.remove(i);
+            endRemoveRows();
+        }
+        changed();
         QVector<UserSet *> removed;
         for (auto &[type, section] : m_sections)
             for (auto it = section.begin(); it != section.end();) {
                 ListModelData *row = it->second.get();
-                if (row->isHeader() || !(row->flags[0] & ListModelData::Marked)) {
+                if (!isMarkedRow(*row)) {
                     ++it;
                     continue;
                 }
-                takeOutRow(row);
                 forgetRow(row, nullptr);
                 removed.append(row->userSet);
                 it = section.erase(it);
@@ -683,28 +700,50 @@ void AllUserSetsListModel::removeMarkedRows(DeleteSets deleteSets)
     });
 }
 
+void AllUserSetsListModel::markRows(const QSet<QString> &ids)
+{
+    runWhenIdle([this, ids] {
+        if (!s_multipleSelection || ids.isEmpty())
+            return;
+        int first = -1;
+        int last = -1;
+        for (int i = 0; i < m_rows.size(); ++i) {
+            ListModelData &row = *m_rows.at(i);
+            if (row.isHeader() || !ids.contains(row.userSet->id()))
+                continue;
+            row.flags[0] |= ListModelData::Marked;
+            row.userSet->setSelected(true);
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+        if (first >= 0)
+            emit dataChanged(index(first), index(last));
+    });
+}
+
 void AllUserSetsListModel::updateDownloadedFlags(ReloadSet reloadServerSet)
 {
     runWhenIdle([this, reloadServerSet] {
         const std::pair<int, int> pairs[] = {{5, 3}, {4, 1}};
         for (const auto &[serverType, localType] : pairs) {
-            Section &local = m_sections[localType];
-            for (auto &[key, row] : local)
-                if (row->userSet)
+            // Built anew for each pass: renames, replacements and deletes change the names.
+            QMultiHash<QString, UserSet *> localByBaseName;
+            for (auto &[key, row] : m_sections[localType])
+                if (row->userSet) {
                     row->userSet->setDownloaded(false);
+                    localByBaseName.insert(row->userSet->baseName(), row->userSet);
+                }
             for (auto &[key, serverRow] : m_sections[serverType]) {
                 UserSet *server = serverRow->userSet;
                 if (!server)
                     continue;
                 if (server->loadState() == UserSetInfo::ServerSetLocal && reloadServerSet)
                     reloadServerSet(server);
-                bool match = false;
-                for (auto &[localKey, localRow] : local)
-                    if (localRow->userSet && localRow->userSet->baseName() == server->baseName()) {
-                        localRow->userSet->setDownloaded(true);
-                        match = true;
-                    }
-                server->setDownloaded(match);
+                const auto matches = localByBaseName.equal_range(server->baseName());
+                for (auto it = matches.first; it != matches.second; ++it)
+                    it.value()->setDownloaded(true);
+                server->setDownloaded(matches.first != matches.second);
             }
         }
         announceAll();

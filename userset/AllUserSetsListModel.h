@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QFuture>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -105,6 +106,8 @@ public:
     void restoreFromSnapshot();
     void dropSnapshot();
     void toggleMark(const QString &id);
+    // Marks the rows of the sets of these ids in one pass, while a multiple selection is active.
+    void markRows(const QSet<QString> &ids);
     // Takes the marked rows out, then hands their sets to deleteSets (the storage's delete).
     using DeleteSets = std::function<void(const QVector<UserSet *> &)>;
     void removeMarkedRows(DeleteSets deleteSets);
@@ -135,6 +138,7 @@ private:
 
     static int flagIndex(int view) { return view == 2 ? 1 : 0; }
     static bool belongsToView(const ListModelData &row, int view);
+    static bool isMarkedRow(const ListModelData &row);
     static QString keyOf(const ListModelData &row);
     bool isVisible(const ListModelData &row, int view) const;
     void createHeaders();

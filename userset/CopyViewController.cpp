@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QSet>
 
 #include <algorithm>
 
@@ -328,10 +329,10 @@ void CopyViewController::reloadUserSets(const QString &userFolder,
             Processing::instance().end();
         }
         // The marks of a multiple selection stay on the sets that come back, known by file.
-        QVector<std::pair<int, QString>> marked;
+        QSet<std::pair<int, QString>> marked;
         for (const UserSet *set : m_storage->localUserSets())
             if (set->selected())
-                marked.append({set->type(), set->fileName()});
+                marked.insert({set->type(), set->fileName()});
         // The shown set goes with all others; the page learns it below.
         m_currentSetId.clear();
         const QVector<UserSetInfo> downloads = serverDownloads
@@ -353,9 +354,12 @@ void CopyViewController::reloadUserSets(const QString &userFolder,
                            .arg(downloads.size() + templates.size()));
         refreshList(true);
         m_listModel->selectByName(m_lastReceivedServerSet, 4);
-        for (const auto &[type, fileName] : qAsConst(marked))
-            if (const UserSet *set = m_storage->findByFileName(fileName, type))
-                m_listModel->toggleMark(set->id());
+        QSet<QString> markedIds;
+        if (!marked.isEmpty())
+            for (const UserSet *set : m_storage->localUserSets())
+                if (marked.contains({set->type(), set->fileName()}))
+                    markedIds.insert(set->id());
+        m_listModel->markRows(markedIds);
         // Told in every case: the page's shown set and the marks' buttons follow the new rows.
         whenIdle([this] { emit selectionChanged(); });
     });
@@ -434,8 +438,7 @@ void CopyViewController::refreshList(bool all)
             sets += m_storage->userSetsOfType(UserSetTypeEnum::KELVRO_SERVER_QUILO3_DOWNLOAD);
         }
         std::sort(sets.begin(), sets.end(), UserSet::fileNameGreater);
-        for (UserSet *set : qAsConst(sets))
-            m_storage->markSynchronized(set);
+        m_storage->markSynchronized(sets);
         // A full reload keeps each view's filter text applied to the new rows.
         m_listModel->addUserSetsAndRebuild(sets, all ? AllUserSetsListModel::OwnViewFilter : 4);
         if (all) {
@@ -1532,7 +1535,9 @@ void CopyViewController::deleteSelectedUserSets()
         }
         m_listModel->removeMarkedRows(
             [this](const QVector<UserSet *> &) { m_storage->deleteSelectedUserSets(); });
-        refreshDownloadedFlags();
+        // The server sets hold their files' contents since the reload or their arrival, and a
+        // delete leaves those files alone: they are not read again.
+        m_listModel->updateDownloadedFlags({});
         m_listModel->clearSelection(SelectedViewEnum::Sel_LocalView);
         emit selectionChanged();
     });

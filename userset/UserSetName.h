@@ -32,6 +32,13 @@ public:
     QString idPart() const { return m_parts[1]; }
     QString part(int index) const { return (index >= 0 && index < 6) ? m_parts[index] : QString(); }
     QDateTime timestamp() const;
+    // Whether a server record of a generator download's identifying part, stamped
+    // serverStamp, holds the download stamped localStamp: only a readable server stamp that
+    // is earlier asks for the download's upload.
+    static bool heldByServer(const QDateTime &localStamp, const QDateTime &serverStamp)
+    {
+        return !(serverStamp.isValid() && serverStamp < localStamp);
+    }
     void appendVersion(const QString &text);
 
 private:

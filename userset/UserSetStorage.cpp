@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QHash>
 #include <QSet>
 #include <QtConcurrent>
 
@@ -506,11 +507,32 @@ QString UserSetStorage::storeGeneratorUserSet(const FileTransfer &transfer,
     return insert(std::move(set))->id();
 }
 
-void UserSetStorage::markSynchronized(UserSet *set) const
+void UserSetStorage::markSynchronized(const QList<UserSet *> &sets) const
 {
-    if (set->type() == UserSetTypeEnum::QUILO3_DOWNLOAD
-        && findByFileName(set->fileName(), UserSetTypeEnum::KELVRO_SERVER_QUILO3_DOWNLOAD))
-        set->setSynchronized(true);
+    QSet<QString> names;
+    // Per identifying part the stamp that holds the most: an unreadable one, else the latest.
+    QHash<QString, QDateTime> held;
+    for (const UserSet *server : m_userSets) {
+        if (server->type() != UserSetTypeEnum::KELVRO_SERVER_QUILO3_DOWNLOAD)
+            continue;
+        names.insert(server->fileName());
+        const UserSetName &name = server->userSetInfo().name();
+        const QDateTime stamp = name.timestamp();
+        const auto known = held.constFind(name.idPart());
+        if (known == held.constEnd() || (known->isValid() && (!stamp.isValid() || *known < stamp)))
+            held.insert(name.idPart(), stamp);
+    }
+    for (UserSet *set : sets) {
+        if (set->type() != UserSetTypeEnum::QUILO3_DOWNLOAD)
+            continue;
+        const UserSetName &name = set->userSetInfo().name();
+        const QDateTime stamp = name.timestamp();
+        const auto server = held.constFind(name.idPart());
+        if (names.contains(set->fileName())
+            || (stamp.isValid() && server != held.constEnd()
+                && UserSetName::heldByServer(stamp, *server)))
+            set->setSynchronized(true);
+    }
 }
 
 void UserSetStorage::exportSelectedUserSets(const QString &folder)

@@ -66,7 +66,10 @@ public:
     // A loaded set of the same file name leaves the store and is handed to the caller in
     // replaced, so it stays alive until the caller's list has let go of it.
     QString storeGeneratorUserSet(const FileTransfer &transfer, std::unique_ptr<UserSet> &replaced);
-    void markSynchronized(UserSet *set) const;
+    // Marks each generator download among sets that the server holds: a server download of
+    // its file name, or of its identifying part stamped the same or later (the synchronisation
+    // never uploads such a download). The server's records are gathered once per call.
+    void markSynchronized(const QList<UserSet *> &sets) const;
 
     void exportSelectedUserSets(const QString &folder);
 

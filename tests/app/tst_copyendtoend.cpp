@@ -94,9 +94,16 @@ private slots:
     void copyModuleAgainstTheStandIns_data();
     void copyModuleAgainstTheStandIns();
     void uploadedSetComesBackFromTheGenerator();
+    void olderDownloadCountsAsSavedOnceTheServerHoldsANewer();
 
 private:
+    void startLoggedIn();
     bool runToEnd();
+    // Stamps the generator's next set at the given UTC time and fetches it; its file name, or
+    // an empty one when it did not arrive.
+    QString fetchGeneratorSetAt(const char *when);
+    // Per generator download of the list, whether its row shows it as saved on the server.
+    QMap<QString, bool> savedRows() const;
     int rowOf(const QString &id) const;
 
     std::unique_ptr<SimStandIns> m_sims;
@@ -133,6 +140,56 @@ bool TestCopyEndToEnd::runToEnd()
     if (!sync.isActive())
         sync.synchronize();
     return QTest::qWaitFor([&] { return completed.count() > 0 && !sync.isActive(); }, kWait);
+}
+
+void TestCopyEndToEnd::startLoggedIn()
+{
+    Settings *settings = m_peers->settings();
+    SimStandIns::rememberUser(
+        *settings, kUser,
+        QStringLiteral("%1||ADMIN|Ada|Admin|Demo|2025-06-05 08:09:10|").arg(kUser));
+    m_manager = SimStandIns::startManager(settings);
+    CommunicationController &communication = m_manager->communicationController();
+    QTRY_VERIFY_WITH_TIMEOUT(communication.isKelvroServerConnected(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(communication.isQuilo3Connected(), kWait);
+    m_manager->synchronizeService().setTickIntervals(10, 10);
+    m_manager->loginViewController().tryOfflineLogin();
+    QVERIFY(m_manager->loginViewController().isLoggedIn());
+    QVERIFY(runToEnd());
+}
+
+QString TestCopyEndToEnd::fetchGeneratorSetAt(const char *when)
+{
+    const QDateTime time = QDateTime::fromString(QLatin1String(when), Qt::ISODate);
+    UserSetName::setClock([time] { return time; });
+    const UserSetStorage &storage = m_manager->userSetStorage();
+    const QString stamp = time.toString(QStringLiteral("_yyMMdd_HHmmss_"));
+    const auto arrived = [&] {
+        for (const UserSet *set : storage.userSetsOfType(UserSetTypeEnum::QUILO3_DOWNLOAD))
+            if (set->fileName().contains(stamp))
+                return set->fileName();
+        return QString();
+    };
+    m_manager->copyViewController().quilo3DownloadUserSet();
+    return QTest::qWaitFor([&] { return !arrived().isEmpty(); }, kWait) ? arrived() : QString();
+}
+
+QMap<QString, bool> TestCopyEndToEnd::savedRows() const
+{
+    const AllUserSetsListModel *list = m_manager->copyViewController().listModel();
+    const UserSetStorage &storage = m_manager->userSetStorage();
+    QMap<QString, bool> rows;
+    for (int row = 0; row < list->rowCount(); ++row) {
+        const QModelIndex index = list->index(row);
+        if (list->data(index, AllUserSetsListModel::isHeaderRole).toBool())
+            continue;
+        const UserSet *set
+            = storage.findById(list->data(index, AllUserSetsListModel::userSetIdRole).toString());
+        if (set && set->type() == UserSetTypeEnum::QUILO3_DOWNLOAD)
+            rows.insert(set->fileName(),
+                        list->data(index, AllUserSetsListModel::userSetSynchronizedRole).toBool());
+    }
+    return rows;
 }
 
 int TestCopyEndToEnd::rowOf(const QString &id) const
@@ -370,6 +427,46 @@ void TestCopyEndToEnd::uploadedSetComesBackFromTheGenerator()
     // The generator kept the uploaded set alone and sent only that.
     QCOMPARE(stored, QStringList{uploaded + ".xml"});
     QCOMPARE(TestLog::entries().filter("LoggingService::download").size(), 1);
+}
+
+// The generator's set fetched twice before a run: the run uploads the newer, after which the
+// older counts as saved too, in the status bubble and in the list, through later runs; a set
+// fetched later counts until the next run has uploaded it.
+void TestCopyEndToEnd::olderDownloadCountsAsSavedOnceTheServerHoldsANewer()
+{
+    startLoggedIn();
+    CopyViewController &copy = m_manager->copyViewController();
+    const MenubarViewController &bubble = m_manager->menubarViewController();
+    const QString older = fetchGeneratorSetAt("2026-03-01T10:00:00Z");
+    const QString newer = fetchGeneratorSetAt("2026-03-01T10:05:00Z");
+    QVERIFY(!older.isEmpty() && !newer.isEmpty());
+    QCOMPARE(copy.pendingQuilo3UploadCount(), 2);
+    QCOMPARE(savedRows(), (QMap<QString, bool>{{older, false}, {newer, false}}));
+
+    QSignalSpy storedOnServer(&m_sims->server(), &ServerSim::fileStored);
+    QVERIFY(runToEnd());
+    QCOMPARE(storedOnServer.count(), 1);
+    QCOMPARE(QFileInfo(storedOnServer.first().at(1).toString()).fileName(), newer);
+    QCOMPARE(copy.pendingQuilo3UploadCount(), 0);
+    QCOMPARE(bubble.getKELVROServerPendingQuilo3Uploads(), QStringLiteral("0"));
+    QCOMPARE(savedRows(), (QMap<QString, bool>{{older, true}, {newer, true}}));
+    // A run with nothing to send keeps it so.
+    QVERIFY(runToEnd());
+    QCOMPARE(storedOnServer.count(), 1);
+    QCOMPARE(copy.pendingQuilo3UploadCount(), 0);
+
+    // A set newer than the server's counts until a run has sent it.
+    const QString later = fetchGeneratorSetAt("2026-03-01T10:10:00Z");
+    QVERIFY(!later.isEmpty());
+    QCOMPARE(copy.pendingQuilo3UploadCount(), 1);
+    QCOMPARE(bubble.getKELVROServerPendingQuilo3Uploads(), QStringLiteral("1"));
+    QCOMPARE(savedRows().value(later, true), false);
+    QVERIFY(runToEnd());
+    QCOMPARE(storedOnServer.count(), 2);
+    QCOMPARE(QFileInfo(storedOnServer.last().at(1).toString()).fileName(), later);
+    QCOMPARE(copy.pendingQuilo3UploadCount(), 0);
+    QCOMPARE(savedRows(),
+             (QMap<QString, bool>{{older, true}, {newer, true}, {later, true}}));
 }
 
 OSTREL_TEST_MAIN(TestCopyEndToEnd)

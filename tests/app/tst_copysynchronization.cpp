@@ -433,37 +433,63 @@ void TestCopySynchronization::searchTextFollowsTheRun()
 
 void TestCopySynchronization::marksFollowTheRun_data()
 {
-    QTest::addColumn<bool>("setStays");
-    QTest::newRow("the marked set comes back") << true;
-    QTest::newRow("the marked set is gone after the run") << false;
+    QTest::addColumn<QStringList>("marks");
+    QTest::addColumn<QString>("gone");
+    QTest::newRow("the marked set comes back") << QStringList{"Gyn_C"} << QString();
+    QTest::newRow("the marked set is gone after the run") << QStringList{"Gyn_C"} << "Gyn_C";
+    QTest::newRow("first, adjacent and last come back") << kOwnTemplates << QString();
+    QTest::newRow("first and last, the first gone after the run")
+        << QStringList{"Allgemein_A", "Gyn_C"} << "Allgemein_A";
 }
 
 // The marks and the buttons acting on them agree after the run as before it; with nothing
 // marked, neither export nor delete is offered.
 void TestCopySynchronization::marksFollowTheRun()
 {
-    QFETCH(bool, setStays);
+    QFETCH(QStringList, marks);
+    QFETCH(QString, gone);
 
     click("multiSelectionEntry");
     QVERIFY(serveEventsUntil([this] { return drawn(find("multiSelectionPanel")); }, kWait));
     QVERIFY(!enabled("exportSelected"));
-    click(rowNamed(QStringLiteral("Gyn_C")));
-    QVERIFY(serveEventsUntil([this] { return drawnRows().contains("Gyn_C [x]"); }, kWait));
+    for (const QString &name : qAsConst(marks)) {
+        click(rowNamed(name));
+        QVERIFY(serveEventsUntil([&] { return drawnRows().contains(name + " [x]"); }, kWait));
+    }
     QVERIFY(enabled("exportSelected"));
     QVERIFY(enabled("deleteSelected"));
-    if (!setStays)
+    if (!gone.isEmpty())
         QVERIFY(QFile::remove(FileSystem::getUserSetDirectory(kUser, UserSetTypeEnum::USER_TEMPLATE)
-                              + "/Gyn_C.xml"));
+                              + "/" + gone + ".xml"));
 
     QVERIFY(runToEnd(true));
     QVERIFY(page()->property("multiSelection").toBool());
     const QStringList rows = drawnRows();
-    QCOMPARE(rows.contains("Gyn_C [x]"), setStays);
-    QCOMPARE(rows.contains("Gyn_C"), false);
-    QCOMPARE(enabled("exportSelected"), setStays);
-    QCOMPARE(enabled("deleteSelected"), setStays);
-    if (setStays)
+    for (const QString &name : kOwnTemplates) {
+        const bool marked = marks.contains(name) && name != gone;
+        QCOMPARE(rows.contains(name + " [x]"), marked);
+        QCOMPARE(rows.contains(name), !marked && name != gone);
+    }
+    const bool anyStays = marks.size() > (gone.isEmpty() ? 0 : 1);
+    QCOMPARE(enabled("exportSelected"), anyStays);
+    QCOMPARE(enabled("deleteSelected"), anyStays);
+    if (anyStays) {
+        // The marked sets leave the list and their folder together; the others stay drawn.
+        QStringList kept{"STANDARD TEMPLATES", "CUSTOM TEMPLATES"};
+        QStringList keptFiles;
+        for (const QString &name : kOwnTemplates)
+            if (!marks.contains(name)) {
+                kept << name;
+                keptFiles << name + ".xml";
+            }
+        kept << "QUILO 3 DOWNLOADS";
+        click("deleteSelected");
+        QVERIFY2(serveEventsUntil([&] { return drawnRows() == kept; }, kWait),
+                 qPrintable(drawnRows().join('|')));
+        const QDir folder(FileSystem::getUserSetDirectory(kUser, UserSetTypeEnum::USER_TEMPLATE));
+        QCOMPARE(folder.entryList({"*.xml"}, QDir::Files, QDir::Name), keptFiles);
         return;
+    }
     // Nothing is marked: a click on either opens nothing and ends nothing.
     QSignalSpy exports(&m_manager->copyViewController(), &CopyViewController::exportFinished);
     click("exportSelected");

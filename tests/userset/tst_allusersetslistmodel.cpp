@@ -283,6 +283,128 @@ private slots:
         QCOMPARE(model.rowCount(), 7);
     }
 
+    void removingMarkedRows_data()
+    {
+        QTest::addColumn<QVector<int>>("marked");
+        QTest::addColumn<int>("selected");
+        // Sets 0 to 4 own templates a to e, 5 to 7 downloads f to h.
+        QTest::newRow("first row of the list") << QVector<int>{0} << 1;
+        QTest::newRow("last row of a section") << QVector<int>{4} << 4;
+        QTest::newRow("last row of the list") << QVector<int>{7} << -1;
+        QTest::newRow("adjacent rows, the selected one among them") << QVector<int>{1, 2, 3} << 2;
+        QTest::newRow("adjacent across sections") << QVector<int>{4, 5} << 0;
+        QTest::newRow("first and last") << QVector<int>{0, 7} << 7;
+        QTest::newRow("every other row") << QVector<int>{0, 2, 4, 6} << 3;
+        QTest::newRow("every row") << QVector<int>{0, 1, 2, 3, 4, 5, 6, 7} << 5;
+    }
+
+    // Each marked row leaves at its position after the earlier removals, the sets are handed
+    // over in list order, and the models behind a filter proxy stay sound throughout.
+    void removingMarkedRows()
+    {
+        QFETCH(QVector<int>, marked);
+        QFETCH(int, selected);
+        AllUserSetsListModel model;
+        AllUserSetsFilterModel proxy;
+        proxy.setSourceModel(&model);
+        QAbstractItemModelTester sourceTester(
+            &model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester proxyTester(
+            &proxy, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QVector<UserSet *> sets;
+        for (const char *name : {"a", "b", "c", "d", "e", "f", "g", "h"}) {
+            const int type = sets.size() < 5 ? 2 : 3;
+            sets << makeSet(type, fileOf(type, QLatin1String(name)));
+            model.addUserSet(sets.last(), 4);
+        }
+        if (selected >= 0)
+            model.selectUserSet(sets[selected]);
+        model.setMultipleSelectionActive(true);
+        QVector<int> positions;
+        QVector<UserSet *> expected;
+        QStringList kept;
+        for (int i = 0; i < sets.size(); ++i) {
+            if (marked.contains(i)) {
+                model.toggleMark(sets[i]->id());
+                positions << rowOfSet(model, sets[i]) - expected.size();
+                expected << sets[i];
+            } else {
+                kept << sets[i]->id();
+            }
+        }
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsAboutToBeRemoved);
+        QVector<UserSet *> handed;
+        model.removeMarkedRows([&handed](const QVector<UserSet *> &gone) { handed = gone; });
+
+        QVector<int> announced;
+        for (const QList<QVariant> &signal : qAsConst(removed)) {
+            QCOMPARE(signal[1].toInt(), signal[2].toInt());
+            announced << signal[1].toInt();
+        }
+        QCOMPARE(announced, positions);
+        QCOMPARE(handed, expected);
+        QStringList rows;
+        for (int i = 0; i < model.rowCount(); ++i)
+            if (!role(model, i, AllUserSetsListModel::isHeaderRole).toBool())
+                rows << role(model, i, AllUserSetsListModel::userSetIdRole).toString();
+        QCOMPARE(rows, kept);
+        QCOMPARE(proxy.rowCount(), model.getVisibleCount());
+        const bool selectionGone = selected < 0 || marked.contains(selected);
+        QCOMPARE(model.getSelectedUserSet(1), selectionGone ? nullptr : sets[selected]);
+        model.setMultipleSelectionActive(false);
+    }
+
+    void downloadedFlagsFollowTheCurrentNames_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("localFlag");
+        QTest::addColumn<bool>("serverFlag");
+        QTest::newRow("nothing") << "" << true << true;
+        QTest::newRow("local set renamed") << "rename local" << false << false;
+        QTest::newRow("server set renamed") << "rename server" << false << false;
+        QTest::newRow("local set replaced by one of the same name") << "replace" << true << true;
+        // The deleted set is no row any more: its flag is left as it was.
+        QTest::newRow("local set deleted") << "delete" << true << false;
+    }
+
+    // The flags follow the names as they are at each computation, however they changed since.
+    void downloadedFlagsFollowTheCurrentNames()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, localFlag);
+        QFETCH(bool, serverFlag);
+        AllUserSetsListModel model;
+        UserSet *local = makeSet(3, fileOf(3, QStringLiteral("one")));
+        UserSet *server = makeSet(5, fileOf(5, QStringLiteral("one")));
+        UserSet *other = makeSet(3, fileOf(3, QStringLiteral("two")));
+        for (UserSet *set : {local, server, other})
+            model.addUserSet(set, 4);
+        model.updateDownloadedFlags({});
+        QVERIFY(local->downloaded() && server->downloaded() && !other->downloaded());
+
+        UserSet *shown = local;
+        if (change == "rename local") {
+            local->setFileName(fileOf(3, QStringLiteral("renamed")), false);
+        } else if (change == "rename server") {
+            server->setFileName(fileOf(5, QStringLiteral("renamed")), false);
+        } else if (change == "replace") {
+            shown = makeSet(3, fileOf(3, QStringLiteral("one")));
+            model.addUserSet(shown, 4);
+        } else if (change == "delete") {
+            model.setMultipleSelectionActive(true);
+            model.toggleMark(local->id());
+            model.removeMarkedRows({});
+            model.setMultipleSelectionActive(false);
+        }
+        model.updateDownloadedFlags({});
+        QCOMPARE(shown->downloaded(), localFlag);
+        QCOMPARE(server->downloaded(), serverFlag);
+        QVERIFY(!other->downloaded());
+        const int row = rowOfSet(model, server);
+        QCOMPARE(role(model, row, AllUserSetsListModel::userSetDownloadedRole).toBool(),
+                 serverFlag);
+    }
+
     void replacedRowLeavesTheList_data()
     {
         QTest::addColumn<int>("type");

@@ -13,6 +13,7 @@
 #include "core/UserSetTypeEnum.h"
 #include "session/UserFunctionEnum.h"
 #include "session/UserRoleEnum.h"
+#include "userset/AllUserSetsFilterModel.h"
 #include "userset/AllUserSetsListModel.h"
 #include "userset/CopyViewController.h"
 #include "userset/ICopyRights.h"
@@ -24,6 +25,7 @@
 #include "userset/UserSetStorage.h"
 #include "userset/XmlUserSetSerializer.h"
 
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -140,6 +142,10 @@ private slots:
     void serverListNotGivenKeepsTheListedSets();
     void reloadLogsItsCounts();
     void pendingUploadCount();
+    void marksThroughReloadAndDelete_data();
+    void marksThroughReloadAndDelete();
+    void marksFollowTheServersStamps_data();
+    void marksFollowTheServersStamps();
     void smallRules();
 
 private:
@@ -1276,6 +1282,194 @@ void TestCopyViewController::pendingUploadCount()
     m_copy->userHasLoggedOut();
     QCOMPARE(m_copy->pendingQuilo3UploadCount(), 0);
     QCOMPARE(m_copy->listModel()->rowCount(), 5);
+}
+
+void TestCopyViewController::marksThroughReloadAndDelete_data()
+{
+    QTest::addColumn<QStringList>("marked");
+    QTest::addColumn<bool>("deleting");
+    // The local rows, in list order: own templates A, B, C, then the fixture's template, then
+    // the downloads D1 (also on the server), D2, D3.
+    const QList<std::pair<const char *, QStringList>> marks{
+        {"first own template", {"A"}},   {"last row", {"D3"}},
+        {"adjacent rows", {"B", "C"}},   {"adjacent across sections", {"C", "D1"}},
+        {"first and last", {"A", "D3"}}, {"every other row", {"A", "C", "D2"}},
+    };
+    for (const auto &[name, names] : marks) {
+        QTest::addRow("%s, reload", name) << names << false;
+        QTest::addRow("%s, delete", name) << names << true;
+    }
+}
+
+// The marks of a multiple selection come back with their sets after a reload; deleting them
+// takes exactly their rows, files and sets, and recomputes the downloaded flags without
+// reading the fetched server sets again. Both models stay sound throughout.
+void TestCopyViewController::marksThroughReloadAndDelete()
+{
+    QFETCH(QStringList, marked);
+    QFETCH(bool, deleting);
+    const QMap<QString, QString> files{
+        {"A", "QUILO3_A_100234_250601_100000_V1.xml"},
+        {"B", "QUILO3_B_100234_250601_100000_V1.xml"},
+        {"C", "QUILO3_C_100234_250601_100000_V1.xml"},
+        {"D1", "QUILO3_D1_100234_250601_100000_V1.xml"},
+        {"D2", "QUILO3_D2_100234_250601_100000_V1.xml"},
+        {"D3", "QUILO3_D3_100234_250601_100000_V1.xml"},
+    };
+    const auto typeOf = [](const QString &key) {
+        return key.startsWith('D') ? UserSetTypeEnum::QUILO3_DOWNLOAD
+                                   : UserSetTypeEnum::USER_TEMPLATE;
+    };
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        TestFiles::put(pathIn(typeOf(it.key()), it.value()), documentWith(1, 1));
+    const QString fetched = QStringLiteral("QUILO3_S_100234_250601_100000_V1.xml");
+    TestFiles::put(pathIn(UserSetTypeEnum::KELVRO_SERVER_QUILO3_DOWNLOAD, fetched),
+                   documentWith(2, 1));
+    UserSetInfo fetchedRecord(fetched, QString());
+    fetchedRecord.setLoadState(UserSetInfo::ServerSetLocal);
+    reload({UserSetInfo(files["D1"], QString()), fetchedRecord});
+    UserSet *server
+        = m_storage->findByFileName(files["D1"], UserSetTypeEnum::KELVRO_SERVER_QUILO3_DOWNLOAD);
+    const UserSet *fetchedSet
+        = m_storage->findByFileName(fetched, UserSetTypeEnum::KELVRO_SERVER_QUILO3_DOWNLOAD);
+    QVERIFY(server && server->downloaded());
+    QVERIFY(fetchedSet && fetchedSet->programGroups().size() == 2);
+
+    AllUserSetsListModel *list = m_copy->listModel();
+    const auto rowsOf = [list](bool onlyMarked) {
+        QStringList names;
+        for (int row = 0; row < list->rowCount(); ++row) {
+            const QModelIndex index = list->index(row);
+            if (list->data(index, AllUserSetsListModel::isHeaderRole).toBool()
+                || (onlyMarked
+                    && !list->data(index, AllUserSetsListModel::userSetMarkedRole).toBool()))
+                continue;
+            names << list->data(index, AllUserSetsListModel::userSetBaseNameRole).toString();
+        }
+        return names;
+    };
+    const auto setsOf = [this](bool onlySelected) {
+        QStringList names;
+        for (const UserSet *set : m_storage->localUserSets())
+            if (!onlySelected || set->selected())
+                names << set->baseName();
+        names.sort();
+        return names;
+    };
+    QStringList expected;
+    for (const QString &key : qAsConst(marked))
+        expected << files[key].chopped(4);
+    QStringList remaining = rowsOf(false);
+    QStringList remainingSets = setsOf(false);
+    for (const QString &name : qAsConst(expected)) {
+        remaining.removeOne(name);
+        remainingSets.removeOne(name);
+    }
+    QStringList expectedSets = expected;
+    expectedSets.sort();
+
+    m_copy->activateMultiSelection(true);
+    for (const QString &key : qAsConst(marked))
+        m_copy->toggleUserSetMarked(m_storage->findByFileName(files[key], typeOf(key))->id());
+    QCOMPARE(rowsOf(true), expected);
+
+    QAbstractItemModelTester listTester(list,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester proxyTester(m_copy->listProxy(),
+                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy reread(m_storage.get(), &UserSetStorage::userSetContentsReleased);
+    if (!deleting) {
+        // As after a run: the storage is not given the user first.
+        m_copy->reloadUserSets(kUser, {UserSetInfo(files["D1"], QString()), fetchedRecord}, {});
+        QCOMPARE(rowsOf(true), expected);
+        QCOMPARE(setsOf(true), expectedSets);
+        return;
+    }
+    m_copy->deleteSelectedUserSets();
+    QCOMPARE(rowsOf(false), remaining);
+    QCOMPARE(rowsOf(true), QStringList());
+    for (const QString &key : qAsConst(marked))
+        QVERIFY(!QFileInfo::exists(pathIn(typeOf(key), files[key])));
+    QCOMPARE(setsOf(false), remainingSets);
+    QCOMPARE(server->downloaded(), !marked.contains("D1"));
+    QCOMPARE(reread.count(), 0);
+    QCOMPARE(fetchedSet->programGroups().size(), size_t(2));
+}
+
+void TestCopyViewController::marksFollowTheServersStamps_data()
+{
+    QTest::addColumn<QStringList>("local");
+    QTest::addColumn<QStringList>("serverDownloads");
+    QTest::addColumn<QStringList>("serverTemplates");
+    QTest::addColumn<QStringList>("marked");
+    // Generator downloads of the set "A" at 10:00, 11:00 and 12:00, and of "B" at 12:00.
+    const QString a10 = QStringLiteral("QUILO3_A_100234_250601_100000_V1.xml");
+    const QString a11 = QStringLiteral("QUILO3_A_100234_250601_110000_V1.xml");
+    const QString a12 = QStringLiteral("QUILO3_A_100234_250601_120000_V1.xml");
+    const QString b12 = QStringLiteral("QUILO3_B_100234_250601_120000_V1.xml");
+    const QString aUnstamped = QStringLiteral("QUILO3_A_100234_x_y_V1.xml");
+    QTest::newRow("the same file") << QStringList{a10} << QStringList{a10} << QStringList()
+                                   << QStringList{a10};
+    QTest::newRow("two downloads, the server holds the newer")
+        << QStringList{a10, a11} << QStringList{a11} << QStringList() << QStringList{a10, a11};
+    QTest::newRow("the server holds a later one") << QStringList{a10, a11} << QStringList{a12}
+                                                  << QStringList() << QStringList{a10, a11};
+    QTest::newRow("two downloads, the server holds the older")
+        << QStringList{a10, a11} << QStringList{a10} << QStringList() << QStringList{a10};
+    QTest::newRow("the server's last line is older, an earlier one newer")
+        << QStringList{a11} << QStringList{a12, a10} << QStringList() << QStringList{a11};
+    QTest::newRow("another set on the server")
+        << QStringList{a10} << QStringList{b12} << QStringList() << QStringList();
+    QTest::newRow("the server's stamp unreadable: never uploaded")
+        << QStringList{a11} << QStringList{aUnstamped} << QStringList() << QStringList{a11};
+    QTest::newRow("the download's stamp unreadable")
+        << QStringList{aUnstamped} << QStringList{a12} << QStringList() << QStringList();
+    QTest::newRow("the download's stamp unreadable, the same file")
+        << QStringList{aUnstamped} << QStringList{aUnstamped} << QStringList()
+        << QStringList{aUnstamped};
+    QTest::newRow("a server template of that set")
+        << QStringList{a10} << QStringList() << QStringList{a12} << QStringList();
+}
+
+// A generator download counts as saved when the server holds a download of its set stamped
+// the same or later, which the run never replaces; the list's marks say the same.
+void TestCopyViewController::marksFollowTheServersStamps()
+{
+    QFETCH(QStringList, local);
+    QFETCH(QStringList, serverDownloads);
+    QFETCH(QStringList, serverTemplates);
+    QFETCH(QStringList, marked);
+    for (const QString &name : qAsConst(local))
+        TestFiles::put(pathIn(UserSetTypeEnum::QUILO3_DOWNLOAD, name), documentWith(1, 1));
+    const auto records = [](const QStringList &names) {
+        QVector<UserSetInfo> list;
+        for (const QString &name : names)
+            list << UserSetInfo(name, QString());
+        return list;
+    };
+    reload(records(serverDownloads), records(serverTemplates));
+
+    QStringList marks;
+    QStringList drawn;
+    const AllUserSetsListModel *list = m_copy->listModel();
+    for (int row = 0; row < list->rowCount(); ++row) {
+        const QModelIndex index = list->index(row);
+        if (list->data(index, AllUserSetsListModel::isHeaderRole).toBool())
+            continue;
+        const UserSet *set = m_storage->findById(
+            list->data(index, AllUserSetsListModel::userSetIdRole).toString());
+        if (!set || set->type() != UserSetTypeEnum::QUILO3_DOWNLOAD)
+            continue;
+        if (set->synchronized())
+            marks << set->fileName();
+        if (list->data(index, AllUserSetsListModel::userSetSynchronizedRole).toBool())
+            drawn << set->fileName();
+    }
+    marks.sort();
+    drawn.sort();
+    QCOMPARE(marks, marked);
+    QCOMPARE(drawn, marked);
+    QCOMPARE(m_copy->pendingQuilo3UploadCount(), local.size() - marked.size());
 }
 
 void TestCopyViewController::smallRules()

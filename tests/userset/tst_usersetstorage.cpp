@@ -540,10 +540,10 @@ void TestUserSetStorage::deleteSelectedAndMarkSynchronized()
     m_storage->loadFolder(folder(3), 3);
     UserSet *local = m_storage->findByFileName(kDownload, 3);
     QVERIFY(local);
-    m_storage->markSynchronized(local);
+    m_storage->markSynchronized({local});
     QVERIFY(!local->synchronized());
     m_storage->addServerPlaceholders({UserSetInfo(kDownload, QString())}, 5);
-    m_storage->markSynchronized(local);
+    m_storage->markSynchronized({local});
     QVERIFY(local->synchronized());
 }
 
