@@ -1380,8 +1380,9 @@ void TestCopyViewController::marksThroughReloadAndDelete()
     QSignalSpy reread(m_storage.get(), &UserSetStorage::userSetContentsReleased);
     if (!deleting) {
         // As after a run: the storage is not given the user first.
-        m_copy->reloadUserSets(kUser, QVector<UserSetInfo>{UserSetInfo(files["D1"], QString()), fetchedRecord},
-                               QVector<UserSetInfo>{});
+        m_copy->reloadUserSets(
+            kUser, QVector<UserSetInfo>{UserSetInfo(files["D1"], QString()), fetchedRecord},
+            QVector<UserSetInfo>{});
         QCOMPARE(rowsOf(true), expected);
         QCOMPARE(setsOf(true), expectedSets);
         return;
