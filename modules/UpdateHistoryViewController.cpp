@@ -8,6 +8,7 @@
 
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 #include <QQmlContext>
 #include <QTextStream>
 
@@ -154,7 +155,11 @@ void UpdateHistoryViewController::loadUpdateHistory(const QString &userFolder)
     // Without a user folder there is no history to read.
     const QString path
         = m_userFolder.isEmpty() ? QString() : FileSystem::getUpdateLogPath(m_userFolder);
-    if (!path.isEmpty()) {
+    // A user who has sent no update yet has no history file: that is an empty history, not a
+    // fault. A link left dangling there still goes to the reader, which refuses it.
+    const bool noHistoryYet
+        = !path.isEmpty() && !QFileInfo::exists(path) && !QFileInfo(path).isSymLink();
+    if (!path.isEmpty() && !noHistoryYet) {
         QFile file(path);
         if (!XmlUpdateLogSerializer().parseUpdateRequests(file, m_entries)) {
             Logger::error(QStringLiteral("UpdateHistoryViewController::loadUpdateHistory")

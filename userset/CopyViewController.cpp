@@ -1337,7 +1337,8 @@ void CopyViewController::onKelvroServerDisconnected()
 
 void CopyViewController::onProcessFinished(Processing::EProcessType procType)
 {
-    Logger::warn(origin("onProcessFinished") + QStringLiteral(": procType=%1").arg(int(procType)));
+    // Every list loop ends here; an ordinary end is no warning.
+    Logger::trace(origin("onProcessFinished") + QStringLiteral(": procType=%1").arg(int(procType)));
     // A pending server request outlives the list loops that end in the meantime; only its
     // answer, its time-out or a dropped connection end it.
     if (procType == Processing::FilterUserSets || procType == Processing::RefilterLongUserSetList) {

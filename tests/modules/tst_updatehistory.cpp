@@ -301,13 +301,29 @@ private slots:
         QCOMPARE(TestLog::entries(), log);
     }
 
+    // A user who has sent no update has no history file yet: an empty history, no fault. A
+    // link left dangling under its name is still refused by the reader.
+    void missingFile_data()
+    {
+        QTest::addColumn<bool>("danglingLink");
+        QTest::addColumn<QStringList>("log");
+        QTest::newRow("no file") << false << QStringList();
+        QTest::newRow("dangling link")
+            << true
+            << QStringList{"ERROR File " + QFileInfo(logPath()).absoluteFilePath()
+                               + " does not exist",
+                           "ERROR UpdateHistoryViewController::loadUpdateHistory: failed!"};
+    }
+
     void missingFile()
     {
+        QFETCH(bool, danglingLink);
+        QFETCH(QStringList, log);
+        if (danglingLink)
+            QVERIFY(QFile::link(logPath() + QStringLiteral(".gone"), logPath()));
         m_history->loadUpdateHistory(kUser);
-        QCOMPARE(TestLog::entries(),
-                 (QStringList{"ERROR File " + QFileInfo(logPath()).absoluteFilePath()
-                                  + " does not exist",
-                              "ERROR UpdateHistoryViewController::loadUpdateHistory: failed!"}));
+        QCOMPARE(m_history->model()->rowCount(), 0);
+        QCOMPARE(TestLog::entries(), log);
     }
 
     // A FIFO under the log's name has no writer: opening it plainly would wait for ever.

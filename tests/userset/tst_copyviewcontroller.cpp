@@ -131,6 +131,8 @@ private slots:
     void rights();
     void nothingMarkedActsOnNothing_data();
     void nothingMarkedActsOnNothing();
+    void listLoopEndIsNoWarning_data();
+    void listLoopEndIsNoWarning();
     void droppedProgramIsLetGo_data();
     void droppedProgramIsLetGo();
     void pictogramAndSetupSwitchAreEdits_data();
@@ -1555,3 +1557,21 @@ void TestCopyViewController::smallRules()
 
 OSTREL_TEST_MAIN(TestCopyViewController)
 #include "tst_copyviewcontroller.moc"
+
+void TestCopyViewController::listLoopEndIsNoWarning_data()
+{
+    QTest::addColumn<Processing::EProcessType>("type");
+    QTest::newRow("set loaded") << Processing::LoadUserSet;
+    QTest::newRow("filter pass") << Processing::FilterUserSets;
+    QTest::newRow("long list filtered again") << Processing::RefilterLongUserSetList;
+}
+
+// Every import, reload and search ends a list loop: an ordinary end writes no ERROR or WARN.
+void TestCopyViewController::listLoopEndIsNoWarning()
+{
+    QFETCH(Processing::EProcessType, type);
+    reload();
+    TestLog::clear();
+    emit Processing::instance().processFinished(type);
+    QCOMPARE(TestLog::entries().filter(QRegularExpression("^(WARN|ERROR)")), QStringList());
+}
