@@ -279,7 +279,8 @@ void Quilo3Server::startNextDownload()
                 &Quilo3Server::fileDownloadErrorOccured);
         connect(download, &FileDownload::successfullyFinished, this,
                 &Quilo3Server::fileDownloadSuccessfullyFinished);
-        connect(download, &FileDownload::writeFailed, this, &Quilo3Server::fileDownloadWriteFailed);
+        connect(download, &FileDownload::errorOccured, this,
+                &Quilo3Server::onDownloadErrorOccured);
         connect(download, &FileDownload::fileReceived, this, &Quilo3Server::onDownloadFileReceived);
         connect(download, &FileDownload::requestStartPreventLock, this,
                 &Quilo3Server::onRequestStartPreventLock);
@@ -314,6 +315,14 @@ void Quilo3Server::onDownloadFileReceived(const FileTransfer &msg)
         return;
     }
     emit fileReceived(msg);
+}
+
+void Quilo3Server::onDownloadErrorOccured(int type)
+{
+    // A download given up has no request left to end.
+    if (m_downloadAbandoned || sender() != m_download.get())
+        return;
+    emit fileDownloadFailed(type);
 }
 
 bool Quilo3Server::takeFileList(int listFileType)
