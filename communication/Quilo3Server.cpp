@@ -279,8 +279,7 @@ void Quilo3Server::startNextDownload()
                 &Quilo3Server::fileDownloadErrorOccured);
         connect(download, &FileDownload::successfullyFinished, this,
                 &Quilo3Server::fileDownloadSuccessfullyFinished);
-        connect(download, &FileDownload::errorOccured, this,
-                &Quilo3Server::onDownloadErrorOccured);
+        connect(download, &FileDownload::errorOccured, this, &Quilo3Server::onDownloadErrorOccured);
         connect(download, &FileDownload::fileReceived, this, &Quilo3Server::onDownloadFileReceived);
         connect(download, &FileDownload::requestStartPreventLock, this,
                 &Quilo3Server::onRequestStartPreventLock);

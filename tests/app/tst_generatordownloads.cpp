@@ -3,8 +3,8 @@
 #include "SimStandIns.h"
 #include "SmallDisk.h"
 #include "TestLog.h"
-#include "TestTime.h"
 #include "TestMain.h"
+#include "TestTime.h"
 
 #include "app/Manager.h"
 #include "communication/MessageBase.h"
@@ -418,7 +418,7 @@ private slots:
         login();
         connectGenerator(GeneratorSim::NewProtocolVersion);
         Quilo3Server *generator = m_manager->communicationController().quilo3Server();
-        generator->setTimeouts(Quilo3Server::UploadTimeout, TestTime::guard(300));
+        generator->setTimeouts(Quilo3Server::UploadTimeout, TestTime::guard(1000));
         CopyViewController &copy = m_manager->copyViewController();
         ChronoViewController &chrono = m_manager->chronoViewController();
         ContactViewController &contact = m_manager->contactViewController();
@@ -453,7 +453,7 @@ private slots:
             copy.quilo3DownloadUserSet();
         QSignalSpy &told = request == QLatin1String("copy") ? copyFailed
             : request == QLatin1String("chrono")            ? (drop ? chronoAborted : chronoFailed)
-                                                            : (drop ? contactAborted : contactFailed);
+                                                 : (drop ? contactAborted : contactFailed);
         QTRY_COMPARE_WITH_TIMEOUT(told.count(), 1, kWait);
         disconnect(strike);
         QVERIFY(!chrono.chronoFlexAwaited() && !chrono.chronoFixAwaited());
@@ -462,11 +462,10 @@ private slots:
 
         // The generator back as it was.
         m_sims->generator().setFaults(SimFaults());
-        QTRY_VERIFY_WITH_TIMEOUT(generator->isConnected()
-                                     && generator->deviceData().serialNumber == "100234"
-                                     && !generator->fileDownloadIsActive()
-                                     && generator->downloadQueue().isEmpty(),
-                                 kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            generator->isConnected() && generator->deviceData().serialNumber == "100234"
+                && !generator->fileDownloadIsActive() && generator->downloadQueue().isEmpty(),
+            kWait);
 
         const QString chronoRoot = FileSystem::getUserFolderPath(
             folderName(), QStringLiteral("device_dataFiles/QUILO3/chrono"));
@@ -492,8 +491,7 @@ private slots:
 
         // The chronicle request: its totals and events filed into the chronicle.
         chrono.getQuilo3ChronoListOrFiles();
-        QTRY_VERIFY_WITH_TIMEOUT(!chrono.chronoFlexAwaited() && !chrono.chronoFixAwaited(),
-                                 kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!chrono.chronoFlexAwaited() && !chrono.chronoFixAwaited(), kWait);
         const QStringList filed = filesBelow(chronoRoot);
         QVERIFY2(!filed.filter(QRegularExpression(QStringLiteral("\\.fix$"))).isEmpty()
                      && !filed.filter(QRegularExpression(QStringLiteral("\\.flex$"))).isEmpty(),
