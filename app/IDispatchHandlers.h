@@ -62,8 +62,10 @@ public:
     // Copy controller
     virtual void kelvroServerUserSetReceived(const FileTransfer &record) = 0;
     virtual void quilo3UserSetReceived(const FileTransfer &record) = 0;
-    // A set from the generator that could not be written.
+    // A set from the generator that could not be written or downloaded.
     virtual void quilo3UserSetFailed() = 0;
+    // The generator went away: the fetch that waits for its set ends, and the page is told.
+    virtual void quilo3UserSetRequestLost() = 0;
     virtual void instrumentCatalogReceived(const FileTransfer &record, const QString &folder) = 0;
 
     // Synchronisation
@@ -86,15 +88,19 @@ public:
     virtual void onServiceCenterFileReceived(const FileTransfer &record, const QString &folder,
                                              bool allowAll)
         = 0;
-    // A file of its request could not be written: the request ends as failed.
+    // A file of its request could not be written or downloaded: the request ends as failed.
     virtual void contactDownloadFailed() = 0;
+    // The generator went away: a waiting request ends, and the page is told.
+    virtual void contactRequestLost() = 0;
 
     // Chronicle controller
     virtual bool chronoFixAwaited() const = 0;
     virtual bool chronoFlexAwaited() const = 0;
     virtual void importChronoFile(const QString &path) = 0;
-    // A file of its request could not be written: the request ends as failed.
+    // A file of its request could not be written or downloaded: the request ends as failed.
     virtual void chronoDownloadFailed() = 0;
+    // The generator went away: a waiting request ends, and the page is told.
+    virtual void chronoRequestLost() = 0;
 
     // Mail service
     virtual void onContactMessageAckReceived(const FileTransfer &record) = 0;

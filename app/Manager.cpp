@@ -137,8 +137,7 @@ void Manager::connectQuilo3ServerIndications()
     Quilo3Server *generator = m_communicationController.quilo3Server();
     connect(generator, &Quilo3Server::fileReceived, this, &Manager::processQuilo3FileTransfer);
     connect(generator, &Quilo3Server::fileReceived, this, &Manager::onFileReceived);
-    connect(generator, &Quilo3Server::fileDownloadWriteFailed, this,
-            &Manager::onQuilo3DownloadWriteFailed);
+    connect(generator, &Quilo3Server::fileDownloadFailed, this, &Manager::onQuilo3DownloadFailed);
 }
 
 void Manager::connectKelvroServerIndications()
@@ -147,6 +146,9 @@ void Manager::connectKelvroServerIndications()
     WebSocketClient *client = m_communicationController.kelvroServerClient();
     connect(client, &WebSocketClient::isProtocolConnectedChanged, this,
             &Manager::onKelvroServerConnectionChanged);
+    // The main window waits for the first attempt's outcome, a failure included.
+    connect(client, &WebSocketClient::connectAttemptFailed, this,
+            &Manager::onKelvroServerAttemptFailed);
     connect(client, &WebSocketClient::binaryMessageReceived, this,
             &Manager::onKelvroServerBinaryMessageReceived);
     connect(client, &WebSocketClient::sslErrors, this, &Manager::onKelvroServerSslErrors);
@@ -455,6 +457,11 @@ void Manager::onKelvroServerConnectionChanged()
     m_dispatcher.kelvroServerConnectionChanged();
 }
 
+void Manager::onKelvroServerAttemptFailed()
+{
+    m_dispatcher.kelvroServerAttemptFailed();
+}
+
 void Manager::onKelvroServerBinaryMessageReceived(const QByteArray &byteArray)
 {
     m_dispatcher.kelvroServerMessage(byteArray);
@@ -490,7 +497,7 @@ void Manager::onFileReceived(const FileTransfer &fileTransfer)
     m_dispatcher.quilo3FileReceived(fileTransfer);
 }
 
-void Manager::onQuilo3DownloadWriteFailed(int fileType)
+void Manager::onQuilo3DownloadFailed(int fileType)
 {
     m_dispatcher.quilo3DownloadFailed(fileType);
 }

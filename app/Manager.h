@@ -100,6 +100,7 @@ private slots:
     void onSyncResetComplete();
     void onMailAttachementReceived(const QString &filename);
     void onKelvroServerConnectionChanged();
+    void onKelvroServerAttemptFailed();
     void onKelvroServerBinaryMessageReceived(const QByteArray &byteArray);
     void onKelvroServerSslErrors(const QList<QSslError> &errors);
     void onQuilo3ServerConnectionChanged();
@@ -107,7 +108,7 @@ private slots:
     void onQuilo3ServerSslErrors(const QList<QSslError> &errors);
     void processQuilo3FileTransfer(const FileTransfer &fileTransfer);
     void onFileReceived(const FileTransfer &fileTransfer);
-    void onQuilo3DownloadWriteFailed(int fileType);
+    void onQuilo3DownloadFailed(int fileType);
 
 private:
     void loadMainQml();

@@ -199,6 +199,12 @@ void ManagerDispatchHandlers::quilo3UserSetFailed()
         m_copy->generatorDownloadFailed();
 }
 
+void ManagerDispatchHandlers::quilo3UserSetRequestLost()
+{
+    if (m_copy)
+        m_copy->generatorDownloadFailed();
+}
+
 void ManagerDispatchHandlers::instrumentCatalogReceived(const FileTransfer &record,
                                                         const QString &folder)
 {
@@ -288,6 +294,12 @@ void ManagerDispatchHandlers::contactDownloadFailed()
         m_contact->downloadFailed();
 }
 
+void ManagerDispatchHandlers::contactRequestLost()
+{
+    if (m_contact)
+        m_contact->generatorLost();
+}
+
 // Chronicle controller
 
 bool ManagerDispatchHandlers::chronoFixAwaited() const
@@ -310,6 +322,12 @@ void ManagerDispatchHandlers::chronoDownloadFailed()
 {
     if (m_chrono)
         m_chrono->downloadFailed();
+}
+
+void ManagerDispatchHandlers::chronoRequestLost()
+{
+    if (m_chrono)
+        m_chrono->generatorLost();
 }
 
 // Mail service

@@ -73,6 +73,7 @@ private:
     void kelvroServerUserSetReceived(const FileTransfer &record) override;
     void quilo3UserSetReceived(const FileTransfer &record) override;
     void quilo3UserSetFailed() override;
+    void quilo3UserSetRequestLost() override;
     void instrumentCatalogReceived(const FileTransfer &record, const QString &folder) override;
 
     void syncFileAckReceived(int fileType, const QString &fileName) override;
@@ -91,11 +92,13 @@ private:
     void onServiceCenterFileReceived(const FileTransfer &record, const QString &folder,
                                      bool allowAll) override;
     void contactDownloadFailed() override;
+    void contactRequestLost() override;
 
     bool chronoFixAwaited() const override;
     bool chronoFlexAwaited() const override;
     void importChronoFile(const QString &path) override;
     void chronoDownloadFailed() override;
+    void chronoRequestLost() override;
 
     void onContactMessageAckReceived(const FileTransfer &record) override;
 

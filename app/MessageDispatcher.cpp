@@ -73,17 +73,32 @@ MessageDispatcher::MessageDispatcher(IDispatchHandlers &handlers)
 
 // Server
 
+void MessageDispatcher::loadMainWindowOnce()
+{
+    // Without the server the last user is logged in offline before the login controller
+    // hears of anything.
+    if (m_mainWindowLoaded)
+        return;
+    m_mainWindowLoaded = true;
+    m_handlers.loadMainWindow();
+    if (!m_handlers.isKelvroServerConnected())
+        m_handlers.tryOfflineLogin();
+}
+
+void MessageDispatcher::kelvroServerAttemptFailed()
+{
+    loadMainWindowOnce();
+}
+
 void MessageDispatcher::kelvroServerConnectionChanged()
 {
-    // The first change, a connection or a failed attempt, shows the window; without the
-    // server the last user is logged in offline before the login controller hears of it.
-    if (!m_mainWindowLoaded) {
-        m_mainWindowLoaded = true;
-        m_handlers.loadMainWindow();
-        if (!m_handlers.isKelvroServerConnected())
-            m_handlers.tryOfflineLogin();
-    }
-    if (m_handlers.isKelvroServerConnected()) {
+    loadMainWindowOnce();
+    // A connection is logged, greeted and told only when it goes up or down.
+    const bool up = m_handlers.isKelvroServerConnected();
+    if (up == m_kelvroServerUp)
+        return;
+    m_kelvroServerUp = up;
+    if (up) {
         m_handlers.sendConnectRequest();
         m_handlers.onKelvroServerConnected();
         m_handlers.retrySendingUnsentTrackings();
@@ -210,7 +225,11 @@ void MessageDispatcher::kelvroServerSslErrors(const QList<QSslError> &errors)
 
 void MessageDispatcher::quilo3ServerConnectionChanged()
 {
-    if (m_handlers.isQuilo3Connected()) {
+    const bool up = m_handlers.isQuilo3Connected();
+    if (up == m_quilo3Up)
+        return;
+    m_quilo3Up = up;
+    if (up) {
         m_handlers.requestDeviceInformation();
         m_handlers.onQuilo3ServerConnected();
         return;
@@ -218,6 +237,11 @@ void MessageDispatcher::quilo3ServerConnectionChanged()
     m_handlers.onQuilo3ServerDisconnected();
     // The last received data stay: the update history still needs them.
     m_handlers.setDeviceData(Quilo3Server::DeviceData());
+    // Nothing more comes for the requests that wait; the chronicle is asked first, as for the
+    // files.
+    m_handlers.chronoRequestLost();
+    m_handlers.contactRequestLost();
+    m_handlers.quilo3UserSetRequestLost();
 }
 
 void MessageDispatcher::quilo3ServerMessage(const QByteArray &bytes)

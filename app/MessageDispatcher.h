@@ -20,23 +20,31 @@ public:
 
     bool isMainWindowLoaded() const { return m_mainWindowLoaded; }
 
+    // The client's notice of a change of state: acted on only when the state differs from
+    // the one last acted on, so that a connection goes up or down once for the modules.
     void kelvroServerConnectionChanged();
+    // An attempt ended without a connection: loads the main window the first time, nothing
+    // else, the state being unchanged.
+    void kelvroServerAttemptFailed();
     void kelvroServerMessage(const QByteArray &bytes);
     void kelvroServerFileTransfer(const FileTransfer &record);
     void kelvroServerSslErrors(const QList<QSslError> &errors);
 
+    // As for the server; a drop also ends the requests that wait for the generator's files.
     void quilo3ServerConnectionChanged();
     void quilo3ServerMessage(const QByteArray &bytes);
     // Whole records and, first of two, every file a download delivers.
     void quilo3FileTransfer(const FileTransfer &record);
     // Second of two for a downloaded file: the file lies in Directory, Data is empty.
     void quilo3FileReceived(const FileTransfer &record);
-    // A file of this type from the generator could not be written (the writer has said why):
-    // the request that waits for it ends as failed.
+    // A file of this type from the generator could not be downloaded or written (the
+    // download has said why): the request that waits for it ends as failed.
     void quilo3DownloadFailed(int fileType);
     void quilo3ServerSslErrors(const QList<QSslError> &errors);
 
 private:
+    // The first outcome of the server connection, a connection or a failed attempt.
+    void loadMainWindowOnce();
     void queueListedFiles(const FileTransfer &record);
     void quilo3UserSetPushed(const FileTransfer &record);
     void quilo3ChronoPushed(const FileTransfer &record);
@@ -46,4 +54,7 @@ private:
 
     IDispatchHandlers &m_handlers;
     bool m_mainWindowLoaded = false;
+    // The states last acted on.
+    bool m_kelvroServerUp = false;
+    bool m_quilo3Up = false;
 };

@@ -276,6 +276,7 @@ int main(int argc, char *argv[])
         QEventLoop loop;
         QObject::connect(&client, &WebSocketClient::isProtocolConnectedChanged, &loop,
                          &QEventLoop::quit);
+        QObject::connect(&client, &WebSocketClient::connectAttemptFailed, &loop, &QEventLoop::quit);
         client.connectToHostUnencrypted(QStringLiteral("QUILO3"), QStringLiteral("127.0.0.1"),
                                         QString::number(peer->port()));
         loop.exec();

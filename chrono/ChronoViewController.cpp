@@ -137,6 +137,14 @@ void ChronoViewController::downloadFailed()
     emit dataRequestFailed();
 }
 
+void ChronoViewController::generatorLost()
+{
+    if (!m_chronoFlexAwaited && !m_chronoFixAwaited)
+        return;
+    cancelDataRequest();
+    emit dataRequestAborted();
+}
+
 void ChronoViewController::dataRequestProgress()
 {
     emit dataRequestChanged();

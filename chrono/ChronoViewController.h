@@ -74,8 +74,11 @@ signals:
     void fixSelectedChanged(bool fixSelected);
     void restoreValues(QVariantMap values);
     void dataRequestChanged();
-    // A file of the data request could not be written or filed; the request has ended.
+    // A file of the data request could not be downloaded, written or filed; the request has
+    // ended.
     void dataRequestFailed();
+    // The generator went away during the data request; the request has ended.
+    void dataRequestAborted();
     // A file the user chose to import was not filed, or not wholly (an ERROR line says why).
     void importFailed();
     void exportFinished(ExportStatusEnum::ExportStatus status);
@@ -87,9 +90,12 @@ public slots:
     void deleteFile(const QString &absoluteFilePath);
     void getQuilo3ChronoListOrFiles();
     void cancelDataRequest();
-    // A file of the data request could not be written or filed (the writer has said why): the
-    // request ends as a cancel does, and the page says so.
+    // A file of the data request could not be downloaded, written or filed (the download or
+    // the writer has said why): the request ends as a cancel does, and the page says so.
     void downloadFailed();
+    // The generator went away: a request that waits ends as a cancel does, and the page says
+    // so; without one nothing happens.
+    void generatorLost();
     void dataRequestProgress();
     void compressDirectory(const QString &path, const QString &destinationPath);
     ChronoFolderModel *folderModel() { return &m_folderModel; }

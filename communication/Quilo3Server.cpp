@@ -287,7 +287,7 @@ void Quilo3Server::startNextDownload()
                 &Quilo3Server::fileDownloadErrorOccured);
         connect(download, &FileDownload::successfullyFinished, this,
                 &Quilo3Server::fileDownloadSuccessfullyFinished);
-        connect(download, &FileDownload::writeFailed, this, &Quilo3Server::fileDownloadWriteFailed);
+        connect(download, &FileDownload::errorOccured, this, &Quilo3Server::onDownloadErrorOccured);
         connect(download, &FileDownload::fileReceived, this, &Quilo3Server::onDownloadFileReceived);
         connect(download, &FileDownload::requestStartPreventLock, this,
                 &Quilo3Server::onRequestStartPreventLock);
@@ -331,6 +331,14 @@ QList<Quilo3Server::ListRequest> *Quilo3Server::listRequestsOf(int listFileType)
     if (listFileType == Protocol::LIST_DEVICEFILES)
         return &m_chronoLists;
     return nullptr;
+}
+
+void Quilo3Server::onDownloadErrorOccured(int type)
+{
+    // A download given up has no request left to end.
+    if (m_downloadAbandoned || sender() != m_download.get())
+        return;
+    emit fileDownloadFailed(type);
 }
 
 bool Quilo3Server::takeFileList(int listFileType)

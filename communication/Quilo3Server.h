@@ -126,9 +126,10 @@ signals:
     void fileDownloadTypeChanged(int type);
     void fileDownloadCanceled(int type);
     void fileDownloadErrorOccured(int type);
-    // A downloaded file could not be written (the download has logged why and removed what
-    // it wrote); emitted before fileDownloadErrorOccured.
-    void fileDownloadWriteFailed(int type);
+    // A download ended without its file (time-out, connection lost, a record it could not
+    // take, or a file it could not write, the download having logged why) while its request
+    // still waits; a download given up by abandonDownloads is not told.
+    void fileDownloadFailed(int type);
     void fileDownloadSuccessfullyFinished(int type);
     void fileReceived(FileTransfer msg);
 
@@ -141,6 +142,7 @@ private slots:
     void deleteFileUpload();
     void deleteFileDownload();
     void onDownloadFileReceived(const FileTransfer &msg);
+    void onDownloadErrorOccured(int type);
     void afterFileUpload(int type);
     void onRequestStartPreventLock();
     void onRequestEndPreventLock();

@@ -90,6 +90,8 @@ void WebSocketClient::connectToHost(const QString &name, const QString &host, co
     if (encrypted)
         applyTlsConfiguration();
     const QString scheme = encrypted ? QStringLiteral("wss://") : QStringLiteral("ws://");
+    // Set first: the socket may report the failure from inside open().
+    m_attemptPending = true;
     m_socket.open(QUrl(scheme + host + QLatin1Char(':') + port));
     if (isAttemptUnderWay())
         m_connectTimer.start();
@@ -106,9 +108,15 @@ void WebSocketClient::abortAttempt()
 {
     m_connectTimer.stop();
     m_socket.abort();
-    // Told like a failed attempt: the state is unchanged, and the listeners that wait for the
-    // first outcome of an attempt go on.
-    emit isProtocolConnectedChanged();
+    reportFailedAttempt();
+}
+
+void WebSocketClient::reportFailedAttempt()
+{
+    if (!m_attemptPending)
+        return;
+    m_attemptPending = false;
+    emit connectAttemptFailed();
 }
 
 void WebSocketClient::onConnectTimeout()
@@ -225,6 +233,7 @@ void WebSocketClient::onWebsocketConnected()
     for (QAbstractSocket *transport : m_socket.findChildren<QAbstractSocket *>())
         transport->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_connectTimer.stop();
+    m_attemptPending = false;
     m_socketConnected = true;
     m_lifeSign = true;
     m_lifeSignStopwatch.start();
@@ -249,6 +258,9 @@ void WebSocketClient::onWebsocketDisconnected()
                                 QString::number(int(m_socket.closeCode()))));
     m_longestPong = 0;
     m_longestHeartbeatGap = 0;
+    // An attempt that ends here without an error report has failed all the same.
+    if (!m_socketConnected)
+        reportFailedAttempt();
     m_socketConnected = false;
     if (isProtocolConnected()) {
         setProtocolConnected(false);
@@ -309,9 +321,12 @@ void WebSocketClient::onPongReceived(qulonglong elapsedTime, const QByteArray &p
 
 void WebSocketClient::onSocketError(QAbstractSocket::SocketError)
 {
-    // Listeners learn of a failed attempt through the same notification, state unchanged.
+    // On an open connection (the peer's close comes as an error first) the disconnect that
+    // follows tells the change; the connection is no new one.
+    if (m_socketConnected)
+        return;
     m_connectTimer.stop();
-    emit isProtocolConnectedChanged();
+    reportFailedAttempt();
 }
 
 void WebSocketClient::onHeartbeatTimerTimeout()

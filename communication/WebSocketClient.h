@@ -15,9 +15,11 @@ class ConnectionState;
 // One WebSocket connection to a peer: connects plainly or encrypted, keeps the connection
 // alive with a heartbeat, decides when it counts as up (protocol connected) and when it is
 // dead, sends binary messages, answers the peer's heartbeats and hands every other message
-// on. It never reconnects by itself. Every connection attempt has a time-out, so a peer that
-// accepts the connection and never completes the handshake cannot hold it; an attempt that
-// times out or is aborted for a new one is reported like a failed one. Encrypted connections
+// on. It never reconnects by itself. isProtocolConnectedChanged is sent only when the state
+// changes; the end of an attempt that brought no connection is told once per attempt by
+// connectAttemptFailed. Every connection attempt has a time-out, so a peer that accepts the
+// connection and never completes the handshake cannot hold it; an attempt that times out or
+// is aborted for a new one is reported like a failed one. Encrypted connections
 // verify the peer's certificate; a trusted certificate file can be named, and ignoring
 // certificate errors has to be switched on explicitly.
 class WebSocketClient : public QObject
@@ -75,6 +77,9 @@ public:
 
 signals:
     void isProtocolConnectedChanged();
+    // An attempt ended without a connection (refused, timed out, aborted for a new one); the
+    // state is unchanged. For listeners that wait for the outcome of an attempt.
+    void connectAttemptFailed();
     void hostNameChanged();
     void portChanged();
     void isEncryptedChanged();
@@ -104,6 +109,8 @@ private:
     void setProtocolConnected(bool connected);
     bool isAttemptUnderWay() const;
     void abortAttempt();
+    // Tells the end of the attempt under way once, however many ways the socket reports it.
+    void reportFailedAttempt();
 
     QWebSocket m_socket;
     std::shared_ptr<ConnectionState> m_state;
@@ -114,6 +121,8 @@ private:
     bool m_ignoreSslErrors = false;
     bool m_isEncrypted = false;
     bool m_socketConnected = false;
+    // From a connect request until the socket connects or the attempt is reported failed.
+    bool m_attemptPending = false;
     QTimer m_connectTimer;
     QTimer m_heartbeatTimer;
     bool m_lifeSign = false;

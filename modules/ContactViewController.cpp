@@ -485,6 +485,14 @@ void ContactViewController::downloadFailed()
     emit dataRequestFailed();
 }
 
+void ContactViewController::generatorLost()
+{
+    if (!m_userSetAwaited && !m_chronoFlexAwaited && !m_chronoFixAwaited)
+        return;
+    cancelDataRequest();
+    emit dataRequestAborted();
+}
+
 void ContactViewController::abandonAwaitedDownloads()
 {
     QList<int> fileTypes;

@@ -147,16 +147,21 @@ signals:
     void serviceCenterDataChanged();
     void showMailPageChanged(bool showMailPage);
     void restoreValues(QVariantMap values);
-    // A file of the data request could not be written; the request has ended.
+    // A file of the data request could not be downloaded or written; the request has ended.
     void dataRequestFailed();
+    // The generator went away during the data request; the request has ended.
+    void dataRequestAborted();
 
 public slots:
     void languageChanged();
     void setSelectedServiceCenterIndex(qint32 &v);
     void cancelDataRequest();
-    // A file of the data request could not be written (the writer has said why): the request
-    // ends as a cancel does, and the page says so.
+    // A file of the data request could not be downloaded or written (the download or the
+    // writer has said why): the request ends as a cancel does, and the page says so.
     void downloadFailed();
+    // The generator went away: a request that waits ends as a cancel does, and the page says
+    // so; without one nothing happens.
+    void generatorLost();
     void setShowMailPage(bool showMailPage);
 
 private:

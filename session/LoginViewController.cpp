@@ -513,6 +513,9 @@ void LoginViewController::tryOfflineLogin()
     setSetting(LastUserNameKey, lastUser);
     setSetting(DefaultLoginUserNameKey, lastUser);
     emit userLoginReply(true, LoginErrorEnum::Undefined);
+    // The reply's notice counts an accepted login as a session with the server; an offline
+    // login has none until the server confirms it.
+    setKelvroM2MConnected(false);
     emitRightsSignals();
 }
 

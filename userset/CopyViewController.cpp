@@ -4,6 +4,7 @@
 #include "communication/CommunicationController.h"
 #include "communication/FileTransfer.h"
 #include "communication/KelvroServer.h"
+#include "communication/ProtocolTypes.h"
 #include "communication/Quilo3Server.h"
 #include "core/FileSystem.h"
 #include "core/Logger.h"
@@ -382,6 +383,8 @@ void CopyViewController::onLanguageChanged()
 
 void CopyViewController::userHasLoggedOut()
 {
+    // The Manager cancels the generator's downloads with the session.
+    m_generatorSetAwaited = false;
     whenIdle([this] {
         if (!m_pendingId.isEmpty()) {
             endRequest();
@@ -1420,12 +1423,15 @@ void CopyViewController::quilo3DownloadUserSet()
 {
     if (!allowed(Right::DeviceFiletransfer, "quilo3DownloadUserSet"))
         return;
-    if (m_communication)
-        m_communication->quilo3Server()->requestUserSet();
+    if (!m_communication)
+        return;
+    m_generatorSetAwaited = true;
+    m_communication->quilo3Server()->requestUserSet();
 }
 
 void CopyViewController::quilo3UserSetReceived(const FileTransfer &fileTransfer)
 {
+    m_generatorSetAwaited = false;
     whenIdle([this, fileTransfer] {
         // A set this one replaces is freed only on leaving here: by then its row has left the
         // list and the selection and the snapshot have moved to the new row.
@@ -1444,6 +1450,11 @@ void CopyViewController::quilo3UserSetReceived(const FileTransfer &fileTransfer)
 
 void CopyViewController::generatorDownloadFailed()
 {
+    if (!m_generatorSetAwaited)
+        return;
+    m_generatorSetAwaited = false;
+    if (m_communication)
+        m_communication->quilo3Server()->abandonDownloads({Protocol::USERSET});
     emit downloadFailed();
 }
 

@@ -109,7 +109,10 @@ public:
     void onLanguageChanged();
     void kelvroServerUserSetReceived(const FileTransfer &fileTransfer);
     void quilo3UserSetReceived(const FileTransfer &fileTransfer);
-    // The generator's set could not be written (the writer has said why): the page says so.
+    // The generator's set could not be downloaded or written (the download or the writer has
+    // said why), or the generator went away: a fetch that waits for the set ends as failed,
+    // its downloads still to come are given up, and the page says so. A set nobody waits for
+    // (the one fetched back after an upload) ends nothing.
     void generatorDownloadFailed();
     void instrumentCatalogReceived(const FileTransfer &fileTransfer, const QString &userFolder);
     void importMailAttachment(const QString &path);
@@ -207,7 +210,8 @@ signals:
     void selectionChanged();
     void deviceBusyChanged(bool isBusy);
     void downloadTimedOut();
-    // A set from the generator could not be filed.
+    // A set from the server or the generator could not be filed, or the generator's did not
+    // come: the fetch has ended.
     void downloadFailed();
     void selectedUserSetBaseNameChanged(QString);
     void selectedViewChanged();
@@ -271,6 +275,8 @@ private:
     QString m_pendingFileName;
     int m_pendingSelector = 0;
     bool m_retried = false;
+    // From the user's fetch from the generator until a set of it arrives or the fetch ends.
+    bool m_generatorSetAwaited = false;
     QTimer m_requestTimer;
 
     QVector<int> m_viewStack{SelectedViewEnum::Sel_LocalView};

@@ -13,7 +13,6 @@ Rectangle {
     property var controller: typeof ChronoViewController !== "undefined" ? ChronoViewController : null
     property var service: controller ? controller.fileService : null
     property var network: typeof NetworkService !== "undefined" ? NetworkService : null
-    property var communication: typeof CommunicationController !== "undefined" ? CommunicationController : null
     property var fileSelector: typeof FileSelectorService !== "undefined" ? FileSelectorService : null
     // showDialog(name, parameters) of the main window's dialog loader.
     property var showDialog: typeof dialogLoader !== "undefined" ? dialogLoader.showDialog : null
@@ -99,6 +98,12 @@ Rectangle {
                 page.showDialog("InformationDialog", [qsTr("Fehler") + TranslationService.updateString,
                                                       qsTr("Es ist ein Fehler bei der Datenübertragung aufgetreten.") + TranslationService.updateString])
         }
+        // The generator went away during the request, which has ended: replaces the wait dialog.
+        function onDataRequestAborted() {
+            if (page.showDialog)
+                page.showDialog("InformationDialog", [qsTr("Abbruch") + TranslationService.updateString,
+                                                      qsTr("Datentransfer wurde abgebrochen.") + TranslationService.updateString])
+        }
         function onImportFailed() {
             if (page.showDialog)
                 page.showDialog("InformationDialog", [qsTr("Fehler") + TranslationService.updateString,
@@ -108,16 +113,6 @@ Rectangle {
     Connections {
         target: page.controller ? page.controller.folderModel : null
         function onModelReset() { page.openAllSections() }
-    }
-    Connections {
-        target: page.communication
-        function onIsQuilo3ConnectedChanged() {
-            if (!page.communication.isQuilo3Connected && page.controller
-                    && (page.controller.chronoFlexAwaited || page.controller.chronoFixAwaited)
-                    && page.showDialog)
-                page.showDialog("InformationDialog", [qsTr("Abbruch") + TranslationService.updateString,
-                                                      qsTr("Datentransfer wurde abgebrochen.") + TranslationService.updateString])
-        }
     }
 
     PageHeader {

@@ -22,8 +22,6 @@ Rectangle {
     readonly property bool mayWriteMessage: login !== null && login.isAllowedContactMessage === true
                                             && login.isAllowedCopyDeviceFiletransfer === true
                                             && login.isAllowedChronoDeviceFiletransferErrorEvents === true
-    readonly property bool anyAwaited: contact !== null && (contact.userSetAwaited || contact.chronoFlexAwaited
-                                                            || contact.chronoFixAwaited)
     readonly property bool selected: contact !== null && contact.isServiceCenterSelected
 
     component Value: StandardText {
@@ -85,21 +83,18 @@ Rectangle {
     }
 
     Connections {
-        target: page.network
-        function onIsQuilo3ConnectedChanged() {
-            if (!page.network.isQuilo3Connected && page.anyAwaited)
-                dialogLoader.showDialog("InformationDialog",
-                                        [qsTr("Abbruch") + TranslationService.updateString,
-                                         qsTr("Datentransfer wurde abgebrochen.") + TranslationService.updateString])
-        }
-    }
-    Connections {
         target: page.contact
         // Replaces the wait dialog, which would otherwise take the ended request as complete.
         function onDataRequestFailed() {
             dialogLoader.showDialog("InformationDialog",
                                     [qsTr("Fehler") + TranslationService.updateString,
                                      qsTr("Es ist ein Fehler bei der Datenübertragung aufgetreten.") + TranslationService.updateString])
+        }
+        // The generator went away during the request, which has ended: replaces the wait dialog.
+        function onDataRequestAborted() {
+            dialogLoader.showDialog("InformationDialog",
+                                    [qsTr("Abbruch") + TranslationService.updateString,
+                                     qsTr("Datentransfer wurde abgebrochen.") + TranslationService.updateString])
         }
         function onRestoreValues(values) {
             if (values["indexOfServiceCenter"] !== undefined)

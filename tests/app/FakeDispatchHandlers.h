@@ -126,6 +126,10 @@ private:
         file(QStringLiteral("quilo3UserSetReceived"), record);
     }
     void quilo3UserSetFailed() override { call(QStringLiteral("quilo3UserSetFailed"), {}); }
+    void quilo3UserSetRequestLost() override
+    {
+        call(QStringLiteral("quilo3UserSetRequestLost"), {});
+    }
     void instrumentCatalogReceived(const FileTransfer &record, const QString &user) override
     {
         file(QStringLiteral("instrumentCatalogReceived"), record, {user});
@@ -169,6 +173,7 @@ private:
              {user, all ? QStringLiteral("all") : QStringLiteral("own")});
     }
     void contactDownloadFailed() override { call(QStringLiteral("contactDownloadFailed"), {}); }
+    void contactRequestLost() override { call(QStringLiteral("contactRequestLost"), {}); }
     bool chronoFixAwaited() const override { return chronoFix; }
     bool chronoFlexAwaited() const override { return chronoFlex; }
     void importChronoFile(const QString &path) override
@@ -176,6 +181,7 @@ private:
         call(QStringLiteral("importChronoFile"), {path});
     }
     void chronoDownloadFailed() override { call(QStringLiteral("chronoDownloadFailed"), {}); }
+    void chronoRequestLost() override { call(QStringLiteral("chronoRequestLost"), {}); }
     void onContactMessageAckReceived(const FileTransfer &record) override
     {
         file(QStringLiteral("onContactMessageAckReceived"), record);

@@ -4,19 +4,24 @@
 #include "SmallDisk.h"
 #include "TestLog.h"
 #include "TestMain.h"
+#include "TestTime.h"
 
 #include "app/Manager.h"
 #include "communication/GetRequest.h"
+#include "communication/MessageBase.h"
 #include "communication/ProtocolTypes.h"
 #include "communication/Quilo3DeviceInformation.h"
 #include "core/FileSystem.h"
 #include "core/Settings.h"
 #include "core/UserSetTypeEnum.h"
 #include "session/UserCredentials.h"
+#include "tools/peer/TestPeer.h"
 #include "tools/sim/GeneratorSim.h"
 #include "tools/sim/RecordLog.h"
 #include "tools/sim/SimDataFolder.h"
 
+#include <QDirIterator>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -42,6 +47,17 @@ QStringList askedFor(const QStringList &lines)
         if (at >= 0 && at + marker.size() < line.size())
             names << line.mid(at + marker.size()).trimmed();
     }
+    return names;
+}
+
+// Every regular file below the folder, by name.
+QStringList filesBelow(const QString &folder)
+{
+    QStringList names;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        names << QFileInfo(it.next()).fileName();
+    names.sort();
     return names;
 }
 
@@ -383,6 +399,121 @@ private slots:
         }
     }
 
+    // The generator goes away, or stops answering, while a file of a request is on its way:
+    // the request ends and says so once (an abort for a drop, a transfer error for a download
+    // that times out). Then every request, the same one and the other two, gets its files
+    // where it asked for them, none of them taken by the ended request.
+    void endedRequestLeavesTheNextOnes_data()
+    {
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<bool>("drop"); // else the generator stops answering the download
+
+        for (const char *request : {"chrono", "contact", "copy"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, generator lost").arg(request)))
+                << request << true;
+            QTest::newRow(qPrintable(QStringLiteral("%1, download times out").arg(request)))
+                << request << false;
+        }
+    }
+
+    void endedRequestLeavesTheNextOnes()
+    {
+        QFETCH(QString, request);
+        QFETCH(bool, drop);
+        login();
+        connectGenerator(GeneratorSim::NewProtocolVersion);
+        Quilo3Server *generator = m_manager->communicationController().quilo3Server();
+        generator->setTimeouts(Quilo3Server::UploadTimeout, TestTime::guard(1000));
+        CopyViewController &copy = m_manager->copyViewController();
+        ChronoViewController &chrono = m_manager->chronoViewController();
+        ContactViewController &contact = m_manager->contactViewController();
+        QSignalSpy copyFailed(&copy, &CopyViewController::downloadFailed);
+        QSignalSpy chronoFailed(&chrono, &ChronoViewController::dataRequestFailed);
+        QSignalSpy chronoAborted(&chrono, &ChronoViewController::dataRequestAborted);
+        QSignalSpy contactFailed(&contact, &ContactViewController::dataRequestFailed);
+        QSignalSpy contactAborted(&contact, &ContactViewController::dataRequestAborted);
+
+        // Once the application has taken the start of the request's first file.
+        TestPeer &peer = m_sims->generator().peer();
+        const bool wantsUserSet = request != QLatin1String("chrono");
+        bool struck = false;
+        const QMetaObject::Connection strike
+            = connect(&peer, &TestPeer::recordReceived, this, [&](const QByteArray &bytes) {
+                  if (struck || MessageBase(bytes).CommandType != Protocol::FILE_TRANSFER)
+                      return;
+                  const FileTransfer record(bytes);
+                  if (!record.IsAck || (record.FileType == Protocol::USERSET) != wantsUserSet)
+                      return;
+                  struck = true;
+                  if (drop)
+                      QTimer::singleShot(0, &peer, [&peer] { peer.dropConnections(); });
+                  else
+                      peer.setReply(Protocol::FILE_TRANSFER, TestPeer::Reply::Silence);
+              });
+        if (request == QLatin1String("chrono"))
+            chrono.getQuilo3ChronoListOrFiles();
+        else if (request == QLatin1String("contact"))
+            contact.getQuilo3Data();
+        else
+            copy.quilo3DownloadUserSet();
+        QSignalSpy &told = request == QLatin1String("copy") ? copyFailed
+            : request == QLatin1String("chrono")            ? (drop ? chronoAborted : chronoFailed)
+                                                 : (drop ? contactAborted : contactFailed);
+        QTRY_COMPARE_WITH_TIMEOUT(told.count(), 1, kWait);
+        disconnect(strike);
+        QVERIFY(!chrono.chronoFlexAwaited() && !chrono.chronoFixAwaited());
+        QVERIFY(!contact.dataRequested() && !contact.userSetAwaited());
+        QVERIFY(!contact.chronoFlexAwaited() && !contact.chronoFixAwaited());
+
+        // The generator back as it was.
+        m_sims->generator().setFaults(SimFaults());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            generator->isConnected() && generator->deviceData().serialNumber == "100234"
+                && !generator->fileDownloadIsActive() && generator->downloadQueue().isEmpty(),
+            kWait);
+
+        const QString chronoRoot = FileSystem::getUserFolderPath(
+            folderName(), QStringLiteral("device_dataFiles/QUILO3/chrono"));
+        const QString copyFolder
+            = FileSystem::getUserSetDirectory(folderName(), UserSetTypeEnum::QUILO3_DOWNLOAD);
+        QVERIFY(!chronoRoot.isEmpty() && !copyFolder.isEmpty());
+
+        // The contact request: its three files in its folders, nothing filed elsewhere.
+        contact.getQuilo3Data();
+        QTRY_VERIFY_WITH_TIMEOUT(!contact.dataRequested(), kWait);
+        const QString contactFolder
+            = QDir(FileSystem::getUserFolderPath(folderName(), kContactTemp)).absolutePath();
+        const QString chronoTemp
+            = QDir(FileSystem::getUserFolderPath(folderName(), kChronoTemp)).absolutePath();
+        QVERIFY2(QFileInfo(contact.userSetPath()).absolutePath() == contactFolder,
+                 qPrintable(contact.userSetPath()));
+        for (const QString &path : {contact.chronoFlexPath(), contact.chronoFixPath()})
+            QVERIFY2(QFileInfo(path).isFile() && QFileInfo(path).absolutePath() == chronoTemp,
+                     qPrintable(path));
+        QVERIFY(QFileInfo(contact.userSetPath()).isFile());
+        QCOMPARE(filesBelow(chronoRoot), QStringList());
+        QCOMPARE(filesBelow(copyFolder), QStringList());
+
+        // The chronicle request: its totals and events filed into the chronicle.
+        chrono.getQuilo3ChronoListOrFiles();
+        QTRY_VERIFY_WITH_TIMEOUT(!chrono.chronoFlexAwaited() && !chrono.chronoFixAwaited(), kWait);
+        const QStringList filed = filesBelow(chronoRoot);
+        QVERIFY2(!filed.filter(QRegularExpression(QStringLiteral("\\.fix$"))).isEmpty()
+                     && !filed.filter(QRegularExpression(QStringLiteral("\\.flex$"))).isEmpty(),
+                 qPrintable(filed.join(QLatin1Char(' '))));
+        QCOMPARE(filesBelow(copyFolder), QStringList());
+
+        // The copy request: the generator's set among the local downloads.
+        copy.quilo3DownloadUserSet();
+        QTRY_COMPARE_WITH_TIMEOUT(filesBelow(copyFolder).size(), 1, kWait);
+        QVERIFY(filesBelow(copyFolder).constFirst().endsWith(QLatin1String(".xml")));
+
+        // Only the ended request said anything, once.
+        QTest::qWait(TestTime::guard(300));
+        QCOMPARE(copyFailed.count() + chronoFailed.count() + chronoAborted.count()
+                     + contactFailed.count() + contactAborted.count(),
+                 1);
+        QCOMPARE(told.count(), 1);
     // Cancelled while its first list request is unanswered (and stays so), is answered only
     // after the cancel, or was answered before it, and then asked again or not: the request
     // asked again gets its files, the cancelled one fetches nothing more.

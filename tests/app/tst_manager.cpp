@@ -336,7 +336,7 @@ void TestManager::exitStopsTheReconnects()
     m_peers->set(QStringLiteral("Quilo3ServerConnectionUpdateRate"), QStringLiteral("50"));
     auto manager = startedManager();
     QSignalSpy attempts(manager->communicationController().quilo3Client(),
-                        &WebSocketClient::isProtocolConnectedChanged);
+                        &WebSocketClient::connectAttemptFailed);
     QTRY_VERIFY_WITH_TIMEOUT(attempts.count() >= 2, 5000);
 
     manager->handleExit();

@@ -97,62 +97,93 @@ private slots:
     void sslErrorsAreReported();
 };
 
+namespace {
+
+// What the client tells, in order: "up" and "down" a change of state (the state it then
+// has), "failed" an attempt that brought no connection.
+void tell(MessageDispatcher &dispatcher, FakeDispatchHandlers &handlers, const QString &event,
+          bool server)
+{
+    bool &connected = server ? handlers.serverConnected : handlers.generatorConnected;
+    if (event == QLatin1String("failed")) {
+        QVERIFY(server);
+        dispatcher.kelvroServerAttemptFailed();
+        return;
+    }
+    connected = event == QLatin1String("up");
+    if (server)
+        dispatcher.kelvroServerConnectionChanged();
+    else
+        dispatcher.quilo3ServerConnectionChanged();
+}
+
+const QStringList kServerUp{"sendConnectRequest()", "onKelvroServerConnected()", "retrySending()"};
+const QStringList kGeneratorUp{"requestDeviceInformation()", "onQuilo3ServerConnected()"};
+// The chronicle's request is asked first, as for the files.
+const QStringList kGeneratorDown{"onQuilo3ServerDisconnected()", "setDeviceData(,,,,)",
+                                 "chronoRequestLost()", "contactRequestLost()",
+                                 "quilo3UserSetRequestLost()"};
+
+} // namespace
+
 void TestMessageDispatcher::serverConnectionState_data()
 {
-    QTest::addColumn<QList<bool>>("states");
+    QTest::addColumn<QStringList>("events");
     QTest::addColumn<QStringList>("calls");
 
-    QTest::newRow("down at start: window, offline login, then the notice")
-        << QList<bool>{false}
-        << QStringList{"loadMainWindow()", "tryOfflineLogin()", "onKelvroServerDisconnected()"};
-    QTest::newRow("up at start") << QList<bool>{true}
-                                 << QStringList{"loadMainWindow()", "sendConnectRequest()",
-                                                "onKelvroServerConnected()", "retrySending()"};
-    QTest::newRow("window loads once; later changes only notify")
-        << QList<bool>{false, true, false}
-        << QStringList{"loadMainWindow()",
-                       "tryOfflineLogin()",
-                       "onKelvroServerDisconnected()",
-                       "sendConnectRequest()",
-                       "onKelvroServerConnected()",
-                       "retrySending()",
-                       "onKelvroServerDisconnected()"};
+    const QStringList window{"loadMainWindow()", "tryOfflineLogin()"};
+    const QStringList onlineWindow{"loadMainWindow()"};
+    const QStringList down{"onKelvroServerDisconnected()"};
+    QTest::newRow("failed first attempt: window and offline login, no disconnect")
+        << QStringList{"failed"} << window;
+    QTest::newRow("failed attempts while down tell nobody")
+        << QStringList{"failed", "failed", "failed"} << window;
+    QTest::newRow("a notice without a change at start: window and offline login only")
+        << QStringList{"down"} << window;
+    QTest::newRow("up at start") << QStringList{"up"} << onlineWindow + kServerUp;
+    QTest::newRow("window loads once; a real drop and reconnect tell once each")
+        << QStringList{"failed", "up", "down", "failed", "up"}
+        << window + kServerUp + down + kServerUp;
+    QTest::newRow("repeated notices without a change tell nothing")
+        << QStringList{"up", "up", "failed", "down", "down", "failed"}
+        << onlineWindow + kServerUp + down;
 }
 
 void TestMessageDispatcher::serverConnectionState()
 {
-    QFETCH(QList<bool>, states);
+    QFETCH(QStringList, events);
     QFETCH(QStringList, calls);
     FakeDispatchHandlers handlers;
     MessageDispatcher dispatcher(handlers);
     QVERIFY(!dispatcher.isMainWindowLoaded());
-    for (const bool connected : states) {
-        handlers.serverConnected = connected;
-        dispatcher.kelvroServerConnectionChanged();
-    }
+    for (const QString &event : events)
+        tell(dispatcher, handlers, event, true);
     QCOMPARE(handlers.calls, calls);
     QVERIFY(dispatcher.isMainWindowLoaded());
 }
 
 void TestMessageDispatcher::generatorConnectionState_data()
 {
-    QTest::addColumn<bool>("connected");
+    QTest::addColumn<QStringList>("events");
     QTest::addColumn<QStringList>("calls");
-    QTest::newRow("connected") << true
-                               << QStringList{"requestDeviceInformation()",
-                                              "onQuilo3ServerConnected()"};
-    QTest::newRow("disconnected: current data cleared, last received kept")
-        << false << QStringList{"onQuilo3ServerDisconnected()", "setDeviceData(,,,,)"};
+    QTest::newRow("connected") << QStringList{"up"} << kGeneratorUp;
+    QTest::newRow("a notice without a change at start tells nobody")
+        << QStringList{"down"} << QStringList();
+    QTest::newRow("drop: current data cleared, last received kept, waiting requests end")
+        << QStringList{"up", "down"} << kGeneratorUp + kGeneratorDown;
+    QTest::newRow("repeated notices without a change tell nothing")
+        << QStringList{"up", "up", "down", "down", "up"}
+        << kGeneratorUp + kGeneratorDown + kGeneratorUp;
 }
 
 void TestMessageDispatcher::generatorConnectionState()
 {
-    QFETCH(bool, connected);
+    QFETCH(QStringList, events);
     QFETCH(QStringList, calls);
     FakeDispatchHandlers handlers;
-    handlers.generatorConnected = connected;
     MessageDispatcher dispatcher(handlers);
-    dispatcher.quilo3ServerConnectionChanged();
+    for (const QString &event : events)
+        tell(dispatcher, handlers, event, false);
     QCOMPARE(handlers.calls, calls);
     QVERIFY(!dispatcher.isMainWindowLoaded());
 }

@@ -9,12 +9,14 @@
 #include "Watchdog.h"
 #include "app/Manager.h"
 #include "communication/UserLoginReply.h"
+#include "communication/WebSocketClient.h"
 #include "core/FileSystem.h"
 #include "core/Settings.h"
 #include "modules/ServiceCenter.h"
 #include "session/OpenIdConnect.h"
 #include "session/UserCredentials.h"
 #include "tools/sim/AccessTokenValidator.h"
+#include "tools/sim/GeneratorSim.h"
 #include "tools/sim/IdentityProviderTokenValidator.h"
 #include "tools/sim/ServerSim.h"
 
@@ -61,6 +63,21 @@ std::unique_ptr<QNetworkReply> fetch(QNetworkAccessManager &network, const QUrl 
     return reply;
 }
 
+// The activity entries of connections to the system written so far, "Connect" or "Disconnect",
+// in order, as the application log records each.
+QStringList connectionEntries(const QString &system)
+{
+    QStringList entries;
+    const QString of = QStringLiteral(": systemName=%1,").arg(system);
+    for (const QString &line : TestLog::lines()) {
+        if (line.contains(QLatin1String("LoggingService::connectSystem") + of))
+            entries << QStringLiteral("Connect");
+        else if (line.contains(QLatin1String("LoggingService::disconnectSystem") + of))
+            entries << QStringLiteral("Disconnect");
+    }
+    return entries;
+}
+
 QStringList centreIds(const ContactViewController &contact)
 {
     QStringList ids;
@@ -88,6 +105,8 @@ private slots:
     void offlineStartGoesOnlineWhenTheServerComesUp();
     void linksToAFifoHoldNothingUp_data();
     void linksToAFifoHoldNothingUp();
+    void connectionEntriesOnlyForRealChanges_data();
+    void connectionEntriesOnlyForRealChanges();
 
 private:
     void startWithServer(const QString &faults = QString());
@@ -437,6 +456,79 @@ void TestSessionFlows::linksToAFifoHoldNothingUp()
     struct stat status = {};
     QCOMPARE(::stat(fifo.constData(), &status), 0);
     QVERIFY(S_ISFIFO(status.st_mode));
+}
+
+void TestSessionFlows::connectionEntriesOnlyForRealChanges_data()
+{
+    QTest::addColumn<bool>("server");
+    QTest::newRow("generator dropped") << false;
+    QTest::newRow("server dropped") << true;
+}
+
+// Offline, the reconnect attempts that fail write no activity entry. Each peer that comes up
+// writes one Connect; a real drop writes one Disconnect with no Connect before it, whatever
+// the attempts that fail after it, and the reconnect one Connect. Nothing is sent into the
+// closing connection.
+void TestSessionFlows::connectionEntriesOnlyForRealChanges()
+{
+    QFETCH(bool, server);
+    const QString nurse = QStringLiteral("nurse@demo.ostrel.test");
+    const quint16 serverPort = PeerSettings::closedPort();
+    const quint16 generatorPort = PeerSettings::closedPort();
+    QVERIFY(serverPort != generatorPort);
+    m_peers = std::make_unique<PeerSettings>(generatorPort, serverPort, 50);
+    SimStandIns::rememberUser(*m_peers->settings(), nurse,
+                              QStringLiteral("%1||MEDIC_NURSE|Nele|Nachtweg|Demo Hospital|"
+                                             "2025-06-05 08:09:10|")
+                                  .arg(nurse));
+    TestLog::clear();
+
+    // Both peers are down: the last user is logged in offline after the first failed attempt,
+    // and attempt after attempt fails on both connections.
+    m_manager = SimStandIns::startManager(m_peers->settings());
+    LoginViewController &login = m_manager->loginViewController();
+    m_completed = std::make_unique<QSignalSpy>(&m_manager->synchronizeService(),
+                                               &SynchronizeService::syncCompleted);
+    QVERIFY(
+        serveEventsUntil([&] { return login.isLoggedIn() && m_completed->count() == 1; }, kWait));
+    CommunicationController &communication = m_manager->communicationController();
+    QSignalSpy generatorAttempts(communication.quilo3Client(),
+                                 &WebSocketClient::connectAttemptFailed);
+    QSignalSpy serverAttempts(communication.kelvroServerClient(),
+                              &WebSocketClient::connectAttemptFailed);
+    QVERIFY(serveEventsUntil(
+        [&] { return generatorAttempts.count() >= 5 && serverAttempts.count() >= 5; }, kWait));
+    QCOMPARE(connectionEntries(QStringLiteral("QUILO3")), QStringList());
+    QCOMPARE(connectionEntries(QStringLiteral("KELVRO_SERVER")), QStringList());
+
+    // Both come up.
+    m_sims->makeGenerator();
+    QVERIFY(m_sims->generator().listen(generatorPort));
+    QVERIFY(m_sims->server().listen(serverPort));
+    const auto connected = [&](bool toServer) {
+        return toServer ? communication.isKelvroServerConnected()
+                        : communication.isQuilo3Connected();
+    };
+    QVERIFY(serveEventsUntil([&] { return connected(false) && connected(true); }, kWait));
+    QCOMPARE(connectionEntries(QStringLiteral("QUILO3")), QStringList{"Connect"});
+    QCOMPARE(connectionEntries(QStringLiteral("KELVRO_SERVER")), QStringList{"Connect"});
+
+    // One goes away and refuses the attempts for a while, then comes back.
+    SimPeer &peer = server ? static_cast<SimPeer &>(m_sims->server())
+                           : static_cast<SimPeer &>(m_sims->generator());
+    const QString system = server ? QStringLiteral("KELVRO_SERVER") : QStringLiteral("QUILO3");
+    const QString other = server ? QStringLiteral("QUILO3") : QStringLiteral("KELVRO_SERVER");
+    QSignalSpy attempts(server ? communication.kelvroServerClient() : communication.quilo3Client(),
+                        &WebSocketClient::connectAttemptFailed);
+    peer.peer().dropConnections();
+    peer.close();
+    QVERIFY(serveEventsUntil([&] { return attempts.count() >= 3; }, kWait));
+    QCOMPARE(connectionEntries(system), (QStringList{"Connect", "Disconnect"}));
+    QVERIFY(peer.listen(server ? serverPort : generatorPort));
+    QVERIFY(serveEventsUntil([&] { return connected(server); }, kWait));
+    QCOMPARE(connectionEntries(system), (QStringList{"Connect", "Disconnect", "Connect"}));
+    QCOMPARE(connectionEntries(other), QStringList{"Connect"});
+    QVERIFY(!TestLog::contains(QStringLiteral("Websocket is not ready before send")));
 }
 
 OSTREL_TEST_MAIN(TestSessionFlows)

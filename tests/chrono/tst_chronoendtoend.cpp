@@ -178,24 +178,26 @@ private slots:
         QVERIFY(!service.errorList().isEmpty());
     }
 
-    // The generator goes away mid-request: the flags stay until the user cancels, and the
-    // keep-awake period ends with the cancel.
-    void droppedThenCanceled()
+    // The generator goes away mid-request: the request ends with the drop as a cancel would,
+    // the page is told once, and the keep-awake period ends; a later cancel changes nothing.
+    void dropEndsTheRequest()
     {
         login(QStringLiteral("admin@demo.ostrel.test"));
         connectGenerator(GeneratorSim::NewProtocolVersion);
         SimFaults faults;
         faults.dropAfter = m_received + 1;
         m_sims->generator().setFaults(faults);
-        Quilo3Server *generator = m_manager->communicationController().quilo3Server();
-        QSignalSpy connection(generator, &Quilo3Server::isConnectedChanged);
+        QSignalSpy aborted(&chrono(), &ChronoViewController::dataRequestAborted);
+        QSignalSpy failed(&chrono(), &ChronoViewController::dataRequestFailed);
         chrono().getQuilo3ChronoListOrFiles();
-        QTRY_VERIFY_WITH_TIMEOUT(connection.count() >= 1, TestTime::guard(10000));
-        QVERIFY(chrono().chronoFlexAwaited() && chrono().chronoFixAwaited());
-        QCOMPARE(*m_hooks, QStringList({"startPreventLock"}));
-        chrono().cancelDataRequest();
+        QTRY_COMPARE_WITH_TIMEOUT(aborted.count(), 1, TestTime::guard(10000));
         QVERIFY(!chrono().chronoFlexAwaited() && !chrono().chronoFixAwaited());
         QCOMPARE(*m_hooks, QStringList({"startPreventLock", "endPreventLock"}));
+        chrono().cancelDataRequest();
+        QCOMPARE(*m_hooks, QStringList({"startPreventLock", "endPreventLock"}));
+        QTest::qWait(TestTime::guard(200));
+        QCOMPARE(aborted.count(), 1);
+        QCOMPARE(failed.count(), 0);
         QCOMPARE(chrono().folderModel()->rowCount(), 0);
     }
 };

@@ -841,6 +841,31 @@ private slots:
         QCOMPARE(list->y(), notice->y());
         QVERIFY2(QmlProblems::list().isEmpty(), qPrintable(QmlProblems::list().join('\n')));
     }
+
+    // The generator goes away while the page waits for its chronicle: the controller ends the
+    // request and the page says the transfer was cut, once; with nothing awaited a loss says
+    // nothing.
+    void requestEndedByTheGeneratorsLossIsReported()
+    {
+        QDir(FileSystem::getUsersFolderPath()).removeRecursively();
+        FileSystem::createUserFolders(kUser);
+        ChronoViewController controller(nullptr, nullptr);
+        controller.setUserDirectory(kUser);
+        DialogRecorder dialogs;
+        PageHost host(controller, nullptr, &dialogs);
+        QVERIFY(host.ready());
+        QTRY_VERIFY(host.page());
+
+        controller.getQuilo3ChronoListOrFiles();
+        controller.generatorLost();
+        QCOMPARE(dialogs.shown,
+                 QStringList{QStringLiteral(
+                     "InformationDialog: Abbruch|Datentransfer wurde abgebrochen.")});
+        QVERIFY(!controller.chronoFlexAwaited() && !controller.chronoFixAwaited());
+        controller.generatorLost();
+        QCOMPARE(dialogs.shown.size(), 1);
+        QVERIFY2(QmlProblems::list().isEmpty(), qPrintable(QmlProblems::list().join('\n')));
+    }
 };
 
 OSTREL_TEST_MAIN(TestChronoPageView)

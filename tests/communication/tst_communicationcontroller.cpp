@@ -112,7 +112,8 @@ void TestCommunicationController::autoConnectOpensAtOnceAndReconnects()
     // the new connection, then for the controller to call it up again.
     QTRY_COMPARE_WITH_TIMEOUT(reconnected.count(), 1, 2000);
     QTRY_VERIFY_WITH_TIMEOUT(controller.isQuilo3Connected(), 2000);
-    QVERIFY(generatorChanged.count() >= 3);
+    // Up, down and up again: told once each.
+    QCOMPARE(generatorChanged.count(), 3);
     QVERIFY(controller.isKelvroServerConnected());
 }
 
@@ -199,13 +200,15 @@ void TestCommunicationController::encryptedConnectionChecksTheCertificate()
     CommunicationController controller(m_settings.get());
     QSignalSpy sslErrors(controller.quilo3Client(), &WebSocketClient::sslErrors);
     QSignalSpy changed(&controller, &CommunicationController::isQuilo3ConnectedChanged);
+    QSignalSpy failed(controller.quilo3Client(), &WebSocketClient::connectAttemptFailed);
     controller.setQuilo3ServerAutoConnect(false);
 
     if (connects) {
         QTRY_VERIFY_WITH_TIMEOUT(controller.isQuilo3Connected(), 5000);
         QVERIFY(controller.quilo3Client()->isEncrypted());
     } else {
-        QTRY_VERIFY_WITH_TIMEOUT(changed.count() >= 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 5000);
+        QCOMPARE(changed.count(), 0);
         QVERIFY(!controller.isQuilo3Connected());
         QCOMPARE(secure.recordLog(), QStringList());
         QVERIFY(log.text().contains(QStringLiteral("is not trusted; connection refused")));
@@ -260,6 +263,7 @@ void TestCommunicationController::stalledServerIsReportedAndTriedAgain()
     CommunicationController controller(m_settings.get());
     controller.kelvroServerClient()->setConnectTimeout(kAttemptTimeout);
     QSignalSpy changed(&controller, &CommunicationController::isKelvroServerConnectedChanged);
+    QSignalSpy failed(controller.kelvroServerClient(), &WebSocketClient::connectAttemptFailed);
     const QString timedOut = QStringLiteral("WARN  WebSocketClient::onConnectTimeout: Connection "
                                             "attempt to KelvroServer timed out after %1ms")
                                  .arg(kAttemptTimeout);
@@ -270,9 +274,11 @@ void TestCommunicationController::stalledServerIsReportedAndTriedAgain()
             QVERIFY(QMetaObject::invokeMethod(&controller, "onKelvroServerConnectionTimer"));
         QTRY_COMPARE_WITH_TIMEOUT(log.count(timedOut), attempt, 5000);
         QTRY_COMPARE_WITH_TIMEOUT(mute.acceptedCount(), attempt, 5000);
-        QVERIFY(changed.count() >= attempt);
+        QCOMPARE(failed.count(), attempt);
         QVERIFY(!controller.isKelvroServerConnected());
     }
+    // The state never changed.
+    QCOMPARE(changed.count(), 0);
     QCOMPARE(log.count(QStringLiteral("aborted for a new one")), 0);
 }
 

@@ -36,7 +36,7 @@ private slots:
     void everyAbortedAttemptIsReported();
     void stalledAttemptTimesOut_data();
     void stalledAttemptTimesOut();
-    void failedAttemptNotifiesWithoutChange();
+    void failedAttemptIsToldOnceWithoutChange();
     void sendWhileDisconnectedIsDroppedWithWarning();
     void peerCloseEndsTheConnection();
 
@@ -196,27 +196,29 @@ void TestWebSocketClient::connectWhileConnectingRestarts()
     QTcpServer mute;
     QVERIFY(mute.listen(QHostAddress::LocalHost));
     QSignalSpy changed(m_client.get(), &WebSocketClient::isProtocolConnectedChanged);
+    QSignalSpy failed(m_client.get(), &WebSocketClient::connectAttemptFailed);
     m_client->connectToHostEncrypted(QStringLiteral("QUILO3"), QStringLiteral("127.0.0.1"),
                                      QString::number(mute.serverPort()));
     QTRY_VERIFY_WITH_TIMEOUT(mute.hasPendingConnections(), 2000);
-    QCOMPARE(changed.count(), 0);
+    QCOMPARE(failed.count(), 0);
 
-    // The attempt under way is told as failed.
+    // The attempt under way is told as failed; the state has not changed.
     LogTail log;
     m_client->connectToHostEncrypted(QStringLiteral("QUILO3"), QStringLiteral("127.0.0.1"),
                                      QString::number(mute.serverPort()));
-    QCOMPARE(changed.count(), 1);
+    QCOMPARE(failed.count(), 1);
     QVERIFY(!m_client->isProtocolConnected());
     QCOMPARE(log.count(QStringLiteral("INFO  WebSocketClient::connectToHost: Connection attempt "
                                       "to QUILO3 aborted for a new one")),
              1);
 
-    // Aborted and opened anew, now at the real peer.
+    // Aborted and opened anew, now at the real peer: the one change of state.
     m_client->connectToHostUnencrypted(QStringLiteral("QUILO3"), m_peer->host(),
                                        QString::number(m_peer->port()));
-    QCOMPARE(changed.count(), 2);
+    QCOMPARE(failed.count(), 2);
     QTRY_VERIFY_WITH_TIMEOUT(m_client->isProtocolConnected(), 2000);
-    QCOMPARE(changed.count(), 3);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(failed.count(), 2);
 }
 
 void TestWebSocketClient::everyAbortedAttemptIsReported_data()
@@ -232,6 +234,7 @@ void TestWebSocketClient::everyAbortedAttemptIsReported()
     QTcpServer mute;
     QVERIFY(mute.listen(QHostAddress::LocalHost));
     QSignalSpy changed(m_client.get(), &WebSocketClient::isProtocolConnectedChanged);
+    QSignalSpy failed(m_client.get(), &WebSocketClient::connectAttemptFailed);
     const auto attempt = [&] {
         const QString port = QString::number(mute.serverPort());
         if (encrypted)
@@ -246,11 +249,12 @@ void TestWebSocketClient::everyAbortedAttemptIsReported()
         attempt();
         QTRY_VERIFY_WITH_TIMEOUT(mute.hasPendingConnections(), 2000);
         accepted.emplace_back(mute.nextPendingConnection());
-        QCOMPARE(changed.count(), aborted);
+        QCOMPARE(failed.count(), aborted);
     }
     attempt();
-    QCOMPARE(changed.count(), 3);
+    QCOMPARE(failed.count(), 3);
     QVERIFY(!m_client->isProtocolConnected());
+    QCOMPARE(changed.count(), 0);
 }
 
 void TestWebSocketClient::stalledAttemptTimesOut_data()
@@ -268,6 +272,7 @@ void TestWebSocketClient::stalledAttemptTimesOut()
     m_client->setConnectTimeout(2 * kTick);
     QCOMPARE(m_client->connectTimeout(), 2 * kTick);
     QSignalSpy changed(m_client.get(), &WebSocketClient::isProtocolConnectedChanged);
+    QSignalSpy failed(m_client.get(), &WebSocketClient::connectAttemptFailed);
     LogTail log;
     const QString port = QString::number(mute.serverPort());
     if (encrypted)
@@ -278,7 +283,8 @@ void TestWebSocketClient::stalledAttemptTimesOut()
     std::unique_ptr<QTcpSocket> accepted(mute.nextPendingConnection());
 
     // Told as a failed attempt, and the connection is given up.
-    QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 5000);
+    QCOMPARE(changed.count(), 0);
     QVERIFY(!m_client->isProtocolConnected());
     QTRY_COMPARE_WITH_TIMEOUT(accepted->state(), QAbstractSocket::UnconnectedState, 5000);
     QCOMPARE(log.count(QStringLiteral("WARN  WebSocketClient::onConnectTimeout: Connection "
@@ -290,17 +296,26 @@ void TestWebSocketClient::stalledAttemptTimesOut()
     m_client->connectToHostUnencrypted(QStringLiteral("KelvroServer"), m_peer->host(),
                                        QString::number(m_peer->port()));
     QTRY_VERIFY_WITH_TIMEOUT(m_client->isProtocolConnected(), 2000);
-    QCOMPARE(changed.count(), 2);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(failed.count(), 1);
 }
 
-void TestWebSocketClient::failedAttemptNotifiesWithoutChange()
+void TestWebSocketClient::failedAttemptIsToldOnceWithoutChange()
 {
+    // Refused at once, attempt after attempt, as with a peer that is not running.
     const quint16 port = m_peer->port();
     m_peer->close();
     QSignalSpy changed(m_client.get(), &WebSocketClient::isProtocolConnectedChanged);
-    m_client->connectToHostUnencrypted(QStringLiteral("KelvroServer"), QStringLiteral("127.0.0.1"),
-                                       QString::number(port));
-    QTRY_VERIFY_WITH_TIMEOUT(changed.count() >= 1, 2000);
+    QSignalSpy failed(m_client.get(), &WebSocketClient::connectAttemptFailed);
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        m_client->connectToHostUnencrypted(QStringLiteral("KelvroServer"),
+                                           QStringLiteral("127.0.0.1"), QString::number(port));
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), attempt, 2000);
+        // Every way the socket reports the end of the attempt has come by now.
+        QTest::qWait(2 * kTick);
+        QCOMPARE(failed.count(), attempt);
+    }
+    QCOMPARE(changed.count(), 0);
     QVERIFY(!m_client->isProtocolConnected());
 }
 
@@ -324,10 +339,18 @@ void TestWebSocketClient::peerCloseEndsTheConnection()
     connectClient();
     LogTail log;
     QSignalSpy changed(m_client.get(), &WebSocketClient::isProtocolConnectedChanged);
+    QSignalSpy failed(m_client.get(), &WebSocketClient::connectAttemptFailed);
+    // What a listener reads when told: the peer's close comes as a socket error first, which
+    // must not pass for a connection.
+    QList<bool> toldState;
+    connect(m_client.get(), &WebSocketClient::isProtocolConnectedChanged, this,
+            [&] { toldState << m_client->isProtocolConnected(); });
     m_peer->dropConnections();
     QTRY_VERIFY_WITH_TIMEOUT(!m_client->isProtocolConnected(), 2000);
-    // The socket's error report and the disconnect each notify.
-    QVERIFY(changed.count() >= 1);
+    QTest::qWait(2 * kTick);
+    QCOMPARE(toldState, QList<bool>{false});
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(failed.count(), 0);
     QVERIFY(!m_client->isSocketConnected());
     QCOMPARE(m_client->longestPong(), 0);
     QCOMPARE(log.count(QStringLiteral("INFO  WebSocketClient::onWebsocketDisconnected: "

@@ -60,6 +60,7 @@ TestCase {
             signal dataRequestChanged()
             signal filedFileSelected(bool fixFile)
             signal dataRequestFailed()
+            signal dataRequestAborted()
             signal importFailed()
             function setRestoreValue(key, value) { testCase.record("restore " + key + "=" + value) }
             function cancelDataRequest() { testCase.record("cancelDataRequest") }
@@ -352,19 +353,21 @@ TestCase {
         compare(calls, data.calls)
     }
 
-    // The generator goes away while files are awaited: the page says the transfer was cut.
+    // The generator went away during the request: the controller ends it and says so, and the
+    // page shows that the transfer was cut; the connection's own changes show nothing.
     function test_droppedTransferIsReported() {
         var service = createTemporaryObject(serviceComponent, testCase)
         var controller = createTemporaryObject(controllerComponent, testCase, { fileService: service })
         var connection = createTemporaryObject(connectionComponent, testCase)
-        var page = createTemporaryObject(pageComponent, testCase, { controller: controller, communication: connection })
+        var page = createTemporaryObject(pageComponent, testCase, { controller: controller, network: connection })
+        calls = []
         connection.isQuilo3Connected = false
-        compare(calls, ["show InformationDialog"])
-        controller.chronoFlexAwaited = false
-        controller.chronoFixAwaited = false
         connection.isQuilo3Connected = true
         connection.isQuilo3Connected = false
+        compare(calls, [])
+        controller.dataRequestAborted()
         compare(calls, ["show InformationDialog"])
+        compare(shownParameters, ["Abbruch", "Datentransfer wurde abgebrochen."])
     }
 
     // A file of the request could not be written: the message replaces the wait dialog.

@@ -87,6 +87,12 @@ public:
     Q_INVOKABLE void startOutboxRun() { m_mail->sendOutbox(); }
     // A file of the generator's data could not be written.
     Q_INVOKABLE void failDataRequest() { m_contact->downloadFailed(); }
+    // The generator goes away while its data are awaited.
+    Q_INVOKABLE void loseGeneratorDuringRequest()
+    {
+        m_contact->getQuilo3Data();
+        m_contact->generatorLost();
+    }
 
 private:
     static FileTransfer file(int type, const char *name)

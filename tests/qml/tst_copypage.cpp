@@ -205,6 +205,10 @@ public:
             0, false, 1, QString(), QStringLiteral("QUILO3_Kaputt_1_250601_120000.xml"), 0,
             QByteArray("not a user set"), 0));
     }
+    // The page's fetch from the generator, as its dialog starts it.
+    Q_INVOKABLE void fetchFromGenerator() { m_copy->quilo3DownloadUserSet(); }
+    // The generator's set did not come: its download failed, or the generator went away.
+    Q_INVOKABLE void generatorSetLost() { m_copy->generatorDownloadFailed(); }
     Q_INVOKABLE QString localId(int index) const
     {
         QList<UserSet *> sets = m_storage->localUserSets();

@@ -803,7 +803,8 @@ void TestLoginViewController::offlineLogin()
              (QList<Report>{{loggedIn,
                              loggedIn ? LoginErrorEnum::Undefined
                                       : LoginErrorEnum::No_Server_Connection_Local_Invalid}}));
-    QCOMPARE(m_controller->isKelvroM2MConnected(), loggedIn);
+    // Logged in or not, there is no session with the server until it confirms the user.
+    QVERIFY(!m_controller->isKelvroM2MConnected());
     if (loggedIn) {
         QCOMPARE(m_controller->credentials().role, 9);
         QCOMPARE(m_controller->credentials().company, QStringLiteral("Clinic"));

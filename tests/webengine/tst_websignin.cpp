@@ -172,7 +172,8 @@ void TestWebSignIn::restartWithoutTheServerLogsInOffline()
     QTRY_VERIFY_WITH_TIMEOUT(login.isLoggedIn(), TestTime::guard(20000));
     QCOMPARE(login.credentials().userName, QStringLiteral("service@demo.ostrel.test"));
     QCOMPARE(login.credentials().role, 6);
-    // The disconnected notice follows the offline login and clears the server state.
+    // The offline login leaves no session with the server, though no disconnected notice
+    // follows a server that was never up.
     QVERIFY(!login.isKelvroM2MConnected());
     QCOMPARE(int(m_manager->mainViewController().currentPage()), 3);
 }

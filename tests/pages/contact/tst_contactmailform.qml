@@ -191,14 +191,18 @@ Item {
             compare(attachments(), ["Anwenderset", "Chrono Flex", "Chrono Fix"])
         }
 
-        // A file of the request could not be written: the message replaces the wait dialog,
-        // in the page's language.
+        // A file of the request could not be written, or the generator went away: the request
+        // ends and the message replaces the wait dialog, in the page's language.
         function test_failedRequestIsReported_data() {
             return [
-                { tag: "Deutsch", language: "Deutsch",
+                { tag: "not written, Deutsch", language: "Deutsch", lost: false,
                   texts: ["Fehler", "Es ist ein Fehler bei der Datenübertragung aufgetreten."] },
-                { tag: "English", language: "English",
+                { tag: "not written, English", language: "English", lost: false,
                   texts: ["Error", "There was an error during file transfer."] },
+                { tag: "generator lost, Deutsch", language: "Deutsch", lost: true,
+                  texts: ["Abbruch", "Datentransfer wurde abgebrochen."] },
+                { tag: "generator lost, English", language: "English", lost: true,
+                  texts: ["Cancelled", "The data transfer was cancelled."] },
             ]
         }
         function test_failedRequestIsReported(data) {
@@ -206,7 +210,10 @@ Item {
             verify(Fixture.switchLanguage(data.language))
             var page = createTemporaryObject(pageComponent, root)
             root.shown = []
-            Fixture.failDataRequest()
+            if (data.lost)
+                Fixture.loseGeneratorDuringRequest()
+            else
+                Fixture.failDataRequest()
             compare(root.shown, ["InformationDialog"])
             compare(root.shownParameters, data.texts)
             compare(ContactViewController.dataRequested, false)

@@ -559,15 +559,34 @@ Item {
             compare(root.shown, ["Quilo3ConnectionDialog", "Quilo3ConnectionDialog"])
         }
 
-        // A set from the generator that cannot be filed: the page says so, and the set shown
-        // stays.
-        function test_generatorSetNotFiledIsReported() {
+        // A set from the generator that cannot be filed, or a fetch whose set does not come
+        // (its download failed, the generator went away): the page says so once, and the set
+        // shown stays. A set nobody waits for that does not come says nothing.
+        function test_generatorSetNotFiledIsReported_data() {
+            return [
+                { tag: "not filed", fetch: false, lost: false, shown: ["InformationDialog"] },
+                { tag: "fetch ended", fetch: true, lost: true, shown: ["InformationDialog"] },
+                { tag: "nothing awaited", fetch: false, lost: true, shown: [] },
+            ]
+        }
+        function test_generatorSetNotFiledIsReported(data) {
             var page = open(1, 1)
             var shownBefore = page.shownUserSetId
-            Fixture.receiveUnstorableGeneratorSet()
-            tryCompare(root, "shown", ["InformationDialog"], 3000)
-            compare(dialogLoader.item.header, "Fehler")
-            compare(dialogLoader.item.message, "Es ist ein Fehler bei der Datenübertragung aufgetreten.")
+            if (data.fetch)
+                Fixture.fetchFromGenerator()
+            if (data.lost) {
+                Fixture.generatorSetLost()
+                // A second report of the same loss ends nothing more.
+                Fixture.generatorSetLost()
+            } else {
+                Fixture.receiveUnstorableGeneratorSet()
+            }
+            tryCompare(root, "shown", data.shown, 3000)
+            if (data.shown.length > 0) {
+                compare(dialogLoader.item.header, "Fehler")
+                compare(dialogLoader.item.message, "Es ist ein Fehler bei der Datenübertragung aufgetreten.")
+            }
+            compare(root.shown, data.shown)
             verify(!page.busy)
             compare(page.shownUserSetId, shownBefore)
         }
