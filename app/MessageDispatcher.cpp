@@ -371,7 +371,8 @@ void MessageDispatcher::quilo3ChronoPushed(const FileTransfer &record)
 
 void MessageDispatcher::quilo3FileReceived(const FileTransfer &record)
 {
-    Logger::error(kFileReceivedOrigin);
+    // Every downloaded file passes here: a trace of its way, no fault.
+    Logger::trace(kFileReceivedOrigin);
     switch (record.FileType) {
     case Protocol::USERSET:
         quilo3UserSetDownloaded(record);

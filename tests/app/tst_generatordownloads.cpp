@@ -514,6 +514,8 @@ private slots:
                      + contactFailed.count() + contactAborted.count(),
                  1);
         QCOMPARE(told.count(), 1);
+    }
+
     // Cancelled while its first list request is unanswered (and stays so), is answered only
     // after the cancel, or was answered before it, and then asked again or not: the request
     // asked again gets its files, the cancelled one fetches nothing more.

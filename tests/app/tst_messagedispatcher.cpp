@@ -551,7 +551,8 @@ void TestMessageDispatcher::downloadedFiles()
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{fileAfter});
     if (calls.join(QString()).contains(QLatin1String("Received(")))
         QCOMPARE(handlers.lastRecord.Data, QByteArray("file bytes"));
-    QStringList logged{"ERROR Manager::onFileReceived"};
+    // A file received is ordinary; only a refused name is an error.
+    QStringList logged;
     if (!refused.isEmpty())
         logged << "ERROR Manager::onFileReceived: Dropped a file with the unusable name <" + refused
                 + ">";
@@ -598,7 +599,8 @@ void TestMessageDispatcher::hostileNamesWriteNothing()
     }
     QCOMPARE(filesBelowHome(), before);
     QVERIFY(QDir(folder.path()).entryList(QDir::Files).isEmpty());
-    QVERIFY(log.count(QStringLiteral("ERROR Manager::")) >= 7);
+    QVERIFY(log.count(QStringLiteral("ERROR Manager::")) >= 6);
+    QCOMPARE(log.count(QStringLiteral("ERROR Manager::onFileReceived: Dropped")), 1);
 }
 
 void TestMessageDispatcher::sslErrorsAreReported()

@@ -310,8 +310,8 @@ private slots:
         QTest::newRow("no file") << false << QStringList();
         QTest::newRow("dangling link")
             << true
-            << QStringList{"ERROR File " + QFileInfo(logPath()).absoluteFilePath()
-                               + " does not exist",
+            << QStringList{"ERROR Cannot open file " + QFileInfo(logPath()).absoluteFilePath()
+                               + " for reading",
                            "ERROR UpdateHistoryViewController::loadUpdateHistory: failed!"};
     }
 
