@@ -342,19 +342,11 @@ void TestCopyEndToEnd::copyModuleAgainstTheStandIns()
 // brings, and the status bubble counts the rows the list shows.
 void TestCopyEndToEnd::uploadedSetComesBackFromTheGenerator()
 {
-    Settings *settings = m_peers->settings();
-    SimStandIns::rememberUser(
-        *settings, kUser,
-        QStringLiteral("%1||ADMIN|Ada|Admin|Demo|2025-06-05 08:09:10|").arg(kUser));
-    m_manager = SimStandIns::startManager(settings);
+    startLoggedIn();
+    if (QTest::currentTestFailed())
+        return;
     CommunicationController &communication = m_manager->communicationController();
-    QTRY_VERIFY_WITH_TIMEOUT(communication.isKelvroServerConnected(), kWait);
-    QTRY_VERIFY_WITH_TIMEOUT(communication.isQuilo3Connected(), kWait);
     communication.quilo3Server()->setRequestAfterUploadDelay(0);
-    m_manager->synchronizeService().setTickIntervals(10, 10);
-    m_manager->loginViewController().tryOfflineLogin();
-    QVERIFY(m_manager->loginViewController().isLoggedIn());
-    QVERIFY(runToEnd());
 
     // The generator's set is fetched, edited and saved as the user's own template.
     const auto stampAt = [](const char *when) {
@@ -435,6 +427,8 @@ void TestCopyEndToEnd::uploadedSetComesBackFromTheGenerator()
 void TestCopyEndToEnd::olderDownloadCountsAsSavedOnceTheServerHoldsANewer()
 {
     startLoggedIn();
+    if (QTest::currentTestFailed())
+        return;
     CopyViewController &copy = m_manager->copyViewController();
     const MenubarViewController &bubble = m_manager->menubarViewController();
     const QString older = fetchGeneratorSetAt("2026-03-01T10:00:00Z");
