@@ -43,6 +43,9 @@ bool writeAllAt(int fd, const QByteArray &bytes, qint64 offset)
     return true;
 }
 
+// How much of the file's end is compared before adding to it: more than a few entries.
+constexpr int kComparedEnd = 4096;
+
 // Closes fd on every way out.
 class Descriptor
 {
@@ -99,6 +102,7 @@ ActivityLogFile::Outcome ActivityLogFile::writeWhole(const QString &path, const 
         m_device = quint64(status.st_dev);
         m_inode = quint64(status.st_ino);
         m_size = bytes.size();
+        m_end = bytes.right(kComparedEnd);
     }
     return Outcome::Written;
 }
@@ -117,16 +121,18 @@ ActivityLogFile::Outcome ActivityLogFile::append(const QString &path, const QByt
         || quint64(status.st_dev) != m_device || quint64(status.st_ino) != m_inode
         || status.st_size != m_size)
         return Outcome::NotTheSameFile;
-    const qint64 at = m_size - m_tail.size();
-    QByteArray end(m_tail.size(), Qt::Uninitialized);
-    if (::pread(file.fd(), end.data(), size_t(end.size()), off_t(at)) != end.size()
-        || end != m_tail)
+    QByteArray end(m_end.size(), Qt::Uninitialized);
+    if (::pread(file.fd(), end.data(), size_t(end.size()), off_t(m_size - end.size())) != end.size()
+        || end != m_end)
         return Outcome::NotTheSameFile;
 
+    const qint64 at = m_size - m_tail.size();
     if (writeAllAt(file.fd(), entries + m_tail, at) && ::fsync(file.fd()) == 0) {
         const bool closed = file.close();
         if (closed) {
             m_size = at + entries.size() + m_tail.size();
+            m_end
+                = (m_end.left(m_end.size() - m_tail.size()) + entries + m_tail).right(kComparedEnd);
             return Outcome::Written;
         }
         setError(error, QStringLiteral("close failed: ") + errnoText());

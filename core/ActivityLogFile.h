@@ -7,8 +7,9 @@
 // The first write puts the whole file in place (SafeFile: a new file renamed over the name).
 // Later entries go in where the tail stands, followed by the tail again, so an entry costs
 // the same however long the log has grown. Before adding, the file must still be the one
-// this object left (same file, size and tail); anything else there (a link, a file the upload
-// removed, another one) is written whole anew. A write reports success only once every byte
+// this object left (same file and size, ending in the same bytes); anything else there (a
+// link, a file the upload removed, another one, even under a reused inode) is written whole
+// anew. A write reports success only once every byte
 // is synced; one that fails half-way puts the tail back, so the file reads as before.
 class ActivityLogFile
 {
@@ -38,4 +39,6 @@ private:
     quint64 m_device = 0;
     quint64 m_inode = 0;
     qint64 m_size = 0;
+    // The file's last bytes as this object left them, a bounded number.
+    QByteArray m_end;
 };
