@@ -42,7 +42,6 @@
 #include <QFile>
 #include <QHash>
 #include <QMap>
-#include <QMutexLocker>
 #include <QRegularExpression>
 #include <QTextStream>
 #include <QThread>
@@ -155,38 +154,38 @@ ChronoFileService::~ChronoFileService()
 
 QString ChronoFileService::flexDataEventFilter() const
 {
-    QMutexLocker locker(&m_lock);
+    const std::lock_guard<std::mutex> locker(m_lock);
     return m_filters.event;
 }
 
 QString ChronoFileService::flexDataDateFilter() const
 {
-    QMutexLocker locker(&m_lock);
+    const std::lock_guard<std::mutex> locker(m_lock);
     return m_filters.date;
 }
 
 QString ChronoFileService::flexDataDescriptionFilter() const
 {
-    QMutexLocker locker(&m_lock);
+    const std::lock_guard<std::mutex> locker(m_lock);
     return m_filters.description;
 }
 
 QStringList ChronoFileService::errorList() const
 {
-    QMutexLocker locker(&m_lock);
+    const std::lock_guard<std::mutex> locker(m_lock);
     return m_errorList;
 }
 
 int ChronoFileService::progress() const
 {
-    QMutexLocker locker(&m_lock);
+    const std::lock_guard<std::mutex> locker(m_lock);
     return m_progress;
 }
 
 void ChronoFileService::setFilter(QString Filters::*filter, const QString &text)
 {
     {
-        QMutexLocker locker(&m_lock);
+        const std::lock_guard<std::mutex> locker(m_lock);
         if (m_filters.*filter == text)
             return;
         m_filters.*filter = text;
@@ -259,6 +258,10 @@ void ChronoFileService::startFlexParsing()
         qDeleteAll(m_future.result());
     m_parsedGeneration = m_generation;
     m_resultTaken = false;
+    // The task's first step takes the service's lock; taking it here too orders all that was
+    // done on this thread before the task (members, connections) in a way the thread
+    // sanitizer sees, as the pool's own hand-over happens inside Qt.
+    setTaskStatus(ParseStatus::Parsed);
     const QString path = m_selectedFlexFile;
     m_future = QtConcurrent::run([this, path] {
         // What the parse itself cannot catch (its first signals) must not reach the GUI
@@ -292,7 +295,7 @@ void ChronoFileService::handleBackroundParsingFinished()
     ParseStatus status;
     int limit;
     {
-        QMutexLocker locker(&m_lock);
+        const std::lock_guard<std::mutex> locker(m_lock);
         status = m_taskStatus;
         limit = m_taskLimit;
     }
@@ -302,7 +305,7 @@ void ChronoFileService::handleBackroundParsingFinished()
 
 void ChronoFileService::setTaskStatus(ParseStatus status, int limit)
 {
-    QMutexLocker locker(&m_lock);
+    const std::lock_guard<std::mutex> locker(m_lock);
     m_taskStatus = status;
     m_taskLimit = limit;
 }
@@ -319,7 +322,7 @@ void ChronoFileService::showStatus(ParseStatus status, int limit)
 void ChronoFileService::setProgress(int progress)
 {
     {
-        QMutexLocker locker(&m_lock);
+        const std::lock_guard<std::mutex> locker(m_lock);
         if (m_progress == progress)
             return;
         m_progress = progress;
@@ -420,7 +423,7 @@ QList<ChronoEventBase *> ChronoFileService::parseFlexFile(const QString &path)
             Logger::error(origin
                           + QStringLiteral(": parse failed (out of memory): <%1>").arg(path));
             {
-                QMutexLocker locker(&m_lock);
+                const std::lock_guard<std::mutex> locker(m_lock);
                 m_errorList.clear();
             }
             emit errorListChanged(QStringList());
@@ -436,7 +439,7 @@ QList<ChronoEventBase *> ChronoFileService::parseLines(QFile &file, const QStrin
 {
     Filters filters;
     {
-        QMutexLocker locker(&m_lock);
+        const std::lock_guard<std::mutex> locker(m_lock);
         filters = m_filters;
     }
     // The list the model dropped last is freed on a thread of its own; this list is made only
@@ -587,7 +590,7 @@ QList<ChronoEventBase *> ChronoFileService::parseLines(QFile &file, const QStrin
     for (const auto &[count, detail] : qAsConst(pairs))
         errors.append(QString::number(count) + QLatin1Char('\t') + detail);
     {
-        QMutexLocker locker(&m_lock);
+        const std::lock_guard<std::mutex> locker(m_lock);
         m_errorList = errors;
     }
     emit errorListChanged(errors);

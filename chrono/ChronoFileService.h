@@ -8,12 +8,12 @@
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QList>
-#include <QMutex>
 #include <QObject>
 #include <QStringList>
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 
 class ChronoEventListModel;
 class ChronoFixData;
@@ -146,8 +146,9 @@ private:
     QFuture<QList<ChronoEventBase *>> m_future;
     QFutureWatcher<QList<ChronoEventBase *>> m_watcher;
     // Guards the filters, the progress and the error list, which the parse task reads and
-    // writes while the GUI thread may read them or change the filters.
-    mutable QMutex m_lock;
+    // writes while the GUI thread may read them or change the filters. A standard mutex, not
+    // Qt's: the thread sanitizer sees the order it makes.
+    mutable std::mutex m_lock;
     Filters m_filters;
     int m_progress = 100;
     QStringList m_errorList;

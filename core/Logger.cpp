@@ -6,21 +6,21 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
-#include <QMutexLocker>
 
 #include <atomic>
 #include <cstdio>
+#include <mutex>
 
 namespace {
 
 std::atomic_bool s_initialized{false};
 
 // Guards the log path and every write, so lines from the GUI thread, pool tasks and
-// transfer workers come out whole and in one order on both outputs.
-QMutex &logMutex()
+// transfer workers come out whole and in one order on both outputs. A standard mutex, not
+// Qt's: the thread sanitizer sees the order it makes.
+std::mutex &logMutex()
 {
-    static QMutex mutex;
+    static std::mutex mutex;
     return mutex;
 }
 
@@ -53,7 +53,7 @@ QString singleLine(const QString &text)
 void Logger::initialize(const QString &versionText)
 {
     {
-        QMutexLocker locker(&logMutex());
+        const std::lock_guard<std::mutex> locker(logMutex());
         if (s_initialized)
             return;
         logFilePath() = FileSystem::getLogFilePath();
@@ -111,7 +111,7 @@ void Logger::write(const QString &tag, const QString &text)
 {
     if (!s_initialized)
         return;
-    QMutexLocker locker(&logMutex());
+    const std::lock_guard<std::mutex> locker(logMutex());
     const QString line = formatLine(tag, singleLine(text));
     writeToStdout(line);
     appendToFile(line);
@@ -119,7 +119,7 @@ void Logger::write(const QString &tag, const QString &text)
 
 void Logger::writeLine(const QString &line)
 {
-    QMutexLocker locker(&logMutex());
+    const std::lock_guard<std::mutex> locker(logMutex());
     writeToStdout(line);
     if (s_initialized)
         appendToFile(line);

@@ -71,10 +71,31 @@ QString origin(const char *operation)
     return QStringLiteral("LoggingService::") + QLatin1String(operation);
 }
 
+// The file is read on Windows-style systems: CR LF line ends throughout, in its code page.
+QByteArray encoded(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    const QTextCodec *codec = QTextCodec::codecForName("windows-1252");
+    return codec ? codec->fromUnicode(text) : text.toLatin1();
+}
+
+// The file's lines of the entries from the given one on.
+QByteArray entryLines(const QStringList &entries, int from)
+{
+    QString text;
+    for (int i = from; i < entries.size(); ++i)
+        text += QStringLiteral("    ") + entries.at(i) + QLatin1Char('\n');
+    return encoded(text);
+}
+
 } // namespace
 
 LoggingService::LoggingService(QObject *parent)
     : QObject(parent)
+    , m_file(encoded(QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n"
+                                    "<OstrelUserLog XMLDokumententypversion=\"1.0\">\n")),
+             encoded(QStringLiteral("</OstrelUserLog>\n")))
     , m_clock([] { return QDateTime::currentDateTime(); })
 { }
 
@@ -134,6 +155,8 @@ void LoggingService::logout(const QString &user, const QString &roleKey)
         QStringLiteral("<Logout     Datetime=\"%1\" UserID=\"%2\" />").arg(now(), escaped(user)));
     saveLogfile();
     m_entries.clear();
+    m_entriesInFile = 0;
+    m_file.forget();
     m_userName.clear();
     m_folderName.clear();
     m_roleKey.clear();
@@ -249,22 +272,24 @@ bool LoggingService::saveLogfile()
 {
     if (m_logFilePath.isEmpty() && !m_folderName.isEmpty() && !m_roleKey.isEmpty())
         formPath();
-    QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n"
-                                  "<OstrelUserLog XMLDokumententypversion=\"1.0\">\n");
-    for (const QString &entry : qAsConst(m_entries))
-        text += QStringLiteral("    ") + entry + QLatin1Char('\n');
-    text += QStringLiteral("</OstrelUserLog>\n");
-    // The file is read on Windows-style systems: CR LF line ends throughout.
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    const QTextCodec *codec = QTextCodec::codecForName("windows-1252");
-    const QByteArray bytes = codec ? codec->fromUnicode(text) : text.toLatin1();
-
-    if (m_logFilePath.isEmpty() || !FileSystem::saveByteArrayToFile(m_logFilePath, bytes)) {
-        Logger::error(origin("saveLogfile")
-                      + QStringLiteral(": Could not open ApplicationLogfile for writing! %1")
-                            .arg(m_logFilePath));
+    if (m_logFilePath.isEmpty()) {
+        Logger::error(origin("saveLogfile") + QStringLiteral(": no activity log file to write"));
         return false;
     }
+    // Only the entries not yet in the file are added, so an entry costs the same however long
+    // the log is; a file that is not the one written last is written whole.
+    QString reason;
+    ActivityLogFile::Outcome outcome
+        = m_file.append(m_logFilePath, entryLines(m_entries, m_entriesInFile), &reason);
+    if (outcome == ActivityLogFile::Outcome::NotTheSameFile)
+        outcome = m_file.writeWhole(m_logFilePath, entryLines(m_entries, 0), &reason);
+    if (outcome != ActivityLogFile::Outcome::Written) {
+        Logger::error(origin("saveLogfile")
+                      + QStringLiteral(": Could not write the activity log %1 (%2); its entries "
+                                       "are kept for the next write")
+                            .arg(m_logFilePath, reason));
+        return false;
+    }
+    m_entriesInFile = m_entries.size();
     return true;
 }

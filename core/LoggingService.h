@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ActivityLogFile.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -8,8 +10,9 @@
 #include <functional>
 
 // The activity log of the logged-in user: logins, connections, transfers, errors and device
-// information, kept as finished XML lines and written whole to one file per login in the
-// user's log folder. Every entry also goes to the application log.
+// information, kept as finished XML lines and written to one file per login in the user's
+// log folder, each new entry added to the file without rewriting the ones before it. Every
+// entry also goes to the application log.
 class LoggingService : public QObject
 {
     Q_OBJECT
@@ -61,6 +64,9 @@ private:
     QString now() const;
 
     QStringList m_entries;
+    // How many of m_entries the file holds.
+    int m_entriesInFile = 0;
+    ActivityLogFile m_file;
     QString m_userName;
     QString m_folderName;
     QString m_roleKey;

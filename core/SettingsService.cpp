@@ -4,14 +4,26 @@
 #include "core/TranslationService.h"
 #include "core/UserSettings.h"
 
+#include <QFileInfo>
 #include <QUrl>
 
 namespace {
 
 const QLatin1String kSyncFormat("yyyy-MM-ddTHH:mm:ss");
+const QLatin1String kUserLanguage("UserSettings/Language");
+const QLatin1String kUserStartModule("UserSettings/StartModule");
 const QLatin1String kNoSync("0001-01-01T00:00:00");
 // The deployment's public web address; the configuration may name another per function.
 const QLatin1String kDefaultExternalUrl("http://127.0.0.1/");
+
+// A user's own value of key, where the user's file holds one. A first login's file comes from
+// the template, which leaves the language and the start module empty: before it is copied,
+// the user reads as one with the template's file.
+QString storedValue(const UserSettings &settings, const QString &key, const QString &defaultValue)
+{
+    return QFileInfo::exists(settings.fileName()) ? settings.value(key, defaultValue).toString()
+                                                  : QString();
+}
 
 } // namespace
 
@@ -46,9 +58,21 @@ QString SettingsService::getLanguage() const
         = appValue(QStringLiteral("Preferences/Language"), QStringLiteral("English"));
     if (!m_userSettings)
         return language;
-    const QString userLanguage
-        = userValue(QStringLiteral("UserSettings/Language"), QStringLiteral("English"));
+    const QString userLanguage = userValue(kUserLanguage, QStringLiteral("English"));
     return userLanguage.isEmpty() ? language : userLanguage;
+}
+
+QString SettingsService::sessionLanguage(const UserSettings &settings) const
+{
+    // Without a choice of the user's own the session keeps the language shown at login.
+    const QString language = storedValue(settings, kUserLanguage, QStringLiteral("English"));
+    return language.isEmpty() || language == QLatin1String("None") ? m_translation->languageName()
+                                                                   : language;
+}
+
+QString SettingsService::storedLanguage(const QString &user) const
+{
+    return sessionLanguage(UserSettings(user));
 }
 
 void SettingsService::setLanguage(const QString &languageName)
@@ -70,13 +94,22 @@ void SettingsService::setStartModule(const QString &module)
 
 QString SettingsService::getStartModule() const
 {
-    const QString module
-        = appValue(QStringLiteral("Preferences/StartModule"), QStringLiteral("CopyPage"));
-    if (!m_userSettings)
-        return module;
-    const QString userModule
-        = userValue(QStringLiteral("UserSettings/StartModule"), QStringLiteral("CopyPage"));
-    return userModule.isEmpty() ? module : userModule;
+    if (m_userSettings)
+        return userStartModule(*m_userSettings);
+    return appValue(QStringLiteral("Preferences/StartModule"), QStringLiteral("CopyPage"));
+}
+
+QString SettingsService::userStartModule(const UserSettings &settings) const
+{
+    const QString module = storedValue(settings, kUserStartModule, QStringLiteral("CopyPage"));
+    return module.isEmpty()
+        ? appValue(QStringLiteral("Preferences/StartModule"), QStringLiteral("CopyPage"))
+        : module;
+}
+
+QString SettingsService::storedStartModule(const QString &user) const
+{
+    return userStartModule(UserSettings(user));
 }
 
 QString SettingsService::getServiceCenter() const
@@ -146,12 +179,7 @@ void SettingsService::setLastServerSync(const QDateTime &time)
 void SettingsService::loadUserSettings(const QString &user)
 {
     m_userSettings = std::make_unique<UserSettings>(user);
-    const QString language
-        = userValue(QStringLiteral("UserSettings/Language"), QStringLiteral("English"));
-    if (language.isEmpty() || language == QLatin1String("None"))
-        setLanguage(m_translation->languageName());
-    else
-        setLanguage(language);
+    setLanguage(sessionLanguage(*m_userSettings));
 }
 
 void SettingsService::unloadUserSettings()

@@ -42,6 +42,11 @@ public:
     QDateTime getLastServerSync() const;
     void setLastServerSync(const QDateTime &time);
 
+    // The language and start module a login of the user opens the session with, read from
+    // the user's own file before the session loads it.
+    QString storedLanguage(const QString &user) const;
+    QString storedStartModule(const QString &user) const;
+
     void loadUserSettings(const QString &user);
     void unloadUserSettings();
     bool hasUserSettings() const { return m_userSettings != nullptr; }
@@ -53,6 +58,8 @@ signals:
 private:
     QString appValue(const QString &key, const QString &defaultValue) const;
     QString userValue(const QString &key, const QString &defaultValue) const;
+    QString sessionLanguage(const UserSettings &settings) const;
+    QString userStartModule(const UserSettings &settings) const;
     void setUserValue(const QString &key, const QString &value);
 
     TranslationService *m_translation;

@@ -220,7 +220,11 @@ void LoginViewController::emitRightsSignals()
 
 QString LoginViewController::getStartModule() const
 {
-    const QString stored = m_settingsService ? m_settingsService->getStartModule() : QString();
+    return allowedStartModule(m_settingsService ? m_settingsService->getStartModule() : QString());
+}
+
+QString LoginViewController::allowedStartModule(const QString &stored) const
+{
     const std::pair<const char *, UserFunctionEnum::UserFunction> modules[] = {
         {"CopyPage", UserFunctionEnum::MODULE_AVAILABILITY_COPY},
         {"UpdatePage", UserFunctionEnum::MODULE_AVAILABILITY_UPDATE},
@@ -475,8 +479,13 @@ void LoginViewController::reportLoginResult(bool ok, const QString &userName,
 void LoginViewController::finishLogin()
 {
     const QString version = QCoreApplication::applicationVersion();
-    const QString startModule = getStartModule();
-    const QString language = m_settingsService ? m_settingsService->getLanguage() : QString();
+    // The entry comes before the session loads the user's settings, and names what the
+    // session will open with: the user's own choices, read from the user's file.
+    const QString folder = m_credentials.folderName;
+    const QString startModule = allowedStartModule(
+        m_settingsService ? m_settingsService->storedStartModule(folder) : QString());
+    const QString language
+        = m_settingsService ? m_settingsService->storedLanguage(folder) : QString();
     if (m_loggingService) {
         m_loggingService->login(m_credentials.userName, m_credentials.folderName,
                                 UserRoleEnum::keyOf(m_credentials.role), language, startModule,

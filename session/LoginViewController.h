@@ -198,6 +198,8 @@ private:
     void sendLoginRequest();
     void refreshSession();
     void finishLogin();
+    // stored when the role may open it, else the first module the role may open.
+    QString allowedStartModule(const QString &stored) const;
     void reportLoginResult(bool ok, const QString &userName, LoginErrorEnum::Error cause);
     void forgetRefusedAccount();
     void emitRightsSignals();

@@ -475,6 +475,48 @@ private slots:
                  QStringLiteral("Klinik"));
     }
 
+    // The Login entry names the language and start module the user's own session opens with,
+    // whoever logged in before, and comes before the login's other entries.
+    void loginEntryNamesTheUsersOwnChoices()
+    {
+        struct Choice
+        {
+            QString user;
+            QString language;
+            QString module;
+            MainViewController::Page page;
+        };
+        const Choice choices[] = {
+            {"Anna@Demo.test", "Deutsch", "ChronoPage", MainViewController::PAGE_CHRONO},
+            {"Ben@Demo.test", "English", "UpdatePage", MainViewController::PAGE_UPDATE},
+        };
+        // Both folders stand already: no takeover is offered.
+        for (const Choice &choice : choices)
+            FileSystem::createUserFolders(UserCredentials::folderNameFor(choice.user));
+        for (const Choice &choice : choices) {
+            login(choice.user, "ADMIN");
+            m_manager->settingsService().setLanguage(choice.language);
+            m_manager->settingsService().setStartModule(choice.module);
+            m_manager->loginViewController().logoutUser();
+        }
+        for (int round = 0; round < 2; ++round) {
+            for (const Choice &choice : choices) {
+                const int before = m_manager->loggingService().entries().size();
+                login(choice.user, "ADMIN");
+                const QStringList entries = m_manager->loggingService().entries();
+                QVERIFY(entries.size() > before);
+                const QString entry = entries.at(before);
+                QVERIFY2(entry.startsWith("<Login "), qPrintable(entry));
+                QVERIFY2(entry.contains(QStringLiteral("Sprache=\"%1\" Startmodul=\"%2\"")
+                                            .arg(choice.language, choice.module)),
+                         qPrintable(entry));
+                // What the entry names is what the session opened with.
+                QCOMPARE(m_manager->translationService().languageName(), choice.language);
+                QCOMPARE(m_manager->mainViewController().currentPage(), choice.page);
+                m_manager->loginViewController().logoutUser();
+            }
+        }
+    }
 
     // The chronicle shows and files the logged-in user's files, reloaded after every run.
     void chronicleFollowsTheUser()

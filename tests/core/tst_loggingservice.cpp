@@ -1,3 +1,4 @@
+#include "SmallDisk.h"
 #include "TestMain.h"
 #include "core/FileSystem.h"
 #include "core/LoggingService.h"
@@ -5,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QXmlStreamReader>
+
+OSTREL_PRIVATE_MOUNTS;
 
 namespace {
 
@@ -15,6 +18,32 @@ QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The texts of the file's Error entries, in order; "unreadable" when it is not well formed.
+QStringList errorTexts(const QString &path)
+{
+    QXmlStreamReader reader(readFile(path));
+    QStringList texts;
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement
+            && reader.name() == QLatin1String("Error"))
+            texts << reader.readElementText().trimmed();
+    }
+    return reader.hasError() ? QStringList{QStringLiteral("unreadable")} : texts;
+}
+
+// The bytes this process has handed to write calls so far.
+qint64 bytesWritten()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("wchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
 }
 
 } // namespace
@@ -154,6 +183,112 @@ private slots:
         service.stopLoggingToFile();
         service.error(QStringLiteral("unsaved"));
         QVERIFY(!readFile(service.logFilePath()).contains("unsaved"));
+    }
+
+    // An entry adds its own bytes to the file, not the whole log again: its cost does not
+    // grow with the entries before it.
+    void anEntryWritesOnlyItself()
+    {
+        LoggingService service;
+        useFixedClock(service);
+        service.login(QStringLiteral("jdoe"), kFolder, QStringLiteral("ADMIN"), "English",
+                      "CopyPage", "1.5.0");
+        for (int i = 0; i < 2000; ++i)
+            service.error(QStringLiteral("entry %1").arg(i));
+        service.startLoggingToFile();
+        const qint64 whole = QFileInfo(service.logFilePath()).size();
+        QVERIFY(whole > 100000);
+
+        const qint64 before = bytesWritten();
+        QVERIFY(before >= 0);
+        service.error(QStringLiteral("one more"));
+        const qint64 written = bytesWritten() - before;
+        // The entry, the closing line and the application log's line.
+        QVERIFY2(written < 1024, qPrintable(QString::number(written)));
+
+        const QStringList texts = errorTexts(service.logFilePath());
+        QCOMPARE(texts.size(), 2001);
+        QCOMPARE(texts.first(), QStringLiteral("entry 0"));
+        QCOMPARE(texts.last(), QStringLiteral("one more"));
+        QVERIFY(readFile(service.logFilePath()).endsWith("</Error>\r\n</OstrelUserLog>\r\n"));
+    }
+
+    // Whatever has taken the file's place since the last entry is replaced by the whole log,
+    // never written through or into.
+    void aReplacedFileIsWrittenWhole_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("removed, as after its upload") << "removed";
+        QTest::newRow("a link to another file") << "link";
+        QTest::newRow("another file of the same size") << "other";
+        QTest::newRow("lines added by someone else") << "grown";
+    }
+
+    void aReplacedFileIsWrittenWhole()
+    {
+        QFETCH(QString, change);
+        LoggingService service;
+        useFixedClock(service);
+        service.login(QStringLiteral("jdoe"), kFolder, QStringLiteral("ADMIN"), "English",
+                      "CopyPage", "1.5.0");
+        service.startLoggingToFile();
+        service.error(QStringLiteral("first"));
+        const QString path = service.logFilePath();
+        const QByteArray old = readFile(path);
+        const QString target = logFolder() + QStringLiteral("/target.xml");
+        QVERIFY(FileSystem::saveByteArrayToFile(target, old));
+
+        if (change == QLatin1String("grown")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::Append));
+            QCOMPARE(file.write("<Stray />\r\n"), qint64(11));
+        } else {
+            QVERIFY(QFile::remove(path));
+        }
+        if (change == QLatin1String("link"))
+            QVERIFY(QFile::link(target, path));
+        else if (change == QLatin1String("other"))
+            QVERIFY(
+                FileSystem::saveByteArrayToFile(path, QByteArray(old).replace("first", "FIRST")));
+        service.error(QStringLiteral("second"));
+
+        QVERIFY(!QFileInfo(path).isSymLink());
+        QCOMPARE(errorTexts(path), (QStringList{"first", "second"}));
+        QCOMPARE(readFile(target), old);
+        QCOMPARE(QFile::permissions(path) & 0x0077, QFileDevice::Permissions());
+    }
+
+    // A disk that fills up half-way through an entry leaves the file as it was; the entries
+    // stay in memory and all reach the file once there is room again.
+    void aFullDiskKeepsTheFileReadableAndTheEntries()
+    {
+        SmallDisk disk(logFolder(), 256);
+        if (!disk.isMounted())
+            QSKIP(qPrintable(QStringLiteral("no small disk to fill: ") + disk.reason()));
+        LoggingService service;
+        useFixedClock(service);
+        service.login(QStringLiteral("jdoe"), kFolder, QStringLiteral("ADMIN"), "English",
+                      "CopyPage", "1.5.0");
+        service.startLoggingToFile();
+        service.error(QStringLiteral("before"));
+        const QString path = service.logFilePath();
+        const QByteArray before = readFile(path);
+
+        QVERIFY(disk.fill());
+        // Longer than the room left in the file's last block: part of it fits, the rest not.
+        const QString longText(3 * 4096, QLatin1Char('x'));
+        service.error(longText);
+        QCOMPARE(readFile(path), before);
+        QVERIFY(!service.saveLogfile());
+        service.error(QStringLiteral("while full"));
+        QCOMPARE(readFile(path), before);
+        QCOMPARE(service.entries().size(), 4);
+
+        disk.release();
+        service.error(QStringLiteral("after"));
+        QCOMPARE(errorTexts(path), (QStringList{"before", longText, "while full", "after"}));
+        QCOMPARE(QDir(logFolder()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QFileInfo(path).fileName()});
     }
 
     void fileNameNeverLeavesTheUsersLogFolder_data()

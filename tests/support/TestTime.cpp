@@ -1,11 +1,12 @@
 #include "TestTime.h"
 
-#include <QMutex>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QSet>
 #include <QVariantMap>
 #include <QtGlobal>
+
+#include <mutex>
 
 int TestTime::factor()
 {
@@ -14,9 +15,10 @@ int TestTime::factor()
     if (factor > 0)
         return factor;
     // Guards are computed often; one line per bad value is enough to see it.
-    static QMutex lock;
+    // A standard mutex, not Qt's: the thread sanitizer sees the order it makes.
+    static std::mutex lock;
     static QSet<QString> warned;
-    const QMutexLocker locker(&lock);
+    const std::lock_guard<std::mutex> locker(lock);
     if (!warned.contains(value)) {
         warned.insert(value);
         qWarning("%s=\"%s\" is no whole number from 1 to %d: guards keep their normal length",
