@@ -62,7 +62,8 @@ public:
     // Copy controller
     virtual void kelvroServerUserSetReceived(const FileTransfer &record) = 0;
     virtual void quilo3UserSetReceived(const FileTransfer &record) = 0;
-    // A set from the generator that could not be written or downloaded.
+    // A set from the generator that could not be written or downloaded, or a user-set list
+    // from it that names no set.
     virtual void quilo3UserSetFailed() = 0;
     // The generator went away: the fetch that waits for its set ends, and the page is told.
     virtual void quilo3UserSetRequestLost() = 0;

@@ -322,11 +322,22 @@ void MessageDispatcher::queueListedFiles(const FileTransfer &record)
     // With its byte count, so that a NUL reaches the name check instead of ending the list.
     const QStringList lines = QString::fromUtf8(record.Data.constData(), record.Data.size())
                                   .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    bool queued = false;
     for (const QString &line : lines) {
         const QString name = fileNamePart(line);
-        if (acceptName(kGeneratorFileOrigin, name))
+        if (acceptName(kGeneratorFileOrigin, name)) {
             m_handlers.queueFileDownload(name);
+            queued = true;
+        }
     }
+    // A user-set list that names nothing to fetch (the generator holds no set) ends the copy
+    // page's fetch now, as a failed download does, instead of leaving it to wait for a set
+    // that will not come. A contact request that waits for a set is left as it is.
+    if (queued || record.FileType != Protocol::LIST_USERSETS
+        || (m_handlers.contactDataRequested() && m_handlers.contactUserSetAwaited()))
+        return;
+    Logger::info(kGeneratorFileOrigin + QStringLiteral(": The generator listed no user set"));
+    m_handlers.quilo3UserSetFailed();
 }
 
 void MessageDispatcher::quilo3UserSetPushed(const FileTransfer &record)

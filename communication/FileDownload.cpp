@@ -205,7 +205,6 @@ void FileDownload::failWrite(const QString &reason)
 {
     Logger::error(
         QStringLiteral("FileDownload: could not write <%1>: %2").arg(m_targetPath, reason));
-    emit writeFailed(fileType());
     finish(WriteFailed);
 }
 

@@ -39,8 +39,6 @@ public:
 signals:
     void progressChanged(int type);
     void fileReceived(FileTransfer msg);
-    // The file could not be written; emitted before errorOccured.
-    void writeFailed(int type);
 
 protected:
     void run() override;

@@ -1508,6 +1508,9 @@ void CopyViewController::importUserSet(const QString &pathname)
 
 void CopyViewController::importMailAttachment(const QString &path)
 {
+    // Refused, the attachment is not filed and so stays where it is.
+    if (!allowed(Right::ImportExport, "importMailAttachment"))
+        return;
     if (path.isEmpty())
         return;
     // An attachment that was not filed stays where it is, so the user still has it.

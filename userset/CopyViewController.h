@@ -110,9 +110,9 @@ public:
     void kelvroServerUserSetReceived(const FileTransfer &fileTransfer);
     void quilo3UserSetReceived(const FileTransfer &fileTransfer);
     // The generator's set could not be downloaded or written (the download or the writer has
-    // said why), or the generator went away: a fetch that waits for the set ends as failed,
-    // its downloads still to come are given up, and the page says so. A set nobody waits for
-    // (the one fetched back after an upload) ends nothing.
+    // said why), the generator listed no set, or it went away: a fetch that waits for the set
+    // ends as failed, its downloads still to come are given up, and the page says so. A set
+    // nobody waits for (the one fetched back after an upload) ends nothing.
     void generatorDownloadFailed();
     void instrumentCatalogReceived(const FileTransfer &fileTransfer, const QString &userFolder);
     void importMailAttachment(const QString &path);

@@ -322,6 +322,36 @@ private slots:
                  QStringList());
     }
 
+    // A generator that holds no user set answers the copy page's fetch with an empty list:
+    // the fetch ends at once as a failed one, without a warning, and nothing of it is
+    // awaited or fetched afterwards.
+    void generatorWithoutUserSetEndsTheCopyFetch()
+    {
+        QDir sets(m_sims->data().folder(QLatin1String(SimDataFolder::GeneratorUserSets)));
+        QVERIFY(sets.removeRecursively());
+        QVERIFY(sets.mkpath(QStringLiteral(".")));
+        login();
+        connectGenerator(GeneratorSim::NewProtocolVersion);
+        CopyViewController &copy = m_manager->copyViewController();
+        QSignalSpy copyFailed(&copy, &CopyViewController::downloadFailed);
+        TestLog::clear();
+
+        copy.quilo3DownloadUserSet();
+        QTRY_COMPARE_WITH_TIMEOUT(copyFailed.count(), 1, kWait);
+
+        Quilo3Server *generator = m_manager->communicationController().quilo3Server();
+        QCOMPARE(generator->downloadQueue(), QStringList());
+        QVERIFY(!generator->fileDownloadIsActive());
+        const QStringList problems
+            = TestLog::entries().filter(QRegularExpression(QStringLiteral("^(WARN|ERROR)")));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        // The fetch is over: a later loss of the generator ends nothing more.
+        m_manager->communicationController().setQuilo3ServerAutoConnect(false);
+        m_sims->generator().peer().dropConnections();
+        QTRY_VERIFY_WITH_TIMEOUT(!generator->isConnected(), kWait);
+        QCOMPARE(copyFailed.count(), 1);
+    }
+
     // Cancelled after its first file and asked again, a request fetches each of its files
     // once: nothing queued for the first request is asked for after the cancel.
     void cancelledRequestFetchesNothingMore_data()

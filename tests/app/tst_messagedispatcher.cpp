@@ -364,6 +364,27 @@ void TestMessageDispatcher::generatorRecords_data()
         << none;
     QTest::newRow("device-file list") << file(Protocol::LIST_DEVICEFILES, "l", false, 0, list)
                                       << QStringList{"new"} << queued << none;
+    // A user-set list that names nothing to fetch ends the copy page's fetch; a contact
+    // request waits on as before, and a device-file list ends nothing.
+    const QStringList copyFetchEnds{"quilo3UserSetFailed()"};
+    QTest::newRow("empty user-set list") << file(Protocol::LIST_USERSETS, "l", false, 0, "")
+                                         << QStringList{"new"} << copyFetchEnds << none;
+    QTest::newRow("user-set list of blank lines")
+        << file(Protocol::LIST_USERSETS, "l", false, 0, "\r\n\r\n") << QStringList{"new"}
+        << copyFetchEnds << none;
+    QTest::newRow("user-set list of unusable names")
+        << file(Protocol::LIST_USERSETS, "l", false, 0, ".hidden") << QStringList{"new"}
+        << copyFetchEnds
+        << QStringList{"ERROR Manager::processQuilo3FileTransfer: Dropped a file with the "
+                       "unusable name <.hidden>"};
+    QTest::newRow("empty user-set list while the contact page waits for a set")
+        << file(Protocol::LIST_USERSETS, "l", false, 0, "")
+        << QStringList{"new", "collects", "contactUserSet"} << none << none;
+    QTest::newRow("empty user-set list while the contact page collects other files")
+        << file(Protocol::LIST_USERSETS, "l", false, 0, "")
+        << QStringList{"new", "collects", "contactFix"} << copyFetchEnds << none;
+    QTest::newRow("empty device-file list") << file(Protocol::LIST_DEVICEFILES, "l", false, 0, "")
+                                            << QStringList{"new"} << none << none;
     QTest::newRow("list with unusable names")
         << file(Protocol::LIST_DEVICEFILES, "l", false, 0, "x/..\r\n.hidden\r\nok.xml\r\nend/")
         << QStringList{"new"} << QStringList{"queueFileDownload(ok.xml)"}
@@ -592,8 +613,11 @@ void TestMessageDispatcher::hostileNamesWriteNothing()
     dispatcher.quilo3FileReceived(
         FileTransfer(0, false, Protocol::USERSET, folder.path(), name, 0, QByteArray(""), 0));
 
-    // A list entry is reduced to its last part; only a bare one may be queued.
+    // A list entry is reduced to its last part; only a bare one may be queued. A user-set
+    // list that queues nothing ends the copy page's fetch.
     for (const QString &call : qAsConst(handlers.calls)) {
+        if (call == QLatin1String("quilo3UserSetFailed()"))
+            continue;
         QVERIFY2(call.startsWith(QLatin1String("queueFileDownload(")), qPrintable(call));
         QVERIFY(FileSystem::isBareFileName(call.mid(18).chopped(1)));
     }

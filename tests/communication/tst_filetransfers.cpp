@@ -488,7 +488,6 @@ void TestFileTransfers::downloadExits()
     QSignalSpy errors(&download, &FileDownload::errorOccured);
     QSignalSpy canceled(&download, &FileDownload::canceled);
     QSignalSpy received(&download, &FileDownload::fileReceived);
-    QSignalSpy writeFailed(&download, &FileDownload::writeFailed);
     TestLog::clear();
     download.start();
     if (fault != QLatin1String("stuck target"))
@@ -518,7 +517,6 @@ void TestFileTransfers::downloadExits()
         QVERIFY(!QFileInfo::exists(folder + QLatin1Char('/') + name));
     // A file that could not be written says so, with why, in one line.
     const bool notWritten = exitCode == FileDownload::WriteFailed;
-    QCOMPARE(writeFailed.count(), notWritten ? 1 : 0);
     const QStringList lines = TestLog::lines().filter(QStringLiteral("ERROR")).filter(name);
     QVERIFY2(lines.size() == (notWritten ? 1 : 0), qPrintable(lines.join(QLatin1Char('\n'))));
     if (fault == QLatin1String("full disk"))

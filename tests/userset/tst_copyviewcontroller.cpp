@@ -849,7 +849,7 @@ void TestCopyViewController::rights_data()
         "serverView", "selectServerSet", "takeOver",   "generatorUpload", "generatorDownload",
         "import",     "multiSelection",  "mark",       "delete",          "export",
         "save",       "newGroup",        "newProgram", "renameGroup",     "deleteGroup",
-        "markGroup",  "groupCopy",       "moveGroup",
+        "markGroup",  "groupCopy",       "moveGroup",  "mailImport",
     };
     // Each operation with one right missing.
     for (const char *operation : operations) {
@@ -868,7 +868,8 @@ void TestCopyViewController::rights_data()
         const bool edit = matrix.isAllowed(role, UserFunctionEnum::COPY_EDIT);
         const bool device = matrix.isAllowed(role, UserFunctionEnum::COPY_DEVICE_FILETRANSFER);
         const bool importExport = matrix.isAllowed(role, UserFunctionEnum::COPY_IMPORT_EXPORT);
-        for (const char *operation : {"serverView", "takeOver", "import", "save", "newGroup"})
+        for (const char *operation :
+             {"serverView", "takeOver", "import", "mailImport", "save", "newGroup"})
             QTest::newRow(QByteArray(roles.valueToKey(role)) + ": " + operation)
                 << operation << edit << device << importExport;
     }
@@ -881,8 +882,9 @@ void TestCopyViewController::rights()
     QFETCH(bool, device);
     QFETCH(bool, importExport);
     static const QMap<QString, QString> needs{
-        {"serverView", "device"},      {"selectServerSet", "device"},   {"takeOver", "device"},
-        {"generatorUpload", "device"}, {"generatorDownload", "device"}, {"import", "importExport"},
+        {"serverView", "device"},       {"selectServerSet", "device"},   {"takeOver", "device"},
+        {"generatorUpload", "device"},  {"generatorDownload", "device"}, {"import", "importExport"},
+        {"mailImport", "importExport"},
     };
     const QString right = needs.value(operation, QStringLiteral("edit"));
     const bool refused = !(right == "edit" ? edit : right == "device" ? device : importExport);
@@ -932,6 +934,11 @@ void TestCopyViewController::rights()
     } else if (operation == "import") {
         m_copy->importUserSet(importSource);
         changed = m_storage->userSetsOfType(UserSetTypeEnum::USER_TEMPLATE).size() == 2;
+    } else if (operation == "mailImport") {
+        m_copy->importMailAttachment(importSource);
+        changed = m_storage->userSetsOfType(UserSetTypeEnum::USER_TEMPLATE).size() == 2;
+        // A refused attachment is kept for the user; a filed one goes.
+        QCOMPARE(QFileInfo::exists(importSource), refused);
     } else if (operation == "multiSelection") {
         m_copy->activateMultiSelection(true);
         changed = m_copy->listModel()->isMultipleSelectionActive();
