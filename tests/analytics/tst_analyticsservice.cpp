@@ -1,6 +1,7 @@
 #include "HttpResponder.h"
 #include "SmallDisk.h"
 #include "TestMain.h"
+#include "TestTime.h"
 #include "TrickleHttpServer.h"
 #include "analytics/AnalyticsService.h"
 #include "analytics/AnalyticsStorageService.h"
@@ -62,7 +63,7 @@ private:
 
     void waitForRequests(int count)
     {
-        QTRY_COMPARE_WITH_TIMEOUT(m_responder->requests().size(), count, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_responder->requests().size(), count, TestTime::guard(5000));
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -140,7 +141,7 @@ private slots:
         QCOMPARE(hasItem(url, "token_auth"), withToken);
         if (withToken)
             QCOMPARE(item(url, "token_auth"), kToken);
-        QTRY_VERIFY_WITH_TIMEOUT(!service->isRetrying(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!service->isRetrying(), TestTime::guard(5000));
         QVERIFY(service->storage().visits().isEmpty());
     }
 
@@ -152,7 +153,7 @@ private slots:
             "Copy", "Data Transfer", "Click", "Export", 0, "u1", kNow + 1));
         m_responder->queueStatuses({200, 503});
         service->retrySendingUnsentTrackings();
-        QTRY_VERIFY_WITH_TIMEOUT(!service->isRetrying(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!service->isRetrying(), TestTime::guard(5000));
         QCOMPARE(m_responder->requests().size(), 2);
         QVERIFY(service->storage().visits().isEmpty());
         QCOMPARE(service->storage().events().size(), 1);

@@ -4,6 +4,7 @@
 #include "SilentTcpServer.h"
 #include "TestLog.h"
 #include "TestMain.h"
+#include "TestTime.h"
 
 #include "app/Manager.h"
 #include "communication/AuthorizationMatrix.h"
@@ -142,7 +143,7 @@ void TestManager::mainWindowLoadsOnTheFirstServerStateChange()
     manager.startConnections();
     // Not at once: only once the first attempt has succeeded or failed.
     QVERIFY(!manager.isMainWindowLoaded());
-    QTRY_VERIFY_WITH_TIMEOUT(manager.isMainWindowLoaded(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(manager.isMainWindowLoaded(), TestTime::guard(5000));
     QCOMPARE(hide.count(), 1);
     QCOMPARE(manager.communicationController().isKelvroServerConnected(), serverUp);
     const QList<QObject *> roots = manager.engine().rootObjects();
@@ -173,8 +174,8 @@ void TestManager::mainWindowLoadsWhileTheServerStalls()
     QSignalSpy loginReply(&manager.loginViewController(), &LoginViewController::userLoginReply);
     manager.startConnections();
 
-    QTRY_COMPARE_WITH_TIMEOUT(mute.acceptedCount(), 1, 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(manager.isMainWindowLoaded(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(mute.acceptedCount(), 1, TestTime::guard(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(manager.isMainWindowLoaded(), TestTime::guard(5000));
     QCOMPARE(hide.count(), 1);
     QVERIFY(!manager.communicationController().isKelvroServerConnected());
     // The offline login ran; without a last user it can only say so.
@@ -188,8 +189,8 @@ void TestManager::deviceInformationAndMatrixAfterConnecting()
 {
     const auto manager = startedManager();
     CommunicationController &communication = manager->communicationController();
-    QTRY_VERIFY_WITH_TIMEOUT(communication.isQuilo3Connected(), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(communication.isKelvroServerConnected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(communication.isQuilo3Connected(), TestTime::guard(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(communication.isKelvroServerConnected(), TestTime::guard(5000));
     QTRY_VERIFY(m_generator->recordLog().contains(
         QStringLiteral("GetRequest: GetRequestType=7, Selector=0, AdditionalInfo=")));
     QTRY_VERIFY(m_server->recordLog().contains(
@@ -211,7 +212,7 @@ void TestManager::deviceInformationAndMatrixAfterConnecting()
     // A lost generator clears the current data; the last received stay.
     communication.setQuilo3ServerAutoConnect(false);
     m_generator->close();
-    QTRY_VERIFY_WITH_TIMEOUT(!communication.isQuilo3Connected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!communication.isQuilo3Connected(), TestTime::guard(5000));
     QCOMPARE(communication.quilo3Server()->deviceData(), Quilo3Server::DeviceData());
     QCOMPARE(communication.quilo3Server()->lastReceivedDeviceData(), expected);
 }
@@ -226,7 +227,7 @@ void TestManager::listedUserSetIsDownloadedAndNamedWithTheVersion()
 
     const auto manager = startedManager();
     CommunicationController &communication = manager->communicationController();
-    QTRY_VERIFY_WITH_TIMEOUT(communication.isQuilo3Connected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(communication.isQuilo3Connected(), TestTime::guard(5000));
     m_generator->push(
         Quilo3DeviceInformation(1, false, "QUILO 3", "SN-1", "OR 2", "2.1.0").toByteArray());
     QTRY_COMPARE(communication.quilo3Server()->deviceData().softwareVersion,
@@ -239,7 +240,7 @@ void TestManager::listedUserSetIsDownloadedAndNamedWithTheVersion()
                           .toByteArray());
     const QString renamed
         = FileSystem::getTempFolderPath() + "/ostrel_set_x_250101_120000_V2.1.0.xml";
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(renamed), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(renamed), TestTime::guard(5000));
     QCOMPARE(FileSystem::getFileContents(renamed), QByteArray(3000, 'u'));
     QVERIFY(!QFile::exists(FileSystem::getTempFolderPath() + "/" + name));
     QVERIFY(manager->loggingService().entries().join("\n").contains(
@@ -257,7 +258,7 @@ void TestManager::logoutCancelsTheGeneratorsTransfers()
 
     const auto manager = startedManager();
     Quilo3Server *generator = manager->communicationController().quilo3Server();
-    QTRY_VERIFY_WITH_TIMEOUT(generator->isConnected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(generator->isConnected(), TestTime::guard(5000));
     QSignalSpy downloadCanceled(generator, &Quilo3Server::fileDownloadCanceled);
     QSignalSpy uploadCanceled(generator, &Quilo3Server::fileUploadCanceled);
     const auto logged = [this](const QString &text) {
@@ -268,20 +269,20 @@ void TestManager::logoutCancelsTheGeneratorsTransfers()
     generator->queueFileDownload(QStringLiteral("b.xml"));
     generator->uploadUserSet(QString(), QStringLiteral("up.xml"), upload);
     // Both are under way once the generator has their first records.
-    QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("AdditionalInfo=a.xml")), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("Filename=up.xml")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("AdditionalInfo=a.xml")), TestTime::guard(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("Filename=up.xml")), TestTime::guard(5000));
     QVERIFY(generator->fileDownloadIsActive());
     QVERIFY(generator->fileUploadIsActive());
     QCOMPARE(generator->downloadQueue(), QStringList{QStringLiteral("b.xml")});
 
     manager->loginViewController().logoutUser();
-    QTRY_COMPARE_WITH_TIMEOUT(downloadCanceled.count(), 1, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(uploadCanceled.count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(downloadCanceled.count(), 1, TestTime::guard(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(uploadCanceled.count(), 1, TestTime::guard(5000));
     QVERIFY(generator->downloadQueue().isEmpty());
     // A name queued now is fetched once the cancelled download is gone; the one queued
     // before the logout never is.
     generator->queueFileDownload(QStringLiteral("c.xml"));
-    QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("AdditionalInfo=c.xml")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("AdditionalInfo=c.xml")), TestTime::guard(5000));
     QVERIFY(!logged(QStringLiteral("b.xml")));
 }
 
@@ -292,7 +293,7 @@ void TestManager::logoutCancelsTheContainerDownload()
     m_server->setReply(Protocol::GET_REQUEST, TestPeer::Reply::Silence);
     const auto manager = startedManager();
     KelvroServer *server = manager->communicationController().kelvroServer();
-    QTRY_VERIFY_WITH_TIMEOUT(server->isConnected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(server->isConnected(), TestTime::guard(5000));
     QSignalSpy canceled(server, &KelvroServer::fileDownloadCanceled);
     server->downloadDeviceSoftware(QStringLiteral("QUILO3_Firmware_Pack_1_6_0__250615_120000.esb"));
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -301,8 +302,8 @@ void TestManager::logoutCancelsTheContainerDownload()
     QVERIFY(server->fileDownloadIsActive());
 
     manager->loginViewController().logoutUser();
-    QTRY_COMPARE_WITH_TIMEOUT(canceled.count(), 1, 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(!server->hasFileDownload(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(canceled.count(), 1, TestTime::guard(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(!server->hasFileDownload(), TestTime::guard(5000));
 }
 
 void TestManager::updateNoticeIsAskedForByTheLoginPageAndTheMatrix()
@@ -337,7 +338,7 @@ void TestManager::exitStopsTheReconnects()
     auto manager = startedManager();
     QSignalSpy attempts(manager->communicationController().quilo3Client(),
                         &WebSocketClient::connectAttemptFailed);
-    QTRY_VERIFY_WITH_TIMEOUT(attempts.count() >= 2, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(attempts.count() >= 2, TestTime::guard(5000));
 
     manager->handleExit();
     attempts.clear();
@@ -367,7 +368,8 @@ void TestManager::markedPageComesBackAtEveryEndOfTheRun()
                            .arg(UserCredentials::folderNameFor(user)));
     settings->setValue(QStringLiteral("Preferences/LastUserName"), user);
     const auto manager = startedManager();
-    QTRY_VERIFY_WITH_TIMEOUT(manager->communicationController().isKelvroServerConnected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(manager->communicationController().isKelvroServerConnected(),
+                             TestTime::guard(5000));
     SynchronizeService &sync = manager->synchronizeService();
     sync.setTickIntervals(10, 10);
     sync.setTimeout(cancel ? 600000 : 300);
@@ -387,7 +389,7 @@ void TestManager::markedPageComesBackAtEveryEndOfTheRun()
     QCOMPARE(int(main.currentPage()), 0);
     if (cancel)
         sync.cancel();
-    QTRY_COMPARE_WITH_TIMEOUT(timeout.count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(timeout.count(), 1, TestTime::guard(5000));
     QCOMPARE(timeout.first().first().toUInt(), cancel ? 1u : 0u);
     QCOMPARE(int(main.currentPage()), int(MainViewController::PAGE_CHRONO));
     QVERIFY(!main.isRestorePage());

@@ -1,6 +1,7 @@
 #include "PeerSettings.h"
 #include "TestLog.h"
 #include "TestMain.h"
+#include "TestTime.h"
 
 #include "app/Manager.h"
 #include "communication/FileTransfer.h"
@@ -132,7 +133,7 @@ private slots:
         QSignalSpy finished(&m_manager->loginViewController(),
                             &LoginViewController::userDataMigrationFinished);
         m_manager->loginViewController().doUserDataMigration("old");
-        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, TestTime::guard(5000));
         QVERIFY(QFileInfo::exists(users + "nele@demo.test/ostrel_logFiles/a.xml"));
         QVERIFY(!QFileInfo::exists(users + "nele@demo.test/release_region"));
         QCOMPARE(int(m_manager->mainViewController().currentPage()), 3);

@@ -57,7 +57,7 @@ void TestSingleInstance::raiseRequestReachesTheFirstInstance()
     QSignalSpy raised(&first, &SingleInstance::raiseRequested);
     const SingleInstance second(QStringLiteral("Probe"), folder);
     QVERIFY(second.requestRaise());
-    QTRY_COMPARE_WITH_TIMEOUT(raised.count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(raised.count(), 1, TestTime::guard(5000));
 
     // Nobody listening: the request fails instead of hanging.
     const SingleInstance lonely(QStringLiteral("Nobody"), folder);

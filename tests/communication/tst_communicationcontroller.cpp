@@ -1,7 +1,8 @@
-#include "TestMain.h"
 
 #include "LogTail.h"
 #include "SilentTcpServer.h"
+#include "TestMain.h"
+#include "TestTime.h"
 #include "communication/CommunicationController.h"
 #include "communication/WebSocketClient.h"
 #include "core/FileSystem.h"
@@ -102,16 +103,16 @@ void TestCommunicationController::autoConnectOpensAtOnceAndReconnects()
     controller.setQuilo3ServerAutoConnect(true);
     controller.setKelvroServerAutoConnect(true);
     QVERIFY(controller.getIsQuilo3ServerAutoConnectEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(controller.isQuilo3Connected(), 2000);
-    QTRY_VERIFY_WITH_TIMEOUT(controller.isKelvroServerConnected(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(controller.isQuilo3Connected(), TestTime::guard(2000));
+    QTRY_VERIFY_WITH_TIMEOUT(controller.isKelvroServerConnected(), TestTime::guard(2000));
     QCOMPARE(generatorChanged.count(), 1);
 
     QSignalSpy reconnected(m_generator.get(), &TestPeer::clientConnected);
     m_generator->dropConnections();
     // The drop and the reconnect can both fall between two polls: wait for the peer to see
     // the new connection, then for the controller to call it up again.
-    QTRY_COMPARE_WITH_TIMEOUT(reconnected.count(), 1, 2000);
-    QTRY_VERIFY_WITH_TIMEOUT(controller.isQuilo3Connected(), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(reconnected.count(), 1, TestTime::guard(2000));
+    QTRY_VERIFY_WITH_TIMEOUT(controller.isQuilo3Connected(), TestTime::guard(2000));
     // Up, down and up again: told once each.
     QCOMPARE(generatorChanged.count(), 3);
     QVERIFY(controller.isKelvroServerConnected());
@@ -121,18 +122,18 @@ void TestCommunicationController::withoutAutoConnectADroppedConnectionStaysDown(
 {
     CommunicationController controller(m_settings.get());
     controller.setKelvroServerAutoConnect(false);
-    QTRY_VERIFY_WITH_TIMEOUT(controller.isKelvroServerConnected(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(controller.isKelvroServerConnected(), TestTime::guard(2000));
 
     QSignalSpy connected(m_server.get(), &TestPeer::clientConnected);
     m_server->dropConnections();
-    QTRY_VERIFY_WITH_TIMEOUT(!controller.isKelvroServerConnected(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.isKelvroServerConnected(), TestTime::guard(2000));
     QTest::qWait(5 * kUpdateRate);
     QCOMPARE(connected.count(), 0);
     QVERIFY(!controller.isKelvroServerConnected());
 
     // Calling the setter again opens it once more.
     controller.setKelvroServerAutoConnect(false);
-    QTRY_VERIFY_WITH_TIMEOUT(controller.isKelvroServerConnected(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(controller.isKelvroServerConnected(), TestTime::guard(2000));
 }
 
 void TestCommunicationController::hostAndPortAreReadAtEveryAttempt()
@@ -141,13 +142,13 @@ void TestCommunicationController::hostAndPortAreReadAtEveryAttempt()
     QVERIFY(other.listen());
     CommunicationController controller(m_settings.get());
     controller.setQuilo3ServerAutoConnect(true);
-    QTRY_VERIFY_WITH_TIMEOUT(controller.isQuilo3Connected(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(controller.isQuilo3Connected(), TestTime::guard(2000));
     QCOMPARE(m_generator->connectionCount(), 1);
 
     set(QStringLiteral("Quilo3ServerPort"), QString::number(other.port()));
     m_generator->dropConnections();
-    QTRY_COMPARE_WITH_TIMEOUT(other.connectionCount(), 1, 2000);
-    QTRY_VERIFY_WITH_TIMEOUT(controller.isQuilo3Connected(), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(other.connectionCount(), 1, TestTime::guard(2000));
+    QTRY_VERIFY_WITH_TIMEOUT(controller.isQuilo3Connected(), TestTime::guard(2000));
     QCOMPARE(controller.quilo3Client()->port(), QString::number(other.port()));
     QCOMPARE(m_generator->connectionCount(), 0);
 }
@@ -158,10 +159,10 @@ void TestCommunicationController::missLimitBelongsToTheServerClient()
     QCOMPARE(controller.kelvroServerClient()->heartbeatMissLimit(), 3);
     controller.setKelvroServerHeartbeatMissLimit(10);
     controller.setKelvroServerAutoConnect(true);
-    QTRY_VERIFY_WITH_TIMEOUT(controller.isKelvroServerConnected(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(controller.isKelvroServerConnected(), TestTime::guard(2000));
     m_server->dropConnections();
-    QTRY_VERIFY_WITH_TIMEOUT(!controller.isKelvroServerConnected(), 2000);
-    QTRY_VERIFY_WITH_TIMEOUT(controller.isKelvroServerConnected(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.isKelvroServerConnected(), TestTime::guard(2000));
+    QTRY_VERIFY_WITH_TIMEOUT(controller.isKelvroServerConnected(), TestTime::guard(2000));
     QCOMPARE(controller.kelvroServerClient()->heartbeatMissLimit(), 10);
     QCOMPARE(controller.quilo3Client()->heartbeatMissLimit(), 3);
     controller.resetKelvroServerHeartbeatMissLimit();
@@ -204,10 +205,10 @@ void TestCommunicationController::encryptedConnectionChecksTheCertificate()
     controller.setQuilo3ServerAutoConnect(false);
 
     if (connects) {
-        QTRY_VERIFY_WITH_TIMEOUT(controller.isQuilo3Connected(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(controller.isQuilo3Connected(), TestTime::guard(5000));
         QVERIFY(controller.quilo3Client()->isEncrypted());
     } else {
-        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, TestTime::guard(5000));
         QCOMPARE(changed.count(), 0);
         QVERIFY(!controller.isQuilo3Connected());
         QCOMPARE(secure.recordLog(), QStringList());
@@ -272,8 +273,8 @@ void TestCommunicationController::stalledServerIsReportedAndTriedAgain()
     for (int attempt = 1; attempt <= 3; ++attempt) {
         if (attempt > 1)
             QVERIFY(QMetaObject::invokeMethod(&controller, "onKelvroServerConnectionTimer"));
-        QTRY_COMPARE_WITH_TIMEOUT(log.count(timedOut), attempt, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(mute.acceptedCount(), attempt, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(log.count(timedOut), attempt, TestTime::guard(5000));
+        QTRY_COMPARE_WITH_TIMEOUT(mute.acceptedCount(), attempt, TestTime::guard(5000));
         QCOMPARE(failed.count(), attempt);
         QVERIFY(!controller.isKelvroServerConnected());
     }

@@ -154,8 +154,8 @@ void TestFileTransfers::connectClient()
 {
     m_client->connectToHostUnencrypted(QStringLiteral("QUILO3"), m_peer->host(),
                                        QString::number(m_peer->port()));
-    QTRY_VERIFY_WITH_TIMEOUT(m_client->isProtocolConnected(), 2000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_peer->connectionCount(), 1, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_client->isProtocolConnected(), TestTime::guard(2000));
+    QTRY_COMPARE_WITH_TIMEOUT(m_peer->connectionCount(), 1, TestTime::guard(2000));
 }
 
 void TestFileTransfers::chunkSizeFollowsThroughput_data()
@@ -215,7 +215,7 @@ void TestFileTransfers::uploadSizes()
     QVERIFY(!m_client->isPingSuspended());
     QCOMPARE(progress.isEmpty(), size == 0);
 
-    QTRY_COMPARE_WITH_TIMEOUT(uploaded.count(), 1, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(uploaded.count(), 1, TestTime::guard(2000));
     QCOMPARE(sha256(received(QStringLiteral("remote.xml"))),
              sha256(local(QStringLiteral("set.xml"))));
     const QStringList log = m_peer->recordLog();
@@ -277,7 +277,8 @@ void TestFileTransfers::uploadExits()
     QSignalSpy finished(&upload, &FileUpload::successfullyFinished);
     QSignalSpy lockEnds(&upload, &FileUpload::requestEndPreventLock);
     upload.start();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_peer->recordLog().isEmpty() || upload.isFinished(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_peer->recordLog().isEmpty() || upload.isFinished(),
+                             TestTime::guard(2000));
     if (fault == QLatin1String("cancel"))
         upload.requestCancel();
     if (fault == QLatin1String("destroy client"))
@@ -316,7 +317,7 @@ void TestFileTransfers::uploadRefusedBeforeStart()
     } else if (case_ == QLatin1String("disconnected")) {
         writeFile(path, 10, 1);
         m_peer->dropConnections();
-        QTRY_VERIFY_WITH_TIMEOUT(!m_client->isProtocolConnected(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_client->isProtocolConnected(), TestTime::guard(2000));
     }
     FileUpload upload(m_client.get(), QStringLiteral("big.esc"), path,
                       Protocol::FILE_DEVICESOFTWARE, kLongTimeout);
@@ -410,7 +411,7 @@ void TestFileTransfers::downloadSizes()
         QStringLiteral("GetRequest: GetRequestType=5, Selector=2, AdditionalInfo=events.flex"));
     // Every record but the end record is acknowledged, without data.
     const int records = 2 + int((size + chunkSize - 1) / chunkSize);
-    QTRY_COMPARE_WITH_TIMEOUT(m_peer->recordLog().size(), 1 + records - 1, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_peer->recordLog().size(), 1 + records - 1, TestTime::guard(2000));
     for (int i = 1; i < log.size(); ++i)
         QVERIFY(log.at(i).contains(QLatin1String("Size=0")));
 }
@@ -491,7 +492,8 @@ void TestFileTransfers::downloadExits()
     TestLog::clear();
     download.start();
     if (fault != QLatin1String("stuck target"))
-        QTRY_VERIFY_WITH_TIMEOUT(!m_peer->recordLog().isEmpty() || download.isFinished(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_peer->recordLog().isEmpty() || download.isFinished(),
+                                 TestTime::guard(2000));
     if (fault == QLatin1String("cancel"))
         download.requestCancel();
     if (fault == QLatin1String("destroy client"))
@@ -757,7 +759,7 @@ void TestFileTransfers::transfersThroughAPeerThatDelaysEveryAnswer()
     // The start record and two chunks (1024 and 1476 bytes) wait for their answers.
     QVERIFY2(clock.elapsed() >= 3 * kDelay, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(upload.exitCode(), int(FileUpload::Finished));
-    QTRY_COMPARE_WITH_TIMEOUT(sha256(received(name)), sha256(local(name)), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(sha256(received(name)), sha256(local(name)), TestTime::guard(2000));
 
     const QString folder = m_folder->filePath(QStringLiteral("local/downloads"));
     FileDownload download(m_client.get(), name, folder, Protocol::USERSET, Protocol::GET_USERSET,
@@ -851,7 +853,7 @@ void TestFileTransfers::destroyingARunningWorkerCancelsAndWaits()
                                                kLongTimeout);
     QSignalSpy canceled(upload.get(), &FileUpload::canceled);
     upload->start();
-    QTRY_VERIFY_WITH_TIMEOUT(upload->isActive(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(upload->isActive(), TestTime::guard(2000));
     upload.reset();
     QCOMPARE(canceled.count(), 1);
     QVERIFY(!m_client->isPingSuspended());

@@ -1,6 +1,7 @@
-#include "TestMain.h"
 
 #include "LogTail.h"
+#include "TestMain.h"
+#include "TestTime.h"
 #include "communication/GetRequest.h"
 #include "communication/MessageBase.h"
 #include "communication/ProtocolTypes.h"
@@ -65,8 +66,8 @@ void TestWebSocketClient::connectClient()
 {
     m_client->connectToHostUnencrypted(QStringLiteral("QUILO3"), m_peer->host(),
                                        QString::number(m_peer->port()));
-    QTRY_VERIFY_WITH_TIMEOUT(m_client->isProtocolConnected(), 2000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_peer->connectionCount(), 1, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_client->isProtocolConnected(), TestTime::guard(2000));
+    QTRY_COMPARE_WITH_TIMEOUT(m_peer->connectionCount(), 1, TestTime::guard(2000));
 }
 
 void TestWebSocketClient::connectsAndCountsAsUpAtOnce()
@@ -93,7 +94,7 @@ void TestWebSocketClient::peerHeartbeatIsEchoedNotForwarded()
     QSignalSpy echoed(m_peer.get(), &TestPeer::recordReceived);
     m_peer->setProtocolVersion(5);
     m_peer->sendHeartbeat();
-    QTRY_COMPARE_WITH_TIMEOUT(echoed.count(), 1, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(echoed.count(), 1, TestTime::guard(2000));
     const MessageBase echo(echoed.at(0).at(0).toByteArray());
     QCOMPARE(echo.CommandType, int(Protocol::HEARTBEAT));
     QVERIFY(echo.IsAck);
@@ -111,7 +112,7 @@ void TestWebSocketClient::otherMessagesAreForwardedUnchanged()
     const QByteArray request = GetRequest(4, false, 7).toByteArray();
     m_peer->push(heartbeatAck.toByteArray());
     m_peer->push(request);
-    QTRY_COMPARE_WITH_TIMEOUT(forwarded.count(), 2, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(forwarded.count(), 2, TestTime::guard(2000));
     QCOMPARE(forwarded.at(0).at(0).toByteArray(), heartbeatAck.toByteArray());
     QCOMPARE(forwarded.at(1).at(0).toByteArray(), request);
 }
@@ -146,7 +147,7 @@ void TestWebSocketClient::silenceClosesAfterTheMissLimit()
     m_client->setPingSuspended(true);
     LogTail log;
     QSignalSpy changed(m_client.get(), &WebSocketClient::isProtocolConnectedChanged);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_client->isProtocolConnected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_client->isProtocolConnected(), TestTime::guard(5000));
     QCOMPARE(changed.count(), 1);
     QCOMPARE(m_client->missedHeartbeats(), unsigned(limit + 1));
     QCOMPARE(log.count(QStringLiteral("miss ignored.")), limit);
@@ -199,7 +200,7 @@ void TestWebSocketClient::connectWhileConnectingRestarts()
     QSignalSpy failed(m_client.get(), &WebSocketClient::connectAttemptFailed);
     m_client->connectToHostEncrypted(QStringLiteral("QUILO3"), QStringLiteral("127.0.0.1"),
                                      QString::number(mute.serverPort()));
-    QTRY_VERIFY_WITH_TIMEOUT(mute.hasPendingConnections(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(mute.hasPendingConnections(), TestTime::guard(2000));
     QCOMPARE(failed.count(), 0);
 
     // The attempt under way is told as failed; the state has not changed.
@@ -216,7 +217,7 @@ void TestWebSocketClient::connectWhileConnectingRestarts()
     m_client->connectToHostUnencrypted(QStringLiteral("QUILO3"), m_peer->host(),
                                        QString::number(m_peer->port()));
     QCOMPARE(failed.count(), 2);
-    QTRY_VERIFY_WITH_TIMEOUT(m_client->isProtocolConnected(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_client->isProtocolConnected(), TestTime::guard(2000));
     QCOMPARE(changed.count(), 1);
     QCOMPARE(failed.count(), 2);
 }
@@ -247,7 +248,7 @@ void TestWebSocketClient::everyAbortedAttemptIsReported()
     std::vector<std::unique_ptr<QTcpSocket>> accepted; // held open: the peer stays silent
     for (int aborted = 0; aborted < 3; ++aborted) {
         attempt();
-        QTRY_VERIFY_WITH_TIMEOUT(mute.hasPendingConnections(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(mute.hasPendingConnections(), TestTime::guard(2000));
         accepted.emplace_back(mute.nextPendingConnection());
         QCOMPARE(failed.count(), aborted);
     }
@@ -279,14 +280,15 @@ void TestWebSocketClient::stalledAttemptTimesOut()
         m_client->connectToHostEncrypted(QStringLiteral("KelvroServer"), "127.0.0.1", port);
     else
         m_client->connectToHostUnencrypted(QStringLiteral("KelvroServer"), "127.0.0.1", port);
-    QTRY_VERIFY_WITH_TIMEOUT(mute.hasPendingConnections(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(mute.hasPendingConnections(), TestTime::guard(2000));
     std::unique_ptr<QTcpSocket> accepted(mute.nextPendingConnection());
 
     // Told as a failed attempt, and the connection is given up.
-    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, TestTime::guard(5000));
     QCOMPARE(changed.count(), 0);
     QVERIFY(!m_client->isProtocolConnected());
-    QTRY_COMPARE_WITH_TIMEOUT(accepted->state(), QAbstractSocket::UnconnectedState, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(accepted->state(), QAbstractSocket::UnconnectedState,
+                              TestTime::guard(5000));
     QCOMPARE(log.count(QStringLiteral("WARN  WebSocketClient::onConnectTimeout: Connection "
                                       "attempt to KelvroServer timed out after %1ms")
                            .arg(2 * kTick)),
@@ -295,7 +297,7 @@ void TestWebSocketClient::stalledAttemptTimesOut()
     // The next attempt is not refused as one under way, and reaches a peer that answers.
     m_client->connectToHostUnencrypted(QStringLiteral("KelvroServer"), m_peer->host(),
                                        QString::number(m_peer->port()));
-    QTRY_VERIFY_WITH_TIMEOUT(m_client->isProtocolConnected(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_client->isProtocolConnected(), TestTime::guard(2000));
     QCOMPARE(changed.count(), 1);
     QCOMPARE(failed.count(), 1);
 }
@@ -310,7 +312,7 @@ void TestWebSocketClient::failedAttemptIsToldOnceWithoutChange()
     for (int attempt = 1; attempt <= 3; ++attempt) {
         m_client->connectToHostUnencrypted(QStringLiteral("KelvroServer"),
                                            QStringLiteral("127.0.0.1"), QString::number(port));
-        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), attempt, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), attempt, TestTime::guard(2000));
         // Every way the socket reports the end of the attempt has come by now.
         QTest::qWait(2 * kTick);
         QCOMPARE(failed.count(), attempt);
@@ -323,7 +325,7 @@ void TestWebSocketClient::sendWhileDisconnectedIsDroppedWithWarning()
 {
     connectClient();
     m_peer->dropConnections();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_client->isProtocolConnected(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_client->isProtocolConnected(), TestTime::guard(2000));
     LogTail log;
     QSignalSpy received(m_peer.get(), &TestPeer::recordReceived);
     m_client->sendMessage(GetRequest(1, false, 7).toByteArray());
@@ -346,7 +348,7 @@ void TestWebSocketClient::peerCloseEndsTheConnection()
     connect(m_client.get(), &WebSocketClient::isProtocolConnectedChanged, this,
             [&] { toldState << m_client->isProtocolConnected(); });
     m_peer->dropConnections();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_client->isProtocolConnected(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_client->isProtocolConnected(), TestTime::guard(2000));
     QTest::qWait(2 * kTick);
     QCOMPARE(toldState, QList<bool>{false});
     QCOMPARE(changed.count(), 1);

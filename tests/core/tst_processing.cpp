@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "TestTime.h"
 
 #include "core/Processing.h"
 
@@ -85,7 +86,7 @@ private slots:
         p.start(5, Processing::LoadUserSet);
         QVERIFY(!p.isBusy());
         QCOMPARE(busy.count(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(p.isBusy(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(p.isBusy(), TestTime::guard(1000));
         QCOMPARE(busy.count(), 1);
         p.end();
         QVERIFY(!p.isBusy());

@@ -524,13 +524,13 @@ void TestContactViewController::writesToOutbox()
     collectFiles();
     QSignalSpy ends(m_mail.get(), &MailService::isBusyChanged);
     m_contact->writeToOutbox("Klinik", "Name", "0123", "Betreff", "Text");
-    QTRY_VERIFY_WITH_TIMEOUT(ends.count() > 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(ends.count() > 0, TestTime::guard(5000));
     QCOMPARE(ends.at(0), (QVariantList{true, false}));
     QByteArray id;
     QVERIFY(m_outbox->nextMessageId(id));
     QueuedSignalSpy read(m_outbox.get(), &Outbox::decryptionDone);
     QVERIFY(m_outbox->decrypt(id));
-    QTRY_VERIFY_WITH_TIMEOUT(read.count() > 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(read.count() > 0, TestTime::guard(5000));
     const QByteArray eml = read.at(0).at(2).toByteArray();
     QVERIFY(eml.contains("From: service.de0@example.org\r\n"));
     QVERIFY(eml.contains("To: contact@demo.ostrel.test\r\n"));
@@ -600,7 +600,7 @@ void TestContactViewController::phoneNumberChecked()
     const QStringList refusals = TestLog::entries().filter(
         "ERROR ContactViewController::writeToDestination: the phone number");
     if (state == QValidator::Acceptable) {
-        QTRY_VERIFY_WITH_TIMEOUT(ends.count() > 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(ends.count() > 0, TestTime::guard(5000));
         QCOMPARE(ends.at(0), (QVariantList{true, false}));
         QCOMPARE(m_outbox->outboxCount(), 1);
         QVERIFY(refusals.isEmpty());

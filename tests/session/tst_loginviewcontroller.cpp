@@ -3,6 +3,7 @@
 #include "SettingsFiles.h"
 #include "TestLog.h"
 #include "TestMain.h"
+#include "TestTime.h"
 
 #include "communication/UpdateInfoReply.h"
 #include "core/FileSystem.h"
@@ -376,7 +377,7 @@ void TestLoginViewController::refusedUserStillReachesTheSignInPage()
     m_settings->setValue(QStringLiteral("Preferences/DefaultLoginUserName"), Nurse);
 
     m_controller->loginUser();
-    QTRY_VERIFY_WITH_TIMEOUT(m_peers.calls.contains("login"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_peers.calls.contains("login"), TestTime::guard(5000));
     m_controller->userLoginReplyReceived(reply(Nurse, role, result));
     QVERIFY(!m_controller->isLoggedIn());
     QCOMPARE(preference("DefaultLoginUserName"), Nurse);
@@ -389,13 +390,13 @@ void TestLoginViewController::refusedUserStillReachesTheSignInPage()
     QSignalSpy pages(m_controller.get(), &LoginViewController::showAuthenticationPage);
     m_peers.calls.clear();
     m_controller->loginUser();
-    QTRY_VERIFY_WITH_TIMEOUT(m_peers.calls.contains("login"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_peers.calls.contains("login"), TestTime::guard(5000));
     m_controller->userLoginReplyReceived(reply(Nurse, role, result));
     QVERIFY(pages.isEmpty());
     // The rest of the grace time, made short (a running timer restarts with the new interval):
     // the page follows.
     m_controller->setRefreshGraceInterval(100);
-    QTRY_COMPARE_WITH_TIMEOUT(pages.count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(pages.count(), 1, TestTime::guard(5000));
     QVERIFY(pages.first().first().toUrl().toString().startsWith(
         m_settings->getValue("Preferences/AuthorizationEndpoint", QString())));
     QVERIFY(!m_controller->isLoggedIn());
@@ -439,7 +440,7 @@ void TestLoginViewController::accountWithoutRoleIsNotSignedInAgain()
                          line("nele.nachtweg@demo.test", "MEDIC_NURSE", "Clinic", "tok-old"));
         m_settings->setValue(QStringLiteral("Preferences/DefaultLoginUserName"), Nurse);
         m_controller->loginUser();
-        QTRY_VERIFY_WITH_TIMEOUT(m_peers.calls.contains("login"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_peers.calls.contains("login"), TestTime::guard(5000));
         QVERIFY(storedLine(Nurse).endsWith("|refresh-new"));
     } else {
         m_controller->loginUser();
@@ -613,7 +614,7 @@ void TestLoginViewController::offlineLoginGoesOnlineWithItsOwnToken()
     const int ok = LoginErrorEnum::Undefined;
     const int auth = LoginErrorEnum::Authentication_Error;
     if (online) {
-        QTRY_COMPARE_WITH_TIMEOUT(m_peers.accessTokens.size(), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_peers.accessTokens.size(), 2, TestTime::guard(5000));
         QCOMPARE(m_peers.accessTokens.last(), QStringLiteral("access-new"));
         QCOMPARE(provider.requests("/token").size(), 1);
         QVERIFY(provider.requests("/token").first().body.contains("refresh_token="
@@ -635,7 +636,7 @@ void TestLoginViewController::offlineLoginGoesOnlineWithItsOwnToken()
             QVERIFY(TestLog::contains("There is no refresh token; a new sign-in is needed."));
             QCOMPARE(reports(replies), (QList<Report>{{true, ok}, {false, auth}}));
         } else {
-            QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 3, 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 3, TestTime::guard(5000));
             QCOMPARE(reports(replies), (QList<Report>{{true, ok}, {false, auth}, {false, auth}}));
         }
         QCOMPARE(provider.requests("/token").size(), keptToken.isEmpty() ? 0 : 1);
@@ -703,7 +704,7 @@ void TestLoginViewController::anotherUserInheritsNothing()
     m_controller->loginUser();
     QCOMPARE(m_controller->credentials().company, QStringLiteral("Dealer Ltd"));
     QCOMPARE(m_controller->openIdConnect().refreshToken(), QStringLiteral("tok-A"));
-    QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 1, TestTime::guard(5000));
 
     // Someone else signs in instead.
     m_controller->openIdConnect().setRefreshToken(QStringLiteral("tok-B"));
@@ -879,7 +880,7 @@ void TestLoginViewController::takeover()
     QSignalSpy finished(m_controller.get(), &LoginViewController::userDataMigrationFinished);
 
     m_controller->doUserDataMigration(source);
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, TestTime::guard(5000));
     QCOMPARE(finished.first().first().toBool(), false);
     const QString copied = FileSystem::getUsersFolderPath() + "max#2fmuster/ostrel_logFiles/a.xml";
     QCOMPARE(FileSystem::getFileContents(copied), QByteArray("data"));
@@ -900,7 +901,7 @@ void TestLoginViewController::failedTakeoverRemovesOnlyItsOwnFolder()
     QSignalSpy finished(m_controller.get(), &LoginViewController::userDataMigrationFinished);
 
     m_controller->doUserDataMigration("old");
-    QTRY_COMPARE_WITH_TIMEOUT(retry.count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(retry.count(), 1, TestTime::guard(5000));
     QCOMPARE(retry.first().first().toBool(), true);
     QVERIFY(finished.isEmpty());
     QVERIFY(!QFileInfo::exists(users + "nele.nachtweg@demo.test"));

@@ -1,5 +1,6 @@
 #include "PeerSettings.h"
 #include "TestMain.h"
+#include "TestTime.h"
 
 #include "communication/CommunicationController.h"
 #include "communication/Quilo3Server.h"
@@ -66,8 +67,8 @@ private slots:
         QSignalSpy serverChanged(&service, &NetworkService::isKelvroServerConnectedChanged);
         controller.setQuilo3ServerAutoConnect(false);
         controller.setKelvroServerAutoConnect(false);
-        QTRY_VERIFY_WITH_TIMEOUT(service.isQuilo3Connected(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(service.isKelvroServerConnected(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(service.isQuilo3Connected(), TestTime::guard(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(service.isKelvroServerConnected(), TestTime::guard(5000));
         QCOMPARE(generatorChanged.count(), 1);
         QCOMPARE(serverChanged.count(), 1);
         QCOMPARE(service.quilo3SerialNumber(), QStringLiteral("SN-0815"));
@@ -76,7 +77,7 @@ private slots:
 
         // The data received before stay with the endpoint, but are not shown.
         generator.dropConnections();
-        QTRY_VERIFY_WITH_TIMEOUT(!service.isQuilo3Connected(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!service.isQuilo3Connected(), TestTime::guard(5000));
         QVERIFY(generatorChanged.count() >= 2);
         QCOMPARE(controller.quilo3Server()->deviceData().softwareVersion, QStringLiteral("2.4.1"));
         QCOMPARE(service.quilo3Version(), QStringLiteral("-"));

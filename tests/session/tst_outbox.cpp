@@ -2,6 +2,7 @@
 
 #include "QueuedSignalSpy.h"
 #include "TestMain.h"
+#include "TestTime.h"
 #include "core/FileSystem.h"
 
 #include <QCryptographicHash>
@@ -96,7 +97,7 @@ void TestOutbox::roundTrip()
     QCOMPARE(next, id);
     QueuedSignalSpy read(&outbox, &Outbox::decryptionDone);
     QVERIFY(outbox.decrypt(id));
-    QTRY_VERIFY_WITH_TIMEOUT(read.count() > 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(read.count() > 0, TestTime::guard(5000));
     QCOMPARE(read.at(0).at(0).toBool(), true);
     QCOMPARE(read.at(0).at(1).toString(), QStringLiteral("QUILO3_1_20250101_120000.eml"));
     QCOMPARE(read.at(0).at(2).toByteArray(), message);
@@ -122,7 +123,7 @@ void TestOutbox::semicolonInMessage()
     QVERIFY(store(outbox, QStringLiteral("a.eml"), "x;y;z", &id));
     QueuedSignalSpy read(&outbox, &Outbox::decryptionDone);
     QVERIFY(outbox.decrypt(id));
-    QTRY_VERIFY_WITH_TIMEOUT(read.count() > 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(read.count() > 0, TestTime::guard(5000));
     QCOMPARE(read.at(0).at(1).toString(), QStringLiteral("a.eml"));
     QCOMPARE(read.at(0).at(2).toByteArray(), QByteArray("x;y;z"));
 }
@@ -140,7 +141,7 @@ void TestOutbox::changedByteFailsAndKeepsFile()
 
     QueuedSignalSpy read(&outbox, &Outbox::decryptionDone);
     QVERIFY(outbox.decrypt(id));
-    QTRY_VERIFY_WITH_TIMEOUT(read.count() > 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(read.count() > 0, TestTime::guard(5000));
     QCOMPARE(read.at(0).at(0).toBool(), false);
     QCOMPARE(read.at(0).at(1).toString(), QString());
     QCOMPARE(read.at(0).at(2).toByteArray(), QByteArray());
@@ -164,7 +165,7 @@ void TestOutbox::busyRefusal()
         QVERIFY(!outbox.encrypt(QStringLiteral("b.eml"), "b"));
         QVERIFY(!outbox.decrypt(id));
     }
-    QTRY_VERIFY_WITH_TIMEOUT(read.count() > 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(read.count() > 0, TestTime::guard(5000));
     QCOMPARE(read.count(), 1);
     QVERIFY(!outbox.isBusy());
     QCOMPARE(stored.count(), 0);
@@ -179,7 +180,7 @@ void TestOutbox::logoutDuringTaskKeepsItsFolder()
     QVERIFY(outbox.encrypt(QStringLiteral("a.eml"), QByteArray(4 * 1024 * 1024, 'x')));
     outbox.setUserName(QString());
     outbox.setUserName(kOther);
-    QTRY_VERIFY_WITH_TIMEOUT(done.count() > 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(done.count() > 0, TestTime::guard(5000));
     QCOMPARE(storedFiles(kUser).size(), 1);
     QCOMPARE(storedFiles(kOther).size(), 0);
 }

@@ -1,9 +1,10 @@
-#include "ScriptedHttpServer.h"
-#include "TestLog.h"
-#include "TestMain.h"
 
 #include "RsaSigningKey.h"
+#include "ScriptedHttpServer.h"
 #include "StandInIdentityProvider.h"
+#include "TestLog.h"
+#include "TestMain.h"
+#include "TestTime.h"
 #include "session/HttpRequestReader.h"
 #include "session/JsonWebToken.h"
 #include "session/OpenIdConnect.h"
@@ -221,7 +222,7 @@ void TestStandInIdentityProvider::signInRunOverLoopback()
     QVERIFY(oidc.isRedirectUrl(target));
     QCOMPARE(m_agent.get(target).status, 200);
 
-    QTRY_COMPARE_WITH_TIMEOUT(logins.count() + errors.count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(logins.count() + errors.count(), 1, TestTime::guard(5000));
     QCOMPARE(logins.count(), 1);
     const auto reply = logins.at(0).at(0).value<UserLoginReply>();
     QCOMPARE(reply.UserName, Nurse);
@@ -238,7 +239,7 @@ void TestStandInIdentityProvider::signInRunOverLoopback()
     // Refresh: new tokens through the same checks.
     const QString firstAccessToken = oidc.token();
     oidc.refresh();
-    QTRY_COMPARE_WITH_TIMEOUT(logins.count() + errors.count(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(logins.count() + errors.count(), 2, TestTime::guard(5000));
     QCOMPARE(logins.count(), 2);
     QVERIFY(oidc.token() != firstAccessToken);
     QCOMPARE(refreshTokens.count(), 2);
@@ -275,7 +276,7 @@ void TestStandInIdentityProvider::refreshAfterARestart()
             = m_agent.post(m_provider->authorizationEndpoint(),
                            form({{"tx", hiddenTransaction(page.body)}, {"signInName", Nurse}}));
         QVERIFY(first.handleRedirect(QUrl::fromEncoded(redirect.location)));
-        QTRY_COMPARE_WITH_TIMEOUT(logins.count(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(logins.count(), 1, TestTime::guard(5000));
         storedRefreshToken = first.refreshToken();
     }
 
@@ -284,7 +285,7 @@ void TestStandInIdentityProvider::refreshAfterARestart()
     QSignalSpy errors(&restarted, &OpenIdConnect::errorOccurred);
     restarted.setRefreshToken(storedRefreshToken);
     restarted.refresh();
-    QTRY_COMPARE_WITH_TIMEOUT(logins.count() + errors.count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(logins.count() + errors.count(), 1, TestTime::guard(5000));
     QCOMPARE(logins.count(), 1);
     QCOMPARE(logins.at(0).at(0).value<UserLoginReply>().UserName, Nurse);
 }

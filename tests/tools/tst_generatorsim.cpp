@@ -251,7 +251,7 @@ void TestGeneratorSim::uploadIsAcknowledgedRecordByRecord()
     QSignalSpy stored(&m_sims->generator(), &SimPeer::fileStored);
     QVERIFY(runToEnd(upload));
     QCOMPARE(upload.exitCode(), int(FileUpload::Finished));
-    QTRY_COMPARE_WITH_TIMEOUT(stored.count(), 1, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(stored.count(), 1, TestTime::guard(2000));
     const QString path = m_sims->data().folder(folder) + QLatin1Char('/') + remote;
     QCOMPARE(stored.at(0).at(0).toInt(), fileType);
     QCOMPARE(stored.at(0).at(1).toString(), path);
@@ -371,7 +371,7 @@ void TestGeneratorSim::faultsChangeWhatItSends()
     m_sims->generator().setFaults(faults);
     QSignalSpy dropped(&m_connection->client(), &WebSocketClient::isProtocolConnectedChanged);
     m_connection->send(GetRequest(3, false, Protocol::GET_DEVICE_INFORMATION));
-    QTRY_VERIFY_WITH_TIMEOUT(!m_connection->client().isProtocolConnected(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_connection->client().isProtocolConnected(), TestTime::guard(2000));
     QCOMPARE(m_connection->received(), 2);
 }
 

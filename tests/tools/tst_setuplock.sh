@@ -2,7 +2,7 @@
 # scripts/setup.sh while another process holds one of the package manager's locks, with the
 # real apt-get pointed at scratch folders (APT_CONFIG) and an empty source list, in the mode
 # that only waits and updates the package lists. The locks are taken as the package tools
-# take them, with fcntl record locks: released after a few seconds, set-up waits with a
+# take them, with fcntl record locks: released once set-up has named them, set-up waits with a
 # message and goes on; held past its bound, it fails naming the lock.
 set -euo pipefail
 setup="$1"
@@ -66,6 +66,38 @@ PY
     rm -f "$work/held"
 }
 
+# Holds fcntl locks on the files and lets each go only once set-up's output (the file given)
+# names it as held, then half a second later, so set-up is seen to wait for each whatever the
+# machine's load; returns once all are held. A lock set-up never names is let go after 120 s.
+hold_until_named() {
+    local out="$1"
+    shift
+    python3 - "$work/held" "$out" "$@" <<'PY' &
+import fcntl, sys, time
+locks = [(path, open(path, "w")) for path in sys.argv[3:]]
+for _, lock in locks:
+    fcntl.lockf(lock, fcntl.LOCK_EX)
+open(sys.argv[1], "w").close()
+for path, lock in locks:
+    deadline = time.monotonic() + 120
+    while time.monotonic() < deadline:
+        with open(sys.argv[2], errors="replace") as out:
+            if "lock %s is held" % path in out.read():
+                break
+        time.sleep(0.05)
+    time.sleep(0.5)
+    fcntl.lockf(lock, fcntl.LOCK_UN)
+PY
+    holders+=($!)
+    local tries=0
+    until [[ -e "$work/held" ]]; do
+        sleep 0.05
+        tries=$((tries + 1))
+        ((tries < 600)) || { echo "FAIL: could not take $*"; exit 1; }
+    done
+    rm -f "$work/held"
+}
+
 fail() {
     echo "FAIL: $1"
     echo "--- output"
@@ -74,10 +106,13 @@ fail() {
 }
 
 # 1. All three held for a few seconds: set-up waits, names each, then updates.
-hold 3 "$lists_lock" "$archives_lock" "$frontend_lock"
+out="$work/setup-output"
+: >"$out"
+hold_until_named "$out" "$lists_lock" "$archives_lock" "$frontend_lock"
 started=$SECONDS
 status=0
-output="$(OSTREL_SETUP_LOCK_WAIT=60 bash "$setup" 2>&1)" || status=$?
+OSTREL_SETUP_LOCK_WAIT=60 bash "$setup" >"$out" 2>&1 || status=$?
+output="$(cat "$out")"
 ((status == 0)) || fail "set-up failed ($status) while the locks were held for a while"
 for lock in "$lists_lock" "$archives_lock" "$frontend_lock"; do
     grep -q "lock $lock is held by process" <<<"$output" || fail "no message about $lock"

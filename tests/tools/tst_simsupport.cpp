@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "TestTime.h"
 
 #include "communication/FileTransfer.h"
 #include "core/FileSystem.h"
@@ -337,7 +338,8 @@ void TestSimSupport::programSeedsListensAndStopsOnSignals()
                QStringLiteral("--fault"), QStringLiteral("server:refuse-login")});
     QVERIFY(sim.waitForStarted(5000));
     QByteArray output;
-    QTRY_VERIFY_WITH_TIMEOUT((output += sim.readAll()).contains("analytics !! listening"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT((output += sim.readAll()).contains("analytics !! listening"),
+                             TestTime::guard(5000));
     QVERIFY(output.contains("generator !! listening on ws://127.0.0.1:"));
     QVERIFY(output.contains("idp !! listening on 127.0.0.1:"));
     QVERIFY(QFile::exists(data + QStringLiteral("/server/users.ini")));
@@ -373,7 +375,7 @@ void TestSimSupport::programKeepsTheIdentityProvidersKey()
         QNetworkAccessManager network;
         QNetworkReply *reply = network.get(
             QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/keys").arg(port))));
-        QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), TestTime::guard(5000));
         QCOMPARE(reply->error(), QNetworkReply::NoError);
         *keySet = reply->readAll();
         delete reply;

@@ -128,7 +128,7 @@ void TestWebSignIn::signInThroughTheWebView()
 
     LoginViewController &login = m_manager->loginViewController();
     QTRY_VERIFY_WITH_TIMEOUT(login.isLoggedIn(), TestTime::guard(20000));
-    QTRY_VERIFY_WITH_TIMEOUT(login.isKelvroM2MConnected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(login.isKelvroM2MConnected(), TestTime::guard(5000));
     QVERIFY(openDialog() != QStringLiteral("HtmlDialog"));
     QCOMPARE(login.credentials().userName, user);
     QCOMPARE(login.credentials().role, 6);
