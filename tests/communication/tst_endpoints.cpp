@@ -397,10 +397,12 @@ void TestEndpoints::uploadIsAcknowledgedRecordByRecord()
 
     // The generator's stored set is fetched again (the acknowledgements carried version 6).
     QTRY_VERIFY(requests(*m_peer).contains(getRequest(1)));
-    QTRY_VERIFY(!generator.fileUploadIsActive());
+    // The worker is let go once it reports its end; until then it still answers.
+    QTRY_VERIFY_WITH_TIMEOUT(!generator.fileUploadIsActive()
+                                 && !generator.fileUploadEstimatedTime().isValid(),
+                             kWait);
     QCOMPARE(generator.fileUploadType(), 0);
     QCOMPARE(generator.fileUploadProgress(), 0.0);
-    QVERIFY(!generator.fileUploadEstimatedTime().isValid());
 
     // Once the first upload is gone, the next one runs.
     QVERIFY(QTest::qWaitFor(

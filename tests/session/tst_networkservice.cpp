@@ -4,6 +4,7 @@
 
 #include "communication/CommunicationController.h"
 #include "communication/Quilo3Server.h"
+#include "communication/WebSocketClient.h"
 #include "session/NetworkService.h"
 #include "tools/peer/TestPeer.h"
 
@@ -65,6 +66,10 @@ private slots:
 
         QSignalSpy generatorChanged(&service, &NetworkService::isQuilo3ConnectedChanged);
         QSignalSpy serverChanged(&service, &NetworkService::isKelvroServerConnectedChanged);
+        // Without auto-connect there is one attempt each: it must not be cut short by the
+        // quick ticks' short attempt time on a loaded machine.
+        controller.quilo3Client()->setConnectTimeout(TestTime::guard(5000));
+        controller.kelvroServerClient()->setConnectTimeout(TestTime::guard(5000));
         controller.setQuilo3ServerAutoConnect(false);
         controller.setKelvroServerAutoConnect(false);
         QTRY_VERIFY_WITH_TIMEOUT(service.isQuilo3Connected(), TestTime::guard(5000));
