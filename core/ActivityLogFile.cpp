@@ -23,26 +23,6 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
-bool writeAllAt(int fd, const QByteArray &bytes, qint64 offset)
-{
-    const char *data = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::pwrite(fd, data, size_t(left), off_t(offset));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            if (written == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        data += written;
-        left -= written;
-        offset += written;
-    }
-    return true;
-}
-
 // How much of the file's end is compared before adding to it: more than a few entries.
 constexpr int kComparedEnd = 4096;
 
@@ -127,7 +107,9 @@ ActivityLogFile::Outcome ActivityLogFile::append(const QString &path, const QByt
         return Outcome::NotTheSameFile;
 
     const qint64 at = m_size - m_tail.size();
-    if (writeAllAt(file.fd(), entries + m_tail, at) && ::fsync(file.fd()) == 0) {
+    const QByteArray added = entries + m_tail;
+    if (SafeFile::writeDescriptor(file.fd(), added.constData(), added.size(), at)
+        && ::fsync(file.fd()) == 0) {
         const bool closed = file.close();
         if (closed) {
             m_size = at + entries.size() + m_tail.size();
@@ -143,8 +125,8 @@ ActivityLogFile::Outcome ActivityLogFile::append(const QString &path, const QByt
     // The tail goes back into bytes the file held before, which need no new room on the
     // disk, and what the write added is cut off: the file reads as it did. Where even that
     // fails, the next write puts the whole file in place.
-    if (!writeAllAt(file.fd(), m_tail, at) || ::ftruncate(file.fd(), off_t(m_size)) != 0
-        || ::fsync(file.fd()) != 0 || !file.close())
+    if (!SafeFile::writeDescriptor(file.fd(), m_tail.constData(), m_tail.size(), at)
+        || ::ftruncate(file.fd(), off_t(m_size)) != 0 || ::fsync(file.fd()) != 0 || !file.close())
         forget();
     return Outcome::NotWritten;
 }

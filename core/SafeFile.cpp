@@ -64,24 +64,6 @@ bool adoptRegular(int fd, QFile &file, QIODevice::OpenMode mode, QString *error)
     return true;
 }
 
-bool writeAll(int fd, const char *data, qint64 size)
-{
-    qint64 left = size;
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            if (written == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        data += written;
-        left -= written;
-    }
-    return true;
-}
-
 bool isAllZeros(const char *data, qint64 size)
 {
     return size > 0 && data[0] == 0 && std::memcmp(data, data + 1, size_t(size - 1)) == 0;
@@ -144,11 +126,32 @@ SafeFile::Outcome replace(const QString &path, SafeFile::Access access, QString 
 
 } // namespace
 
+bool SafeFile::writeDescriptor(int fd, const char *data, qint64 size, qint64 offset)
+{
+    qint64 left = size;
+    while (left > 0) {
+        const ssize_t written = offset < 0 ? ::write(fd, data, size_t(left))
+                                           : ::pwrite(fd, data, size_t(left), off_t(offset));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        data += written;
+        left -= written;
+        if (offset >= 0)
+            offset += written;
+    }
+    return true;
+}
+
 SafeFile::Outcome SafeFile::write(const QString &path, const QByteArray &bytes, Access access,
                                   QString *error)
 {
     return replace(path, access, error, [&bytes](int fd, QString &failure) {
-        if (writeAll(fd, bytes.constData(), bytes.size()))
+        if (SafeFile::writeDescriptor(fd, bytes.constData(), bytes.size()))
             return Outcome::Written;
         failure = QStringLiteral("write failed: ") + errnoText();
         return Outcome::NotWritten;
@@ -175,7 +178,7 @@ SafeFile::Outcome SafeFile::writeFrom(const QString &path, QIODevice &source, qi
                 break;
             endsInHole = isAllZeros(block.constData(), got);
             if (endsInHole ? ::lseek(fd, off_t(got), SEEK_CUR) < 0
-                           : !writeAll(fd, block.constData(), got)) {
+                           : !SafeFile::writeDescriptor(fd, block.constData(), got)) {
                 failure = QStringLiteral("write failed: ") + errnoText();
                 return Outcome::NotWritten;
             }

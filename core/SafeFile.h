@@ -55,6 +55,10 @@ public:
     static bool writeFully(QIODevice &device, const char *data, qint64 size,
                            QString *error = nullptr);
 
+    // Writes size bytes to an open descriptor, at its position or, with an offset, there;
+    // false with errno set when not all of them got there (ENOSPC for a write that takes none).
+    static bool writeDescriptor(int fd, const char *data, qint64 size, qint64 offset = -1);
+
     // The hidden name a write of a file named targetName gives its new file: "." + the
     // target's name + "." + number in 16 lower-case hex digits + ".tmp". The target's name is
     // cut, on a character boundary, where the whole would pass the 255 bytes a file name may

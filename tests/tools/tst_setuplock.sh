@@ -40,6 +40,17 @@ lists_lock="$work/lists/lock"
 archives_lock="$work/archives/lock"
 frontend_lock="$work/dpkg/lock-frontend"
 
+# Returns once the holder just started has taken its locks (the files named).
+until_held() {
+    local tries=0
+    until [[ -e "$work/held" ]]; do
+        sleep 0.05
+        tries=$((tries + 1))
+        ((tries < 600)) || { echo "FAIL: could not take $*"; exit 1; }
+    done
+    rm -f "$work/held"
+}
+
 # Holds fcntl locks on the files, as apt and dpkg take them, and lets them go one after the
 # other, the first after the given seconds, the others half a second apart; returns once all
 # are held.
@@ -57,13 +68,7 @@ for i, lock in enumerate(locks):
     fcntl.lockf(lock, fcntl.LOCK_UN)
 PY
     holders+=($!)
-    local tries=0
-    until [[ -e "$work/held" ]]; do
-        sleep 0.05
-        tries=$((tries + 1))
-        ((tries < 600)) || { echo "FAIL: could not take $*"; exit 1; }
-    done
-    rm -f "$work/held"
+    until_held "$@"
 }
 
 # Holds fcntl locks on the files and lets each go only once set-up's output (the file given)
@@ -89,13 +94,7 @@ for path, lock in locks:
     fcntl.lockf(lock, fcntl.LOCK_UN)
 PY
     holders+=($!)
-    local tries=0
-    until [[ -e "$work/held" ]]; do
-        sleep 0.05
-        tries=$((tries + 1))
-        ((tries < 600)) || { echo "FAIL: could not take $*"; exit 1; }
-    done
-    rm -f "$work/held"
+    until_held "$@"
 }
 
 fail() {
