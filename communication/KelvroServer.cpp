@@ -20,13 +20,6 @@ QString origin(const char *method)
     return QStringLiteral("KelvroServer::") + QLatin1String(method) + QStringLiteral(": ");
 }
 
-// The server names a container after its description, with every "esb" turned into "esc".
-QString containerName(const QString &descriptionName)
-{
-    QString name = descriptionName;
-    return name.replace(QLatin1String("esb"), QLatin1String("esc"), Qt::CaseSensitive);
-}
-
 } // namespace
 
 KelvroServer::KelvroServer(std::unique_ptr<INativeFunctionsWrapper> hooks, QObject *parent)
@@ -183,6 +176,13 @@ void KelvroServer::putContactMessage(const QByteArray &bytes, const QString &fil
                  + QStringLiteral(": Sending contact message (size = %1) as file %2")
                        .arg(QString::number(bytes.size()), fileName));
     putFile(Protocol::FILE_CONTACTMESSAGE, QStringLiteral(""), fileName, bytes);
+}
+
+QString KelvroServer::containerName(const QString &descriptionName)
+{
+    // Every "esb" becomes "esc", not only the ending's: that is the server's own rule.
+    QString name = descriptionName;
+    return name.replace(QLatin1String("esb"), QLatin1String("esc"), Qt::CaseSensitive);
 }
 
 void KelvroServer::downloadDeviceSoftware(const QString &descriptionName)

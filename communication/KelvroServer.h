@@ -59,6 +59,8 @@ public:
     void uploadLogFile(const QString &directory, const QString &fileName, const QByteArray &bytes);
     void putContactMessage(const QByteArray &bytes, const QString &fileName);
     void downloadDeviceSoftware(const QString &descriptionName);
+    // The name under which the server keeps, and sends, the container of a description.
+    static QString containerName(const QString &descriptionName);
 
     // Whether a record from the server is part of the chunked container download.
     static bool isChunkRecord(const QByteArray &record);

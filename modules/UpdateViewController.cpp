@@ -433,30 +433,44 @@ void UpdateViewController::onFileReceived(const FileTransfer &msg)
     if (msg.FileType != Protocol::FILE_DEVICESOFTWARE)
         return;
     // Only the container that was asked for, and only into the folder of the user who asked.
-    const QString expected = swapSuffix(m_downloadId, kDescriptionEnding, kContainerEnding);
+    const QString id = m_downloadId;
     const QString user = m_downloadUser;
     m_downloadId.clear();
     m_downloadUser.clear();
-    if (expected.isEmpty() || msg.Filename != expected
+    const QString received = msg.Directory + QDir::separator() + msg.Filename;
+    if (id.isEmpty() || msg.Filename != KelvroServer::containerName(id)
         || !FileSystem::isBareFileName(msg.Filename)) {
         Logger::warn(origin("onFileReceived")
                      + QStringLiteral(": container not asked for: %1").arg(msg.Filename));
+        // The container asked for did not come: that download did not deliver.
+        if (!id.isEmpty())
+            m_downloadNotStored = true;
         return;
     }
-    const QString target = localFolder(user) + QLatin1Char('/') + msg.Filename;
+    // Filed under the name the local pair is known by (upload, delete, import), which may
+    // differ from the server's.
+    const QString target = localFolder(user) + QLatin1Char('/')
+        + swapSuffix(id, kDescriptionEnding, kContainerEnding);
+    const QString localDescription = localFolder(user) + QLatin1Char('/') + id;
+    bool stored = false;
     if (isBeingUploaded(target)) {
         Logger::warn(origin("onFileReceived")
-                     + QStringLiteral(": the container is being uploaded: %1").arg(msg.Filename));
-        return;
+                     + QStringLiteral(": the container is being uploaded: %1").arg(id));
+    } else {
+        stored = FileSystem::moveFile(received, target)
+            && FileSystem::copyFile(serverFolder(user) + QLatin1Char('/') + id, localDescription);
+        if (!stored) {
+            Logger::error(
+                origin("onFileReceived")
+                + QStringLiteral(": the update could not be stored: %1").arg(msg.Filename));
+            // A container without its description is listed nowhere and only fills the disk.
+            if (!QFileInfo(localDescription).isFile())
+                FileSystem::removeFile(target);
+        }
     }
-    const QString descriptionName = swapSuffix(msg.Filename, kContainerEnding, kDescriptionEnding);
-    const bool stored
-        = FileSystem::moveFile(msg.Directory + QDir::separator() + msg.Filename, target)
-        && FileSystem::copyFile(serverFolder(user) + QLatin1Char('/') + descriptionName,
-                                localFolder(user) + QLatin1Char('/') + descriptionName);
     if (!stored) {
-        Logger::error(origin("onFileReceived")
-                      + QStringLiteral(": the update could not be stored: %1").arg(msg.Filename));
+        // Nothing of a download that failed stays behind in the temporary folder.
+        FileSystem::removeFile(received);
         m_downloadNotStored = true;
     }
     if (user == m_userFolder) {

@@ -28,6 +28,7 @@
 #include "tools/sim/ServerSim.h"
 
 #include <QCryptographicHash>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -50,6 +51,14 @@ QString localFolder()
 QStringList localFiles()
 {
     return QDir(localFolder()).entryList(QDir::Files, QDir::Name);
+}
+
+QStringList ids(const StringListModel *list)
+{
+    QStringList result;
+    for (int row = 0; row < list->rowCount(); ++row)
+        result.append(list->elementAt(row)->id());
+    return result;
 }
 
 } // namespace
@@ -273,6 +282,83 @@ private slots:
         QCOMPARE(entry->newVersion, QStringLiteral("1.6.0"));
         QCOMPARE(entry->type, QStringLiteral("QUILO3"));
         QCOMPARE(entry->serialNumber, QStringLiteral("100234"));
+    }
+
+    // The server keeps a container under its own name rule; locally the pair is known by its
+    // description's name with the ending swapped, and the generator receives it so.
+    void descriptionNamesHoldingEsbRoundTrip_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("serverContainer");
+        QTest::addColumn<QString>("localContainer");
+        QTest::newRow("plain") << "QUILO3_Plain_9_0_2__250615_120000.esb"
+                               << "QUILO3_Plain_9_0_2__250615_120000.esc"
+                               << "QUILO3_Plain_9_0_2__250615_120000.esc";
+        QTest::newRow("esb at the start") << "esb_update_9_0_1__250615_120000.esb"
+                                          << "esc_update_9_0_1__250615_120000.esc"
+                                          << "esb_update_9_0_1__250615_120000.esc";
+        QTest::newRow("esb after a dot") << "QUILO3_DeviceSoftware.esb_9_0_18__250615_120000.esb"
+                                         << "QUILO3_DeviceSoftware.esc_9_0_18__250615_120000.esc"
+                                         << "QUILO3_DeviceSoftware.esb_9_0_18__250615_120000.esc";
+        QTest::newRow("esb twice") << "esb_QUILO3.esb_9_0_3__250615_120000.esb"
+                                   << "esc_QUILO3.esc_9_0_3__250615_120000.esc"
+                                   << "esb_QUILO3.esb_9_0_3__250615_120000.esc";
+    }
+
+    void descriptionNamesHoldingEsbRoundTrip()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, serverContainer);
+        QFETCH(QString, localContainer);
+        QByteArray description;
+        QVERIFY(m_sims->data().read(QLatin1String(SimDataFolder::ServerFirmware), kFirst,
+                                    &description));
+        const QByteArray bytes = QByteArray(200 * 1024, 'x') + id.toUtf8();
+        QVERIFY(
+            m_sims->data().store(QLatin1String(SimDataFolder::ServerFirmware), id, description));
+        QVERIFY(m_sims->data().store(QLatin1String(SimDataFolder::ServerFirmware), serverContainer,
+                                     bytes));
+        QVERIFY(connectServer());
+        placeServerDescription(id);
+
+        QSignalSpy finished(m_update.get(),
+                            &UpdateViewController::fileDownloadSuccessfullyFinished);
+        QSignalSpy failed(m_update.get(), &UpdateViewController::fileDownloadErrorOccured);
+        TestLog::clear();
+        m_update->downloadFromServer(id);
+        QVERIFY(serveEventsUntil([&] { return finished.count() + failed.count() > 0; }, kWait));
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(failed.count(), 0);
+        QCOMPARE(localFiles(), (QStringList{id, localContainer}));
+        QCOMPARE(FileSystem::getFileContents(localFolder() + QLatin1Char('/') + localContainer),
+                 bytes);
+        QCOMPARE(ids(m_update->localList()), QStringList{id});
+        QVERIFY(m_update->serverList()->elementAt(0)->isDownloaded());
+        QCOMPARE(QDir(m_communication->kelvroServer()->downloadFolder())
+                     .entryList(QDir::Files | QDir::NoDotAndDotDot),
+                 QStringList());
+        QCOMPARE(TestLog::entries().filter(QRegularExpression("^(WARN |ERROR)")), QStringList());
+
+        QVERIFY(connectGenerator());
+        QSignalSpy uploaded(m_update.get(), &UpdateViewController::fileUploadSuccessfullyFinished);
+        QVERIFY(m_update->uploadToQuilo3(id));
+        QVERIFY(serveEventsUntil([&] { return uploaded.count() > 0; }, kWait));
+        QVERIFY(serveEventsUntil(
+            [this] { return !m_communication->quilo3Server()->hasFileUpload(); }, kWait));
+        QByteArray stored;
+        QVERIFY(serveEventsUntil(
+            [&] {
+                return m_sims->data().read(QLatin1String(SimDataFolder::GeneratorSoftware),
+                                           localContainer, &stored)
+                    && stored == bytes;
+            },
+            kWait));
+
+        m_update->setSelected(id, QStringLiteral("true"));
+        m_update->deleteSelectedUpdates();
+        QCOMPARE(localFiles(), QStringList());
+        QCOMPARE(m_update->localList()->rowCount(), 0);
+        QVERIFY(!m_update->serverList()->elementAt(0)->isDownloaded());
     }
 
     void droppedDownloadLeavesTheLocalFolder()

@@ -423,9 +423,25 @@ private slots:
         QVERIFY(!m_communication->kelvroServer()->hasFileDownload());
     }
 
+    void containerNotAskedForIsLeftAlone_data()
+    {
+        QTest::addColumn<bool>("askedForAnother");
+        QTest::newRow("nothing asked for") << false;
+        QTest::newRow("another asked for") << true;
+    }
+
     void containerNotAskedForIsLeftAlone()
     {
+        QFETCH(bool, askedForAnother);
         m_controller->setUserDirectory(kUser);
+        if (askedForAnother) {
+            m_communication->kelvroServer()->setDownloadTimeout(50);
+            m_controller->downloadFromServer(kB);
+            QVERIFY(m_communication->kelvroServer()->hasFileDownload());
+        }
+        QSignalSpy finished(m_controller.get(),
+                            &UpdateViewController::fileDownloadSuccessfullyFinished);
+        QSignalSpy failed(m_controller.get(), &UpdateViewController::fileDownloadErrorOccured);
         QTemporaryDir dir;
         QVERIFY(FileSystem::saveByteArrayToFile(dir.filePath(container(kC)), "c"));
         TestLog::clear();
@@ -437,6 +453,13 @@ private slots:
                  QStringList{"WARN  UpdateViewController::onFileReceived: container not asked "
                              "for: "
                              + container(kC)});
+        // The download asked for delivered nothing of its own: it did not succeed.
+        emit m_communication->kelvroServer()->fileDownloadSuccessfullyFinished(
+            Protocol::FILE_DEVICESOFTWARE);
+        QCOMPARE(finished.count(), askedForAnother ? 0 : 1);
+        QCOMPARE(failed.count(), askedForAnother ? 1 : 0);
+        QVERIFY(serveEventsUntil(
+            [this] { return !m_communication->kelvroServer()->hasFileDownload(); }));
     }
 
     // A login of another user while the container travels does not redirect it.
@@ -509,6 +532,9 @@ private slots:
         QCOMPARE(ids(m_controller->serverList()), QStringList{kC});
         QVERIFY(!m_controller->serverList()->elementAt(0)->isDownloaded());
         QVERIFY(!QFileInfo::exists(local(kUser, kC)));
+        // Neither a half-filed pair nor the received container is left behind.
+        QVERIFY(!QFileInfo::exists(local(kUser, container(kC))));
+        QVERIFY(!QFileInfo::exists(dir.filePath(container(kC))));
 
         // Other transfers and later downloads end as they did.
         emit m_communication->kelvroServer()->fileDownloadSuccessfullyFinished(
