@@ -444,11 +444,11 @@
     <name>ContactPage</name>
     <message>
         <source>Abbruch</source>
-        <translation>Cancelled</translation>
+        <translation>Canceled</translation>
     </message>
     <message>
         <source>Datentransfer wurde abgebrochen.</source>
-        <translation>The data transfer was cancelled.</translation>
+        <translation>File transfer was canceled.</translation>
     </message>
     <message>
         <source>Service-Center</source>
