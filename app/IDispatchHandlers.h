@@ -62,11 +62,10 @@ public:
     // Copy controller
     virtual void kelvroServerUserSetReceived(const FileTransfer &record) = 0;
     virtual void quilo3UserSetReceived(const FileTransfer &record) = 0;
-    // A set from the generator that could not be written or downloaded, or a user-set list
-    // from it that names no set.
+    // A set from the generator that could not be written or downloaded, a user-set list from
+    // it that names no set, or the generator went away: the fetch that waits for its set
+    // ends, and the page is told.
     virtual void quilo3UserSetFailed() = 0;
-    // The generator went away: the fetch that waits for its set ends, and the page is told.
-    virtual void quilo3UserSetRequestLost() = 0;
     virtual void instrumentCatalogReceived(const FileTransfer &record, const QString &folder) = 0;
 
     // Synchronisation

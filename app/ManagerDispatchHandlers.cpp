@@ -199,12 +199,6 @@ void ManagerDispatchHandlers::quilo3UserSetFailed()
         m_copy->generatorDownloadFailed();
 }
 
-void ManagerDispatchHandlers::quilo3UserSetRequestLost()
-{
-    if (m_copy)
-        m_copy->generatorDownloadFailed();
-}
-
 void ManagerDispatchHandlers::instrumentCatalogReceived(const FileTransfer &record,
                                                         const QString &folder)
 {

@@ -73,7 +73,6 @@ private:
     void kelvroServerUserSetReceived(const FileTransfer &record) override;
     void quilo3UserSetReceived(const FileTransfer &record) override;
     void quilo3UserSetFailed() override;
-    void quilo3UserSetRequestLost() override;
     void instrumentCatalogReceived(const FileTransfer &record, const QString &folder) override;
 
     void syncFileAckReceived(int fileType, const QString &fileName) override;

@@ -241,7 +241,7 @@ void MessageDispatcher::quilo3ServerConnectionChanged()
     // files.
     m_handlers.chronoRequestLost();
     m_handlers.contactRequestLost();
-    m_handlers.quilo3UserSetRequestLost();
+    m_handlers.quilo3UserSetFailed();
 }
 
 void MessageDispatcher::quilo3ServerMessage(const QByteArray &bytes)

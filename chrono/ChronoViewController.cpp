@@ -111,13 +111,16 @@ void ChronoViewController::endKeepAwakeWhenNothingAwaited()
     m_nativeFunctions->endPreventLock();
 }
 
-void ChronoViewController::getQuilo3ChronoListOrFiles()
+bool ChronoViewController::getQuilo3ChronoListOrFiles()
 {
     setChronoFlexAwaited(true);
     setChronoFixAwaited(true);
     startKeepAwake();
-    if (m_communication)
-        m_communication->quilo3Server()->requestChronoListOrFiles();
+    if (m_communication && m_communication->quilo3Server()->requestChronoListOrFiles())
+        return true;
+    // Nothing will answer a request that never went out.
+    generatorLost();
+    return false;
 }
 
 void ChronoViewController::cancelDataRequest()

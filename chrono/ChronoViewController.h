@@ -88,7 +88,9 @@ signals:
 public slots:
     bool importChronoFile(const QString &pathname);
     void deleteFile(const QString &absoluteFilePath);
-    void getQuilo3ChronoListOrFiles();
+    // False when the request could not be sent (the generator is gone): it has then ended as
+    // the generator's loss ends one, and the page has been told.
+    bool getQuilo3ChronoListOrFiles();
     void cancelDataRequest();
     // A file of the data request could not be downloaded, written or filed (the download or
     // the writer has said why): the request ends as a cancel does, and the page says so.

@@ -150,30 +150,34 @@ bool Quilo3Server::send(const QByteArray &record)
     return m_client && m_client->sendMessage(record);
 }
 
-void Quilo3Server::requestUserSet()
+bool Quilo3Server::requestUserSet()
 {
-    sendUserSetRequest(ListRequest::Wanted);
+    return sendUserSetRequest(ListRequest::Wanted);
 }
 
-void Quilo3Server::sendUserSetRequest(ListRequest kind)
+bool Quilo3Server::sendUserSetRequest(ListRequest kind)
 {
     if (!m_client)
-        return;
+        return false;
     const int type = isNewGenerator() ? Protocol::GET_USERSET_LIST : Protocol::GET_USERSET;
     // Only a request the generator got is answered.
-    if (send(GetRequest(nextMessageId(), false, type, 0, QStringLiteral("")).toByteArray())
-        && isNewGenerator())
+    if (!send(GetRequest(nextMessageId(), false, type, 0, QStringLiteral("")).toByteArray()))
+        return false;
+    if (isNewGenerator())
         m_userSetLists.append(kind);
+    return true;
 }
 
-void Quilo3Server::requestChronoListOrFiles()
+bool Quilo3Server::requestChronoListOrFiles()
 {
     if (!m_client)
-        return;
+        return false;
     const int type = isNewGenerator() ? Protocol::GET_CHRONO_LIST : Protocol::GET_CHRONO_FILES;
-    if (send(GetRequest(nextMessageId(), false, type, 0, QStringLiteral("")).toByteArray())
-        && isNewGenerator())
+    if (!send(GetRequest(nextMessageId(), false, type, 0, QStringLiteral("")).toByteArray()))
+        return false;
+    if (isNewGenerator())
         m_chronoLists.append(ListRequest::Wanted);
+    return true;
 }
 
 void Quilo3Server::requestDeviceInformation()

@@ -71,7 +71,9 @@ public:
     bool hasFileUpload() const { return bool(m_upload); }
 
     void connectToHost(const QString &host, const QString &port, bool encrypted);
-    void requestChronoListOrFiles();
+    // The requests of the pages say whether the request went out: one that did not (the
+    // generator is gone) will never be answered.
+    bool requestChronoListOrFiles();
     void requestDeviceInformation();
     void sendUserLoginLogInfo(const QString &userName, int role);
     void uploadUserSet(const QString &id, const QString &remoteName, const QString &localPath);
@@ -136,7 +138,7 @@ signals:
 public slots:
     void fileUploadDoCancel();
     void fileDownloadDoCancel();
-    void requestUserSet();
+    bool requestUserSet();
 
 private slots:
     void deleteFileUpload();
@@ -156,7 +158,7 @@ private:
         GivenUp, // for a request that has ended since
     };
 
-    void sendUserSetRequest(ListRequest kind);
+    bool sendUserSetRequest(ListRequest kind);
     void requestUserSetAfterUpload() { sendUserSetRequest(ListRequest::AfterUpload); }
     QList<ListRequest> *listRequestsOf(int listFileType);
     void startUpload(const QString &remoteName, const QString &localPath, int fileType);

@@ -348,10 +348,10 @@ bool ContactViewController::mayWriteMessage(const char *origin) const
     return false;
 }
 
-void ContactViewController::getQuilo3Data()
+bool ContactViewController::getQuilo3Data()
 {
     if (!mayWriteMessage("getQuilo3Data"))
-        return;
+        return false;
     m_userSetAwaited = m_chronoFlexAwaited = m_chronoFixAwaited = true;
     m_userSetPath.clear();
     m_chronoFlexPath.clear();
@@ -360,32 +360,36 @@ void ContactViewController::getQuilo3Data()
     emit chronoFlexAwaitedChanged();
     emit chronoFixAwaitedChanged();
     setDataRequested(true);
-    requestUserSet();
+    return requestUserSet();
 }
 
-void ContactViewController::getQuilo3UserSet()
+bool ContactViewController::getQuilo3UserSet()
 {
     if (!mayWriteMessage("getQuilo3UserSet"))
-        return;
-    requestUserSet();
+        return false;
+    return requestUserSet();
 }
 
-void ContactViewController::getQuilo3Chrono()
+bool ContactViewController::getQuilo3Chrono()
 {
     if (!mayWriteMessage("getQuilo3Chrono"))
-        return;
-    requestChrono();
+        return false;
+    return requestChrono();
 }
 
-void ContactViewController::requestUserSet()
+bool ContactViewController::requestUserSet()
 {
     m_userSetAwaited = true;
     emit userSetAwaitedChanged();
     setDataRequested(true);
-    m_communication->quilo3Server()->requestUserSet();
+    if (m_communication->quilo3Server()->requestUserSet())
+        return true;
+    // Nothing will answer a request that never went out.
+    generatorLost();
+    return false;
 }
 
-void ContactViewController::requestChrono()
+bool ContactViewController::requestChrono()
 {
     m_chronoFlexAwaited = m_chronoFixAwaited = true;
     m_chronoFlexPath.clear();
@@ -393,7 +397,10 @@ void ContactViewController::requestChrono()
     emit chronoFlexAwaitedChanged();
     emit chronoFixAwaitedChanged();
     setDataRequested(true);
-    m_communication->quilo3Server()->requestChronoListOrFiles();
+    if (m_communication->quilo3Server()->requestChronoListOrFiles())
+        return true;
+    generatorLost();
+    return false;
 }
 
 QString ContactViewController::receivedPath(const FileTransfer &record, const QString &userFolder,

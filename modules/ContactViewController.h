@@ -123,9 +123,12 @@ public:
     Q_INVOKABLE int getIndexForDefaultServiceCenter() const;
     Q_INVOKABLE void setDefaultServiceCenter(const QString &serviceCenterId);
     Q_INVOKABLE void setSort(const QString &sortBy);
-    Q_INVOKABLE void getQuilo3Data();
-    Q_INVOKABLE void getQuilo3UserSet();
-    Q_INVOKABLE void getQuilo3Chrono();
+    // False when the request was refused or could not be sent (the generator is gone); one
+    // that could not be sent has ended as the generator's loss ends one, and the page has
+    // been told.
+    Q_INVOKABLE bool getQuilo3Data();
+    Q_INVOKABLE bool getQuilo3UserSet();
+    Q_INVOKABLE bool getQuilo3Chrono();
     // Both return the mail service's operation id, with which its contactMessageFinished
     // reports this message's end.
     Q_INVOKABLE int sendSupportEmail(const QString &hospital, const QString &senderName,
@@ -177,8 +180,8 @@ private:
     void endDataRequest();
     // The generator's downloads still to come for what is awaited are not fetched.
     void abandonAwaitedDownloads();
-    void requestUserSet();
-    void requestChrono();
+    bool requestUserSet();
+    bool requestChrono();
     // Where a received file goes; empty for a name that is no bare file name.
     QString receivedPath(const FileTransfer &record, const QString &userFolder,
                          const QString &subFolder) const;

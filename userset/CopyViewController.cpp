@@ -1419,14 +1419,18 @@ void CopyViewController::quilo3UploadUserSet(const QString &userSetId)
         m_activityLog->upload(QStringLiteral("USERSET"), QStringLiteral("QUILO3"), set->fileName());
 }
 
-void CopyViewController::quilo3DownloadUserSet()
+bool CopyViewController::quilo3DownloadUserSet()
 {
     if (!allowed(Right::DeviceFiletransfer, "quilo3DownloadUserSet"))
-        return;
+        return false;
     if (!m_communication)
-        return;
+        return false;
     m_generatorSetAwaited = true;
-    m_communication->quilo3Server()->requestUserSet();
+    if (m_communication->quilo3Server()->requestUserSet())
+        return true;
+    // Nothing will answer a request that never went out.
+    generatorDownloadFailed();
+    return false;
 }
 
 void CopyViewController::quilo3UserSetReceived(const FileTransfer &fileTransfer)

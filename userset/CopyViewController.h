@@ -192,7 +192,9 @@ public:
 
     // Transfers and files
     Q_INVOKABLE void quilo3UploadUserSet(const QString &userSetId);
-    Q_INVOKABLE void quilo3DownloadUserSet();
+    // False when refused or not sent (the generator is gone); one not sent has ended as the
+    // generator's loss ends a fetch, and the page has been told.
+    Q_INVOKABLE bool quilo3DownloadUserSet();
     Q_INVOKABLE void kelvroServerUploadUserSet(const QString &userSetId);
     Q_INVOKABLE void kelvroServerDownloadUserSet(const QString &userSetId);
     Q_INVOKABLE void deleteSelectedUserSets();

@@ -70,7 +70,9 @@ Rectangle {
     function newMessage() {
         contact.setRestoreValue("neueMeldung", true)
         if (network && network.isQuilo3Connected) {
-            contact.getQuilo3Data()
+            // A request that could not go out has ended and said so: nothing to wait for.
+            if (!contact.getQuilo3Data())
+                return
             if (menubar) {
                 SharedObjects.type = menubar.getQuilo3Type()
                 SharedObjects.serialNumber = menubar.getQuilo3SerialNumber()

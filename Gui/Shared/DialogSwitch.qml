@@ -237,8 +237,9 @@ QtObject {
             if (p && p[1] === "UserSet" && copyViewController)
                 copyViewController.quilo3DownloadUserSet()
             else if (p && p[1] === "Chrono" && chronoViewController) {
-                chronoViewController.getQuilo3ChronoListOrFiles()
-                showDialog("ChronoDownloadDialog")
+                // A request that could not go out has ended and said so: nothing to wait for.
+                if (chronoViewController.getQuilo3ChronoListOrFiles())
+                    showDialog("ChronoDownloadDialog")
             }
             return
         case "ChronoDownloadDialog":

@@ -126,10 +126,6 @@ private:
         file(QStringLiteral("quilo3UserSetReceived"), record);
     }
     void quilo3UserSetFailed() override { call(QStringLiteral("quilo3UserSetFailed"), {}); }
-    void quilo3UserSetRequestLost() override
-    {
-        call(QStringLiteral("quilo3UserSetRequestLost"), {});
-    }
     void instrumentCatalogReceived(const FileTransfer &record, const QString &user) override
     {
         file(QStringLiteral("instrumentCatalogReceived"), record, {user});

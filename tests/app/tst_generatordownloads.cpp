@@ -546,6 +546,94 @@ private slots:
         QCOMPARE(told.count(), 1);
     }
 
+    // The generator is gone before the request is made, so no loss is announced during it:
+    // the request that could not go out ends at once, as a loss ends one, and says so once;
+    // the same request completes once the generator is back.
+    void requestIntoALinkAlreadyDown_data()
+    {
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<int>("version");
+        for (const char *request : {"chrono", "contact", "copy"}) {
+            QTest::addRow("%s, new generator", request)
+                << request << int(GeneratorSim::NewProtocolVersion);
+            QTest::addRow("%s, old generator", request)
+                << request << int(GeneratorSim::OldProtocolVersion);
+        }
+    }
+
+    void requestIntoALinkAlreadyDown()
+    {
+        QFETCH(QString, request);
+        QFETCH(int, version);
+        const auto hooks = std::make_shared<QStringList>();
+        m_manager->chronoViewController().setNativeFunctions(
+            std::make_unique<RecordingNativeFunctions>(hooks));
+        login();
+        connectGenerator(version);
+        Quilo3Server *generator = m_manager->communicationController().quilo3Server();
+        CopyViewController &copy = m_manager->copyViewController();
+        ChronoViewController &chrono = m_manager->chronoViewController();
+        ContactViewController &contact = m_manager->contactViewController();
+
+        const quint16 port = m_sims->generator().port();
+        m_sims->generator().close();
+        QTRY_VERIFY_WITH_TIMEOUT(!generator->isConnected(), kWait);
+
+        QSignalSpy copyFailed(&copy, &CopyViewController::downloadFailed);
+        QSignalSpy chronoFailed(&chrono, &ChronoViewController::dataRequestFailed);
+        QSignalSpy chronoAborted(&chrono, &ChronoViewController::dataRequestAborted);
+        QSignalSpy contactFailed(&contact, &ContactViewController::dataRequestFailed);
+        QSignalSpy contactAborted(&contact, &ContactViewController::dataRequestAborted);
+        const auto ask = [&] {
+            if (request == QLatin1String("chrono"))
+                return chrono.getQuilo3ChronoListOrFiles();
+            if (request == QLatin1String("contact"))
+                return contact.getQuilo3Data();
+            return copy.quilo3DownloadUserSet();
+        };
+        QVERIFY(!ask());
+        QSignalSpy &told = request == QLatin1String("copy") ? copyFailed
+            : request == QLatin1String("chrono")            ? chronoAborted
+                                                            : contactAborted;
+        // Ended before the call returned: nothing waits, nothing keeps the computer awake.
+        QCOMPARE(told.count(), 1);
+        QVERIFY(!chrono.chronoFlexAwaited() && !chrono.chronoFixAwaited());
+        QVERIFY(!contact.dataRequested() && !contact.userSetAwaited());
+        QVERIFY(!contact.chronoFlexAwaited() && !contact.chronoFixAwaited());
+        if (request == QLatin1String("chrono"))
+            QCOMPARE(*hooks, (QStringList{"startPreventLock", "endPreventLock"}));
+        QCOMPARE(copyFailed.count() + chronoFailed.count() + chronoAborted.count()
+                     + contactFailed.count() + contactAborted.count(),
+                 1);
+
+        // The generator back: the same request gets its files.
+        QVERIFY(m_sims->generator().listen(port));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            generator->isConnected() && generator->deviceData().serialNumber == "100234", kWait);
+        const QString copyFolder
+            = FileSystem::getUserSetDirectory(folderName(), UserSetTypeEnum::QUILO3_DOWNLOAD);
+        QVERIFY(ask());
+        if (request == QLatin1String("chrono")) {
+            QTRY_VERIFY_WITH_TIMEOUT(!chrono.chronoFlexAwaited() && !chrono.chronoFixAwaited(),
+                                     kWait);
+            QVERIFY(!filesBelow(FileSystem::getUserFolderPath(
+                                    folderName(), QStringLiteral("device_dataFiles/QUILO3/chrono")))
+                         .isEmpty());
+        } else if (request == QLatin1String("contact")) {
+            QTRY_VERIFY_WITH_TIMEOUT(!contact.dataRequested(), kWait);
+            QVERIFY(QFileInfo(contact.userSetPath()).isFile());
+            QVERIFY(QFileInfo(contact.chronoFlexPath()).isFile());
+            QVERIFY(QFileInfo(contact.chronoFixPath()).isFile());
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(filesBelow(copyFolder).size(), 1, kWait);
+        }
+        QTest::qWait(TestTime::guard(300));
+        QCOMPARE(told.count(), 1);
+        QCOMPARE(copyFailed.count() + chronoFailed.count() + chronoAborted.count()
+                     + contactFailed.count() + contactAborted.count(),
+                 1);
+    }
+
     // Cancelled while its first list request is unanswered (and stays so), is answered only
     // after the cancel, or was answered before it, and then asked again or not: the request
     // asked again gets its files, the cancelled one fetches nothing more.

@@ -3,6 +3,7 @@
 #include "TestMain.h"
 #include "TestTime.h"
 #include "app/Manager.h"
+#include "chrono/ChronoViewController.h"
 #include "communication/AuthorizationMatrix.h"
 #include "core/FileSystem.h"
 #include "core/MainViewController.h"
@@ -355,6 +356,52 @@ private slots:
         showDialog(QStringLiteral("ModuleDialog"));
         click("moduleTileUpdate");
         QCOMPARE(int(m_manager->mainViewController().currentPage()), 4);
+    }
+
+    // The generator went away while the chronicle's confirmation was open: OK ends the
+    // request at once and the page says so, in the user's language; no wait dialog is left
+    // spinning, and nothing waits for the generator.
+    void chronicleFetchConfirmedWithTheGeneratorGone_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("de") << "Deutsch"
+                            << "Abbruch"
+                            << "Datentransfer wurde abgebrochen.";
+        QTest::newRow("en") << "English"
+                            << "Canceled"
+                            << "File transfer was canceled.";
+    }
+
+    void chronicleFetchConfirmedWithTheGeneratorGone()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, header);
+        QFETCH(QString, message);
+        m_manager->settingsService().setLanguage(language);
+        setPage(1);
+        QTRY_VERIFY(find("chronoPage") != nullptr);
+        showDialog(QStringLiteral("Quilo3DownloadDialog"),
+                   QVariantList{QStringLiteral("?"), QStringLiteral("Chrono")});
+        QTRY_VERIFY(find("quilo3DownloadBox") != nullptr);
+        QObject *box = find("quilo3DownloadBox");
+        auto *ok
+            = qobject_cast<QQuickItem *>(box->findChild<QObject *>(QStringLiteral("rightButton")));
+        QVERIFY(ok);
+        const QPointF centre = ok->mapToScene(QPointF(ok->width() / 2, ok->height() / 2));
+        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+
+        const ChronoViewController &chrono = m_manager->chronoViewController();
+        QVERIFY(!chrono.chronoFlexAwaited() && !chrono.chronoFixAwaited());
+        QCOMPARE(openDialog(), QStringLiteral("InformationDialog"));
+        QCOMPARE(dialogItem()->property("header").toString(), header);
+        QCOMPARE(dialogItem()->property("message").toString(), message);
+        // Whatever the wait dialog's poll would have done, it is not there to do it.
+        QTest::qWait(TestTime::guard(400));
+        QCOMPARE(openDialog(), QStringLiteral("InformationDialog"));
+        click("okButton");
+        QVERIFY(dialogItem() == nullptr);
     }
 
     void languageMenuSwitchesTheLanguage()

@@ -1,3 +1,4 @@
+#include "MuteGenerator.h"
 #include "PeerSettings.h"
 #include "TestLog.h"
 #include "TestMain.h"
@@ -48,8 +49,11 @@ private slots:
         QDir().mkpath(FileSystem::getAppFolderPath());
         QVERIFY(QFile::copy(QStringLiteral(":/Resources/Config/AuthorizationMatrix"),
                             FileSystem::getAuthorizationMatrixPath()));
-        m_peers = std::make_unique<PeerSettings>(PeerSettings::closedPort(),
-                                                 PeerSettings::closedPort(), 600000);
+        // Reached only by the tests that ask the generator for data, which it never sends.
+        m_generator = std::make_unique<MuteGenerator>();
+        QVERIFY(m_generator->isListening());
+        m_peers = std::make_unique<PeerSettings>(m_generator->port(), PeerSettings::closedPort(),
+                                                 600000);
         m_manager = std::make_unique<Manager>(nullptr, m_peers->settings());
         m_manager->initialize();
     }
@@ -58,6 +62,7 @@ private slots:
     {
         m_manager.reset();
         m_peers.reset();
+        m_generator.reset();
     }
 
     void loginMakesTheFolderAndOpensTheStartPage_data()
@@ -424,7 +429,8 @@ private slots:
         ContactViewController &contact = m_manager->contactViewController();
         const int rows = contact.serviceCenterListModel()->rowCount();
         QVERIFY(rows > 0);
-        contact.getQuilo3Data();
+        QVERIFY(MuteGenerator::connect(m_manager->communicationController()));
+        QVERIFY(contact.getQuilo3Data());
         QVERIFY(contact.dataRequested());
         contact.onUserSetReceived(
             FileTransfer(1, false, Protocol::USERSET, QString(), "set.xml", 0, "u", 0),
@@ -536,7 +542,9 @@ private slots:
         QCOMPARE(chrono.chronoRoot(), root);
         QCOMPARE(chrono.folderModel()->rowCount(), 1);
 
-        chrono.getQuilo3ChronoListOrFiles();
+        QVERIFY(MuteGenerator::connect(m_manager->communicationController()));
+        QVERIFY(chrono.getQuilo3ChronoListOrFiles());
+        QVERIFY(chrono.chronoFlexAwaited() && chrono.chronoFixAwaited());
         m_manager->loginViewController().logoutUser();
         QVERIFY(chrono.chronoRoot().isEmpty());
         QCOMPARE(chrono.folderModel()->rowCount(), 0);
@@ -576,6 +584,7 @@ private:
         QVERIFY(m_manager->loginViewController().isLoggedIn());
     }
 
+    std::unique_ptr<MuteGenerator> m_generator;
     std::unique_ptr<PeerSettings> m_peers;
     std::unique_ptr<Manager> m_manager;
 };

@@ -122,7 +122,7 @@ const QStringList kGeneratorUp{"requestDeviceInformation()", "onQuilo3ServerConn
 // The chronicle's request is asked first, as for the files.
 const QStringList kGeneratorDown{"onQuilo3ServerDisconnected()", "setDeviceData(,,,,)",
                                  "chronoRequestLost()", "contactRequestLost()",
-                                 "quilo3UserSetRequestLost()"};
+                                 "quilo3UserSetFailed()"};
 
 } // namespace
 

@@ -1,3 +1,5 @@
+#include "MuteGenerator.h"
+#include "PeerSettings.h"
 #include "QmlProblems.h"
 #include "TestMain.h"
 
@@ -6,6 +8,7 @@
 #include "chrono/ChronoFolderEntry.h"
 #include "chrono/ChronoFolderModel.h"
 #include "chrono/ChronoViewController.h"
+#include "communication/CommunicationController.h"
 #include "core/FileSystem.h"
 
 #include <QQmlComponent>
@@ -849,14 +852,20 @@ private slots:
     {
         QDir(FileSystem::getUsersFolderPath()).removeRecursively();
         FileSystem::createUserFolders(kUser);
-        ChronoViewController controller(nullptr, nullptr);
+        MuteGenerator generator;
+        QVERIFY(generator.isListening());
+        PeerSettings peers(generator.port(), PeerSettings::closedPort(), 1000);
+        CommunicationController communication(peers.settings());
+        QVERIFY(MuteGenerator::connect(communication));
+        ChronoViewController controller(nullptr, &communication);
         controller.setUserDirectory(kUser);
         DialogRecorder dialogs;
         PageHost host(controller, nullptr, &dialogs);
         QVERIFY(host.ready());
         QTRY_VERIFY(host.page());
 
-        controller.getQuilo3ChronoListOrFiles();
+        QVERIFY(controller.getQuilo3ChronoListOrFiles());
+        QVERIFY(dialogs.shown.isEmpty());
         controller.generatorLost();
         QCOMPARE(dialogs.shown,
                  QStringList{QStringLiteral(

@@ -1,4 +1,6 @@
 #include "ChronoTestArchive.h"
+#include "MuteGenerator.h"
+#include "PeerSettings.h"
 #include "RecordingNativeFunctions.h"
 #include "SmallDisk.h"
 #include "TestFiles.h"
@@ -10,6 +12,7 @@
 #include "chrono/ChronoFixData.h"
 #include "chrono/ChronoFolderEntry.h"
 #include "chrono/ChronoViewController.h"
+#include "communication/CommunicationController.h"
 #include "core/FileSystem.h"
 
 #include <QProcess>
@@ -58,9 +61,20 @@ class TestChronoViewController : public QObject
     Q_OBJECT
 
 private:
+    // A generator that takes the data request and answers nothing: the files come by import.
+    std::unique_ptr<MuteGenerator> m_generator;
+    std::unique_ptr<PeerSettings> m_peers;
+    std::unique_ptr<CommunicationController> m_communication;
     std::unique_ptr<ChronoViewController> m_controller;
     std::shared_ptr<QStringList> m_hooks;
     QTemporaryDir m_outside;
+
+    // The data request, sent to the generator; false when it did not go out.
+    bool requestData()
+    {
+        return MuteGenerator::connect(*m_communication)
+            && m_controller->getQuilo3ChronoListOrFiles();
+    }
 
     QString root() const
     {
@@ -108,13 +122,24 @@ private slots:
         QDir(FileSystem::getUsersFolderPath()).removeRecursively();
         FileSystem::createUserFolders(kUser);
         m_hooks = std::make_shared<QStringList>();
-        m_controller = std::make_unique<ChronoViewController>(nullptr, nullptr);
+        m_generator = std::make_unique<MuteGenerator>();
+        QVERIFY(m_generator->isListening());
+        m_peers
+            = std::make_unique<PeerSettings>(m_generator->port(), PeerSettings::closedPort(), 1000);
+        m_communication = std::make_unique<CommunicationController>(m_peers->settings());
+        m_controller = std::make_unique<ChronoViewController>(nullptr, m_communication.get());
         m_controller->setNativeFunctions(std::make_unique<RecordingNativeFunctions>(m_hooks));
         m_controller->setUserDirectory(kUser);
         TestLog::clear();
     }
 
-    void cleanup() { m_controller.reset(); }
+    void cleanup()
+    {
+        m_controller.reset();
+        m_communication.reset();
+        m_peers.reset();
+        m_generator.reset();
+    }
 
     void filing_data()
     {
@@ -286,13 +311,14 @@ private slots:
         QVERIFY(writeTestArchive(path, {{"a.flex", eventFile("P_ON")}, {"inner.zip", inner}}));
         // A file of another import lying in the shared import folder is not filed.
         QVERIFY(writeFile(importFolder() + "/QUILO3_999_x.flex", eventFile("P_OFF")));
+        QVERIFY(requestData());
         QSignalSpy flex(m_controller.get(), &ChronoViewController::chronoFlexAwaitedChanged);
-        m_controller->getQuilo3ChronoListOrFiles();
         QVERIFY(m_controller->importChronoFile(path));
         QCOMPARE(filed(), QStringList({"b/a.flex", "b/b.fix"}));
         QVERIFY(QFileInfo::exists(importFolder() + "/QUILO3_999_x.flex"));
         QCOMPARE(QDir(importFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
-        QCOMPARE(flex.count(), 2);
+        QCOMPARE(flex.count(), 1);
+        QVERIFY(!m_controller->chronoFlexAwaited());
         QVERIFY(TestLog::contains("INFO  flex.zip file received: " + path));
         QVERIFY(TestLog::contains("INFO  Processing flex file: b"));
         const QFileInfo unpacked(root() + "/b/a.flex");
@@ -698,7 +724,7 @@ private slots:
         QSignalSpy importFailed(m_controller.get(), &ChronoViewController::importFailed);
         QSignalSpy requestFailed(m_controller.get(), &ChronoViewController::dataRequestFailed);
         if (requested)
-            m_controller->getQuilo3ChronoListOrFiles();
+            QVERIFY(requestData());
         TestLog::clear();
 
         QVERIFY(m_controller->importChronoFile(path));
@@ -861,10 +887,19 @@ private slots:
         m_controller->cancelDataRequest();
         QCOMPARE(flex.count() + fix.count(), 0);
 
-        m_controller->getQuilo3ChronoListOrFiles();
-        m_controller->getQuilo3ChronoListOrFiles();
+        // Not sent, the generator not being reached: ended at once, and the page told once.
+        QSignalSpy aborted(m_controller.get(), &ChronoViewController::dataRequestAborted);
+        QVERIFY(!m_controller->getQuilo3ChronoListOrFiles());
+        QVERIFY(!m_controller->chronoFlexAwaited() && !m_controller->chronoFixAwaited());
+        QCOMPARE(aborted.count(), 1);
+        QCOMPARE(*m_hooks, QStringList({"startPreventLock", "endPreventLock"}));
+        m_hooks->clear();
+
+        QVERIFY(requestData());
+        QVERIFY(m_controller->getQuilo3ChronoListOrFiles());
         QVERIFY(m_controller->chronoFlexAwaited() && m_controller->chronoFixAwaited());
         QCOMPARE(*m_hooks, QStringList({"startPreventLock"}));
+        QCOMPARE(aborted.count(), 1);
         QVERIFY(m_controller->importChronoFile(outside("QUILO3_1.fix", "x")));
         QVERIFY(!m_controller->chronoFixAwaited());
         QVERIFY(m_controller->chronoFlexAwaited());
@@ -875,7 +910,7 @@ private slots:
         QCOMPARE(*m_hooks, QStringList({"startPreventLock", "endPreventLock"}));
 
         // Logout forgets the flags and ends the period.
-        m_controller->getQuilo3ChronoListOrFiles();
+        QVERIFY(m_controller->getQuilo3ChronoListOrFiles());
         m_controller->userHasLoggedOut();
         QVERIFY(!m_controller->chronoFlexAwaited() && !m_controller->chronoFixAwaited());
         QCOMPARE(*m_hooks,

@@ -1,5 +1,6 @@
 #include "modules/ContactViewController.h"
 
+#include "MuteGenerator.h"
 #include "PeerSettings.h"
 #include "QueuedSignalSpy.h"
 #include "RecordingNativeFunctions.h"
@@ -91,6 +92,7 @@ private:
     void collectFiles(qint64 totalSize = 3);
     QStringList rowTexts() const;
 
+    std::unique_ptr<MuteGenerator> m_generator;
     std::unique_ptr<PeerSettings> m_peers;
     std::unique_ptr<CommunicationController> m_communication;
     std::unique_ptr<TranslationService> m_translation;
@@ -114,9 +116,12 @@ void TestContactViewController::init()
     FileSystem::createUserFolders(kUser);
     QVERIFY(ResourceHelper::copyFile(QStringLiteral(":/Resources/Config"),
                                      contactFolder().chopped(1), kTemplate));
-    m_peers
-        = std::make_unique<PeerSettings>(PeerSettings::closedPort(), PeerSettings::closedPort());
+    // The generator takes the data request and answers nothing: the tests hand in the files.
+    m_generator = std::make_unique<MuteGenerator>();
+    QVERIFY(m_generator->isListening());
+    m_peers = std::make_unique<PeerSettings>(m_generator->port(), PeerSettings::closedPort(), 1000);
     m_communication = std::make_unique<CommunicationController>(m_peers->settings());
+    QVERIFY(MuteGenerator::connect(*m_communication));
     m_translation = std::make_unique<TranslationService>();
     m_translation->setSystemLocaleName(QStringLiteral("en_US"));
     m_translation->selectSystemLanguage();
@@ -144,6 +149,7 @@ void TestContactViewController::cleanup()
     m_translation.reset();
     m_communication.reset();
     m_peers.reset();
+    m_generator.reset();
 }
 
 void TestContactViewController::reload(bool allowAll)

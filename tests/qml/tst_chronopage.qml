@@ -64,7 +64,12 @@ TestCase {
             signal importFailed()
             function setRestoreValue(key, value) { testCase.record("restore " + key + "=" + value) }
             function cancelDataRequest() { testCase.record("cancelDataRequest") }
-            function getQuilo3ChronoListOrFiles() { testCase.record("getQuilo3ChronoListOrFiles") }
+            // Whether a request goes out: one that does not has ended and said so.
+            property bool generatorReached: true
+            function getQuilo3ChronoListOrFiles() {
+                testCase.record("getQuilo3ChronoListOrFiles")
+                return generatorReached
+            }
             function quilo3DownloadUserSet() { testCase.record("quilo3DownloadUserSet") }
         }
     }
@@ -411,6 +416,8 @@ TestCase {
         return [
             { tag: "chrono download", dialog: "Quilo3DownloadDialog", p: ["?", "Chrono"],
               expected: ["getQuilo3ChronoListOrFiles", "show ChronoDownloadDialog"] },
+            { tag: "chrono download not sent", dialog: "Quilo3DownloadDialog", p: ["?", "Chrono"],
+              notSent: true, expected: ["getQuilo3ChronoListOrFiles"] },
             { tag: "user set download", dialog: "Quilo3DownloadDialog", p: ["?", "UserSet"],
               expected: ["quilo3DownloadUserSet"] },
             { tag: "wait dialog", dialog: "ChronoDownloadDialog", p: undefined,
@@ -420,6 +427,7 @@ TestCase {
     function test_switchRows(data) {
         var controller = createTemporaryObject(controllerComponent, testCase)
         controller.dataRequestChanged.connect(function() { testCase.record("dataRequestChanged") })
+        controller.generatorReached = !data.notSent
         dialogSwitch.chronoViewController = controller
         dialogSwitch.copyViewController = controller
         dialogSwitch.accepted(data.dialog, data.p, undefined)

@@ -1,3 +1,4 @@
+#include "MuteGenerator.h"
 #include "PeerSettings.h"
 #include "SimStandIns.h"
 #include "TestEnvironment.h"
@@ -38,9 +39,11 @@ class Fixture : public QObject
     Q_OBJECT
 
 public:
-    Fixture(SimStandIns *sims, CommunicationController *communication, Outbox *outbox,
-            MailService *mail, ContactViewController *contact, TranslationService *translation)
+    Fixture(SimStandIns *sims, MuteGenerator *generator, CommunicationController *communication,
+            Outbox *outbox, MailService *mail, ContactViewController *contact,
+            TranslationService *translation)
         : m_sims(sims)
+        , m_generator(generator)
         , m_communication(communication)
         , m_outbox(outbox)
         , m_mail(mail)
@@ -61,7 +64,8 @@ public:
             if (centres.at(i)->serviceCenterId == QLatin1String("Germany_01"))
                 m_contact->setSelectedServiceCenterIndex(i);
         }
-        m_contact->getQuilo3Data();
+        if (!m_contact->getQuilo3Data())
+            return false;
         m_contact->onUserSetReceived(file(Protocol::USERSET, "set.xml"), kUser);
         m_contact->onChronoFlexReceived(file(Protocol::FILE_CHRONOFLEX, "flex.bin"), kUser);
         m_contact->onChronoFixReceived(file(Protocol::FILE_CHRONOFIX, "fix.bin"), kUser);
@@ -93,6 +97,19 @@ public:
         m_contact->getQuilo3Data();
         m_contact->generatorLost();
     }
+    // The generator has gone before the data are asked for; then it comes back. False when
+    // the request went out or the generator does not come back.
+    Q_INVOKABLE bool requestWithTheGeneratorGone()
+    {
+        const quint16 port = m_generator->port();
+        m_generator->peer().close();
+        if (!QTest::qWaitFor([this] { return !m_communication->isQuilo3Connected(); },
+                             TestTime::guard(10000)))
+            return false;
+        const bool sent = m_contact->getQuilo3Data();
+        return !sent && m_generator->peer().listen(port)
+            && MuteGenerator::connect(*m_communication);
+    }
 
 private:
     static FileTransfer file(int type, const char *name)
@@ -102,6 +119,7 @@ private:
     }
 
     SimStandIns *m_sims;
+    MuteGenerator *m_generator;
     CommunicationController *m_communication;
     Outbox *m_outbox;
     MailService *m_mail;
@@ -132,9 +150,15 @@ public slots:
         m_sims->makeServer();
         if (!m_sims->server().listen())
             qFatal("the stand-in server does not listen");
-        m_peers = std::make_unique<PeerSettings>(PeerSettings::closedPort(),
-                                                 m_sims->server().port(), 200);
+        // The generator takes the data requests and answers nothing: the tests hand in the
+        // files.
+        m_generator = std::make_unique<MuteGenerator>();
+        if (!m_generator->isListening())
+            qFatal("the mute generator does not listen");
+        m_peers = std::make_unique<PeerSettings>(m_generator->port(), m_sims->server().port(), 200);
         m_communication = std::make_unique<CommunicationController>(m_peers->settings());
+        if (!MuteGenerator::connect(*m_communication))
+            qFatal("the mute generator is not reached");
         m_settings = std::make_unique<SettingsService>(&m_translationService, nullptr,
                                                        m_peers->settings());
         m_outbox.setUserName(kUser);
@@ -153,8 +177,9 @@ public slots:
                         m_mail->onContactMessageAckReceived(record);
                 });
         m_communication->setKelvroServerAutoConnect(true);
-        m_fixture = std::make_unique<Fixture>(m_sims.get(), m_communication.get(), &m_outbox,
-                                              m_mail.get(), m_contact.get(), &m_translationService);
+        m_fixture = std::make_unique<Fixture>(m_sims.get(), m_generator.get(),
+                                              m_communication.get(), &m_outbox, m_mail.get(),
+                                              m_contact.get(), &m_translationService);
 
         m_login.insert(QStringLiteral("isKelvroM2MConnected"), true);
         QQmlContext *context = engine->rootContext();
@@ -177,6 +202,7 @@ public slots:
         m_settings.reset();
         m_communication.reset();
         m_peers.reset();
+        m_generator.reset();
         m_sims.reset();
     }
 
@@ -185,6 +211,7 @@ private:
     TranslationService m_translationService;
     Outbox m_outbox;
     std::unique_ptr<SimStandIns> m_sims;
+    std::unique_ptr<MuteGenerator> m_generator;
     std::unique_ptr<PeerSettings> m_peers;
     std::unique_ptr<CommunicationController> m_communication;
     std::unique_ptr<SettingsService> m_settings;

@@ -1,8 +1,10 @@
 #include "../userset/ShippedCatalog.h"
 #include "../userset/ValidUserSetDocument.h"
+#include "MuteGenerator.h"
 #include "PeerSettings.h"
 #include "ScriptedHttpServer.h"
 #include "TestEnvironment.h"
+#include "TestTime.h"
 #include "app/Manager.h"
 #include "app/VersionInfo.h"
 #include "communication/CommunicationController.h"
@@ -206,9 +208,22 @@ public:
             QByteArray("not a user set"), 0));
     }
     // The page's fetch from the generator, as its dialog starts it.
-    Q_INVOKABLE void fetchFromGenerator() { m_copy->quilo3DownloadUserSet(); }
+    Q_INVOKABLE bool fetchFromGenerator() { return m_copy->quilo3DownloadUserSet(); }
     // The generator's set did not come: its download failed, or the generator went away.
     Q_INVOKABLE void generatorSetLost() { m_copy->generatorDownloadFailed(); }
+    // The page's fetch, with the generator gone before it; then the generator comes back.
+    // False when the fetch went out or the generator does not come back.
+    Q_INVOKABLE bool fetchWithTheGeneratorGone()
+    {
+        const quint16 port = m_generator->port();
+        m_generator->peer().close();
+        if (!QTest::qWaitFor([this] { return !m_communication->isQuilo3Connected(); },
+                             TestTime::guard(10000)))
+            return false;
+        const bool sent = m_copy->quilo3DownloadUserSet();
+        return !sent && m_generator->peer().listen(port)
+            && MuteGenerator::connect(*m_communication);
+    }
     Q_INVOKABLE QString localId(int index) const
     {
         QList<UserSet *> sets = m_storage->localUserSets();
@@ -286,6 +301,7 @@ public:
         return count;
     }
     void setAnalytics(const ScriptedHttpServer *analytics) { m_analytics = analytics; }
+    void setGenerator(MuteGenerator *generator) { m_generator = generator; }
     Q_INVOKABLE QString firstGroupId(const QString &setId) const
     {
         const UserSet *set = m_storage->findById(setId);
@@ -341,6 +357,7 @@ private:
     CommunicationController *m_communication;
     quint16 m_serverPort = 0;
     const ScriptedHttpServer *m_analytics = nullptr;
+    MuteGenerator *m_generator = nullptr;
     QString m_document;
     QString m_serial;
 };
@@ -368,10 +385,14 @@ public slots:
         // A connected server that takes the requests for server sets; the fixture answers.
         m_server.setReply(Protocol::GET_REQUEST, TestPeer::Reply::Silence);
         QVERIFY(m_server.listen());
-        m_peers = std::make_unique<PeerSettings>(PeerSettings::closedPort(), m_server.port(), 4000);
+        // A connected generator that takes the fetches and sends nothing; the fixture answers.
+        m_generator = std::make_unique<MuteGenerator>();
+        QVERIFY(m_generator->isListening());
+        m_peers = std::make_unique<PeerSettings>(m_generator->port(), m_server.port(), 4000);
         m_communication = std::make_unique<CommunicationController>(m_peers->settings());
         m_communication->setKelvroServerAutoConnect(true);
         QVERIFY(QTest::qWaitFor([this] { return m_communication->isKelvroServerConnected(); }));
+        QVERIFY(MuteGenerator::connect(*m_communication));
         m_copy = std::make_unique<CopyViewController>(context, &m_storage, m_communication.get(),
                                                       &m_activityLog, &m_translationService);
         m_copy->setRights(&m_rights);
@@ -380,6 +401,7 @@ public slots:
         m_fixture
             = std::make_unique<Fixture>(m_copy.get(), &m_storage, &m_server, m_communication.get());
         m_fixture->setAnalytics(&m_analytics);
+        m_fixture->setGenerator(m_generator.get());
         m_translation.insert(QStringLiteral("updateString"), QString());
         const std::pair<const char *, QObject *> published[] = {
             {"TranslationService", &m_translation},
@@ -403,6 +425,7 @@ public slots:
         m_copy.reset();
         m_storage.clear();
         m_communication.reset();
+        m_generator.reset();
     }
 
 private:
@@ -418,6 +441,7 @@ private:
     LoggingService m_activityLog;
     UserSetStorage m_storage;
     TestPeer m_server;
+    std::unique_ptr<MuteGenerator> m_generator;
     std::unique_ptr<PeerSettings> m_peers;
     std::unique_ptr<CommunicationController> m_communication;
     std::unique_ptr<CopyViewController> m_copy;

@@ -928,8 +928,10 @@ void TestCopyViewController::rights()
         changed = !m_storage->userSetsOfType(UserSetTypeEnum::GENERAL_TEMPLATE).isEmpty();
     } else if (operation == "generatorUpload" || operation == "generatorDownload") {
         // Without endpoints only the refusal shows.
-        operation == "generatorUpload" ? m_copy->quilo3UploadUserSet(set->id())
-                                       : m_copy->quilo3DownloadUserSet();
+        if (operation == "generatorUpload")
+            m_copy->quilo3UploadUserSet(set->id());
+        else
+            m_copy->quilo3DownloadUserSet();
         changed = TestLog::entries().filter("refused").isEmpty();
     } else if (operation == "import") {
         m_copy->importUserSet(importSource);
@@ -1419,12 +1421,12 @@ void TestCopyViewController::marksFollowTheServersStamps_data()
     const QString a12 = QStringLiteral("QUILO3_A_100234_250601_120000_V1.xml");
     const QString b12 = QStringLiteral("QUILO3_B_100234_250601_120000_V1.xml");
     const QString aUnstamped = QStringLiteral("QUILO3_A_100234_x_y_V1.xml");
-    QTest::newRow("the same file") << QStringList{a10} << QStringList{a10} << QStringList()
-                                   << QStringList{a10};
+    QTest::newRow("the same file")
+        << QStringList{a10} << QStringList{a10} << QStringList() << QStringList{a10};
     QTest::newRow("two downloads, the server holds the newer")
         << QStringList{a10, a11} << QStringList{a11} << QStringList() << QStringList{a10, a11};
-    QTest::newRow("the server holds a later one") << QStringList{a10, a11} << QStringList{a12}
-                                                  << QStringList() << QStringList{a10, a11};
+    QTest::newRow("the server holds a later one")
+        << QStringList{a10, a11} << QStringList{a12} << QStringList() << QStringList{a10, a11};
     QTest::newRow("two downloads, the server holds the older")
         << QStringList{a10, a11} << QStringList{a10} << QStringList() << QStringList{a10};
     QTest::newRow("the server's last line is older, an earlier one newer")

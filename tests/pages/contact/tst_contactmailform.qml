@@ -191,18 +191,23 @@ Item {
             compare(attachments(), ["Anwenderset", "Chrono Flex", "Chrono Fix"])
         }
 
-        // A file of the request could not be written, or the generator went away: the request
-        // ends and the message replaces the wait dialog, in the page's language.
+        // A file of the request could not be written, the generator went away, or it had gone
+        // before the request: the request ends and the message replaces the wait dialog, in the
+        // page's language.
         function test_failedRequestIsReported_data() {
             return [
-                { tag: "not written, Deutsch", language: "Deutsch", lost: false,
+                { tag: "not written, Deutsch", language: "Deutsch", how: "failed",
                   texts: ["Fehler", "Es ist ein Fehler bei der Datenübertragung aufgetreten."] },
-                { tag: "not written, English", language: "English", lost: false,
+                { tag: "not written, English", language: "English", how: "failed",
                   texts: ["Error", "There was an error during file transfer."] },
-                { tag: "generator lost, Deutsch", language: "Deutsch", lost: true,
+                { tag: "generator lost, Deutsch", language: "Deutsch", how: "lost",
                   texts: ["Abbruch", "Datentransfer wurde abgebrochen."] },
-                { tag: "generator lost, English", language: "English", lost: true,
-                  texts: ["Cancelled", "The data transfer was cancelled."] },
+                { tag: "generator lost, English", language: "English", how: "lost",
+                  texts: ["Canceled", "File transfer was canceled."] },
+                { tag: "generator gone before, Deutsch", language: "Deutsch", how: "gone",
+                  texts: ["Abbruch", "Datentransfer wurde abgebrochen."] },
+                { tag: "generator gone before, English", language: "English", how: "gone",
+                  texts: ["Canceled", "File transfer was canceled."] },
             ]
         }
         function test_failedRequestIsReported(data) {
@@ -210,8 +215,10 @@ Item {
             verify(Fixture.switchLanguage(data.language))
             var page = createTemporaryObject(pageComponent, root)
             root.shown = []
-            if (data.lost)
+            if (data.how === "lost")
                 Fixture.loseGeneratorDuringRequest()
+            else if (data.how === "gone")
+                verify(Fixture.requestWithTheGeneratorGone())
             else
                 Fixture.failDataRequest()
             compare(root.shown, ["InformationDialog"])

@@ -567,14 +567,19 @@ Item {
                 { tag: "not filed", fetch: false, lost: false, shown: ["InformationDialog"] },
                 { tag: "fetch ended", fetch: true, lost: true, shown: ["InformationDialog"] },
                 { tag: "nothing awaited", fetch: false, lost: true, shown: [] },
+                { tag: "generator gone before the fetch", gone: true, shown: ["InformationDialog"] },
             ]
         }
         function test_generatorSetNotFiledIsReported(data) {
             var page = open(1, 1)
             var shownBefore = page.shownUserSetId
             if (data.fetch)
-                Fixture.fetchFromGenerator()
-            if (data.lost) {
+                verify(Fixture.fetchFromGenerator())
+            if (data.gone) {
+                verify(Fixture.fetchWithTheGeneratorGone())
+                // Nothing of the fetch waits: a later loss ends nothing more.
+                Fixture.generatorSetLost()
+            } else if (data.lost) {
                 Fixture.generatorSetLost()
                 // A second report of the same loss ends nothing more.
                 Fixture.generatorSetLost()
