@@ -51,6 +51,9 @@ elseif(NOT OSTREL_TEST_TIME_FACTOR MATCHES "^([1-9][0-9]?|100)$")
 endif()
 # The factor in force, for the scripts to report.
 set(OSTREL_TEST_TIME_FACTOR_APPLIED ${OSTREL_TEST_TIME_FACTOR} CACHE INTERNAL "")
+# Qt Test's own watchdog, which ends a test function after 300 s, scaled like every other
+# time-out and handed to each test by CTest.
+math(EXPR OSTREL_TEST_FUNCTION_TIMEOUT "300000 * ${OSTREL_TEST_TIME_FACTOR}")
 
 # Prefix of the build-time tools' commands. Instrumented, they would fail the build on what Qt
 # leaks at exit or races on; their output is all that matters there.

@@ -110,7 +110,10 @@ CopyViewController::CopyViewController(QQmlContext *rootContext, UserSetStorage 
     , m_instrumentsModel(new StringListModel(this))
     , m_programPackagesModel(new StringListModel(this))
     , m_programPackagesModelEditPage(new StringListModel(this))
+    , m_noPrograms(new StringListModel(this))
+    , m_pictograms(ProgramGroup::pictogramImageList().release())
 {
+    m_pictograms->setParent(this);
     QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
     QQmlEngine::setObjectOwnership(m_listModel, QQmlEngine::CppOwnership);
     QQmlEngine::setObjectOwnership(m_listProxy, QQmlEngine::CppOwnership);
@@ -738,10 +741,7 @@ StringListModel *CopyViewController::getProgramsForPackage(const QString &userSe
     const UserSet *set = findSet(userSetId);
     if (const ProgramGroup *group = set ? groupOf(*set, packageId) : nullptr)
         return m_programModels.forGroup(*group);
-    // Nothing to keep: the caller owns it.
-    auto *empty = new StringListModel(nullptr, true);
-    QQmlEngine::setObjectOwnership(empty, QQmlEngine::JavaScriptOwnership);
-    return empty;
+    return m_noPrograms;
 }
 
 StringListModel *CopyViewController::getProgramGroupCatalogCatalog() const
@@ -751,9 +751,7 @@ StringListModel *CopyViewController::getProgramGroupCatalogCatalog() const
 
 StringListModel *CopyViewController::getPiktograms() const
 {
-    StringListModel *list = ProgramGroup::pictogramImageList().release();
-    QQmlEngine::setObjectOwnership(list, QQmlEngine::JavaScriptOwnership);
-    return list;
+    return m_pictograms;
 }
 
 QString CopyViewController::getTextOfProgramGroupCatalogId(const QString &Id) const

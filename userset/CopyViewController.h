@@ -289,6 +289,10 @@ private:
     StringListModel *m_instrumentsModel;
     StringListModel *m_programPackagesModel;
     StringListModel *m_programPackagesModelEditPage;
+    // What a view is given for a set or group that is not there, and the group pictograms;
+    // kept here rather than made for each call, so that no view's model outlives the engine.
+    StringListModel *m_noPrograms;
+    StringListModel *m_pictograms;
     ProgramModelList m_programModels{this};
     QVariantMap m_restoreValues;
     QString m_currentSetId;

@@ -1523,18 +1523,21 @@ void TestCopyViewController::smallRules()
         = m_copy->getProgramsForPackage(valid->id(), valid->programGroups()[0]->id());
     QCOMPARE(again, first);
     QCOMPARE(m_copy->programModelCount(), 1);
-    // Kept models stay with the controller; the ones handed out and not kept go to QML.
+    // Every model handed out stays with the controller, so none outlives it or the engine:
+    // the kept ones, the one empty list for what is not there and the one pictogram list.
     QCOMPARE(QQmlEngine::objectOwnership(first), QQmlEngine::CppOwnership);
     StringListModel *unknown = m_copy->getProgramsForPackage(valid->id(), QStringLiteral("none"));
     QCOMPARE(unknown->rowCount(), 0);
-    QCOMPARE(QQmlEngine::objectOwnership(unknown), QQmlEngine::JavaScriptOwnership);
+    QCOMPARE(m_copy->getProgramsForPackage(QStringLiteral("none"), QStringLiteral("none")),
+             unknown);
     QCOMPARE(m_copy->programModelCount(), 1);
-    QCOMPARE(QQmlEngine::objectOwnership(m_copy->programPackagesModel()), QQmlEngine::CppOwnership);
     StringListModel *pictograms = m_copy->getPiktograms();
-    QCOMPARE(QQmlEngine::objectOwnership(pictograms), QQmlEngine::JavaScriptOwnership);
     QCOMPARE(pictograms->rowCount(), 11);
-    delete pictograms;
-    delete unknown;
+    QCOMPARE(m_copy->getPiktograms(), pictograms);
+    for (StringListModel *model : {unknown, pictograms, m_copy->programPackagesModel()}) {
+        QCOMPARE(QQmlEngine::objectOwnership(model), QQmlEngine::CppOwnership);
+        QCOMPARE(model->parent(), m_copy.get());
+    }
     // A kept model goes with the next set shown, later, so QML may finish its frame.
     QPointer<StringListModel> kept(first);
     m_copy->processUserSetSelection(zero->id());
