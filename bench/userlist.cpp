@@ -22,11 +22,18 @@
 // alone; then 9 000 local sets in three folders and 1 000 server downloads with every ninth
 // local set marked: deleteSelectedUserSets against removing the same files alone, and
 // reloadUserSets keeping the marks against the same reload without marks.
-// Usage: userlist [--only filter|reload|rows] [runs]
+//
+// View: the copy page's list (its own QML document, on the filter proxy, in an offscreen
+// window) over 8 000 server and 1 000 local generator downloads in the local view, with every
+// ninth local set marked or the whole downloads section marked: deleteSelectedUserSets until
+// the list is drawn again, and the GUI thread's largest timer gap in that stretch, against
+// removing the same files alone.
+// Usage: userlist [--only filter|reload|rows|view] [runs]
 
 #include "BenchFigures.h"
 #include "GapMeter.h"
 
+#include "app/Manager.h"
 #include "core/FileSystem.h"
 #include "core/SettingsFormat.h"
 #include "core/UserSetTypeEnum.h"
@@ -44,11 +51,16 @@
 #include "userset/XmlUserSetSerializer.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -670,6 +682,135 @@ bool measureMarkedRows(int runs)
     return true;
 }
 
+// View: the delete with the page's list drawn
+
+// Runs the event loop until the window has drawn a frame, or for at most the time given.
+bool waitForFrame(QQuickWindow &window, int timeoutMs)
+{
+    QEventLoop loop;
+    bool drawn = false;
+    const QMetaObject::Connection swapped
+        = QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, [&] {
+              drawn = true;
+              loop.quit();
+          });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    window.update();
+    loop.exec();
+    QObject::disconnect(swapped);
+    return drawn;
+}
+
+bool measureViewDelete(int runs)
+{
+    constexpr int kServer = 8000;
+    constexpr int kLocal = 1000;
+    RowsFixture fixture;
+    fixture.user = QStringLiteral("view@demo.ostrel.test");
+    if (!writeRowsFixture(&fixture, kServer, {UserSetTypeEnum::QUILO3_DOWNLOAD}, kLocal))
+        return false;
+    const QByteArray small = smallSetBytes();
+
+    QQmlEngine engine;
+    Manager::registerQmlTypes();
+    UserSetStorage storage;
+    AllRights rights;
+    CopyViewController copy(engine.rootContext(), &storage, nullptr, nullptr, nullptr);
+    copy.setRights(&rights);
+    timeRowsReload(copy, fixture);
+    QQmlComponent component(&engine,
+                            QUrl(QStringLiteral("qrc:/Gui/Pages/CopyPage/UserSetList.qml")));
+    std::unique_ptr<QQuickItem> list(qobject_cast<QQuickItem *>(component.create()));
+    if (!list) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        return false;
+    }
+    QQuickWindow window;
+    window.resize(420, 760);
+    list->setParentItem(window.contentItem());
+    list->setSize(QSizeF(420, 760));
+    window.show();
+    if (!waitForFrame(window, 10000)) {
+        std::fprintf(stderr, "the list is not drawn\n");
+        return false;
+    }
+    GapMeter meter(GapMeter::Start::AtLastFiring);
+
+    struct Case
+    {
+        const char *name;
+        bool wholeSection;
+        QVector<double> deletes;
+        QVector<double> gaps;
+        QVector<double> removes;
+        int marked = 0;
+    };
+    Case cases[] = {{"every ninth local download", false, {}, {}, {}},
+                    {"the whole downloads section", true, {}, {}, {}}};
+    int rows = 0;
+    for (int run = 0; run <= runs; ++run) {
+        for (Case &c : cases) {
+            // Every file is back and the list rebuilt before the round; the first round warms
+            // the caches.
+            for (const QString &path : qAsConst(fixture.localFiles))
+                if (!QFileInfo::exists(path) && !FileSystem::saveByteArrayToFile(path, small))
+                    return false;
+            copy.activateMultiSelection(false);
+            timeRowsReload(copy, fixture);
+            rows = copy.listModel()->rowCount();
+            if (c.wholeSection) {
+                copy.activateMultiSelection(true);
+                for (UserSet *set : storage.localUserSets())
+                    copy.toggleUserSetMarked(set->id());
+                c.marked = int(storage.localUserSets().size());
+            } else {
+                c.marked = markEveryNinth(copy, storage);
+            }
+            QStringList gone;
+            for (const UserSet *set : storage.localUserSets())
+                if (set->selected())
+                    gone << storage.filePath(*set);
+            if (!waitForFrame(window, 10000))
+                return false;
+
+            meter.begin();
+            QElapsedTimer clock;
+            clock.start();
+            copy.deleteSelectedUserSets();
+            const bool drawn = waitForFrame(window, 60000);
+            const double d = clock.nsecsElapsed() / 1e6;
+            const double gap = meter.end();
+            if (!drawn || storage.localUserSets().size() != kLocal - c.marked
+                || copy.listModel()->rowCount() != rows - c.marked) {
+                std::fprintf(stderr, "%s: the delete left %d sets and %d rows\n", c.name,
+                             int(storage.localUserSets().size()), copy.listModel()->rowCount());
+                return false;
+            }
+            // The baseline: the same files written back and removed alone.
+            for (const QString &path : qAsConst(gone))
+                FileSystem::saveByteArrayToFile(path, small);
+            clock.restart();
+            for (const QString &path : qAsConst(gone))
+                QFile::remove(path);
+            const double r = clock.nsecsElapsed() / 1e6;
+            if (run == 0)
+                continue;
+            c.deletes << d;
+            c.gaps << gap;
+            c.removes << r;
+        }
+    }
+    std::printf("the copy page's list drawn on the proxy, %d server and %d local downloads (%d "
+                "rows), local view, load average %s\n",
+                kServer, kLocal, rows, qPrintable(loadAverage()));
+    for (const Case &c : cases)
+        std::printf("  %-28s (%4d marked): delete until drawn %8.1f ms, largest gap %8.1f ms; "
+                    "removing the files alone %7.1f ms, ratio %.2f\n",
+                    c.name, c.marked, median(c.deletes), median(c.gaps), median(c.removes),
+                    median(c.deletes) / median(c.removes));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -679,7 +820,12 @@ int main(int argc, char *argv[])
     if (!home.isValid())
         return 1;
     qputenv("HOME", QFile::encodeName(home.path()));
-    QCoreApplication app(argc, argv);
+    // The page's list is drawn in a window of its own, with no display needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        qputenv("QT_QUICK_BACKEND", "software");
+    QGuiApplication app(argc, argv);
     SettingsFormat::registerFormat();
     InstrumentActivation::initialize();
     ModeCatalog::instance();
@@ -692,9 +838,10 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     const QCommandLineOption only(
         QStringLiteral("only"),
-        QStringLiteral("Measure only this part: filter, reload or rows (the reload at growing "
+        QStringLiteral("Measure only this part: filter, reload, rows (the reload at growing "
                        "server and local lists, a delete of 1 000 marked rows of 9 000 and a "
-                       "reload keeping the marks)."),
+                       "reload keeping the marks) or view (a delete of marked rows with the "
+                       "page's list drawn)."),
         QStringLiteral("part"));
     parser.addOption(only);
     parser.addPositionalArgument(QStringLiteral("runs"),
@@ -728,6 +875,10 @@ int main(int argc, char *argv[])
         return 1;
     if (wanted("rows") && (!measureRowsReload(runs) || !measureMarkedRows(runs))) {
         std::fprintf(stderr, "the rows fixture could not be written or a step went wrong\n");
+        return 1;
+    }
+    if (wanted("view") && !measureViewDelete(runs)) {
+        std::fprintf(stderr, "the view fixture could not be written or a step went wrong\n");
         return 1;
     }
     return targetMet && reloadTargetMet ? 0 : 1;

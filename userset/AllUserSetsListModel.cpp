@@ -670,15 +670,19 @@ bool AllUserSetsListModel::isMarkedRow(const ListModelData &row)
 void AllUserSetsListModel::removeMarkedRows(DeleteSets deleteSets)
 {
     runWhenIdle([this, deleteSets] {
-        // One walk: each marked row leaves where it stands once the earlier ones have gone.
-        // The rows stay alive until every view has let go of them.
+        // One walk: each run of adjacent marked rows leaves in one notice where it stands once
+        // the earlier runs have gone, so that a view and its filter rebuild once per run, not
+        // once per row. The rows stay alive until every view has let go of them.
         for (int i = 0; i < m_rows.size();) {
             if (!isMarkedRow(*m_rows.at(i))) {
                 ++i;
                 continue;
             }
-            beginRemoveRows({}, i, i);
-            m_rows.remove(i);
+            int end = i + 1;
+            while (end < m_rows.size() && isMarkedRow(*m_rows.at(end)))
+                ++end;
+            beginRemoveRows({}, i, end - 1);
+            m_rows.remove(i, end - i);
             endRemoveRows();
         }
         changed();

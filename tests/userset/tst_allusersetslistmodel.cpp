@@ -273,11 +273,12 @@ private slots:
         QSignalSpy removed(&model, &QAbstractItemModel::rowsAboutToBeRemoved);
         QVector<UserSet *> handed;
         model.removeMarkedRows([&handed](const QVector<UserSet *> &gone) { handed = gone; });
-        // Rows: h1 h2 a b c d e h3 h4 h5; each removal counts the earlier ones.
-        QCOMPARE(removed.count(), 3);
+        // Rows: h1 h2 a b c d e h3 h4 h5; b and c leave in one notice, e after them.
+        QCOMPARE(removed.count(), 2);
         QCOMPARE(removed[0][1].toInt(), 3);
-        QCOMPARE(removed[1][1].toInt(), 3);
-        QCOMPARE(removed[2][1].toInt(), 4);
+        QCOMPARE(removed[0][2].toInt(), 4);
+        QCOMPARE(removed[1][1].toInt(), 4);
+        QCOMPARE(removed[1][2].toInt(), 4);
         QCOMPARE(handed, QVector<UserSet *>({sets[1], sets[2], sets[4]}));
         QCOMPARE(model.getSelectedUserSet(1), nullptr);
         QCOMPARE(model.rowCount(), 7);
@@ -287,23 +288,28 @@ private slots:
     {
         QTest::addColumn<QVector<int>>("marked");
         QTest::addColumn<int>("selected");
+        QTest::addColumn<int>("notices");
         // Sets 0 to 4 own templates a to e, 5 to 7 downloads f to h.
-        QTest::newRow("first row of the list") << QVector<int>{0} << 1;
-        QTest::newRow("last row of a section") << QVector<int>{4} << 4;
-        QTest::newRow("last row of the list") << QVector<int>{7} << -1;
-        QTest::newRow("adjacent rows, the selected one among them") << QVector<int>{1, 2, 3} << 2;
-        QTest::newRow("adjacent across sections") << QVector<int>{4, 5} << 0;
-        QTest::newRow("first and last") << QVector<int>{0, 7} << 7;
-        QTest::newRow("every other row") << QVector<int>{0, 2, 4, 6} << 3;
-        QTest::newRow("every row") << QVector<int>{0, 1, 2, 3, 4, 5, 6, 7} << 5;
+        QTest::newRow("first row of the list") << QVector<int>{0} << 1 << 1;
+        QTest::newRow("last row of a section") << QVector<int>{4} << 4 << 1;
+        QTest::newRow("last row of the list") << QVector<int>{7} << -1 << 1;
+        QTest::newRow("adjacent rows, the selected one among them")
+            << QVector<int>{1, 2, 3} << 2 << 1;
+        QTest::newRow("adjacent across sections") << QVector<int>{4, 5} << 0 << 2;
+        QTest::newRow("first and last") << QVector<int>{0, 7} << 7 << 2;
+        QTest::newRow("every other row") << QVector<int>{0, 2, 4, 6} << 3 << 4;
+        QTest::newRow("a whole section") << QVector<int>{0, 1, 2, 3, 4} << 6 << 1;
+        QTest::newRow("every row") << QVector<int>{0, 1, 2, 3, 4, 5, 6, 7} << 5 << 2;
     }
 
-    // Each marked row leaves at its position after the earlier removals, the sets are handed
-    // over in list order, and the models behind a filter proxy stay sound throughout.
+    // Each run of adjacent marked rows leaves in one notice at its position after the earlier
+    // removals (a header ends a run), the sets are handed over in list order, and the models
+    // behind a filter proxy stay sound throughout.
     void removingMarkedRows()
     {
         QFETCH(QVector<int>, marked);
         QFETCH(int, selected);
+        QFETCH(int, notices);
         AllUserSetsListModel model;
         AllUserSetsFilterModel proxy;
         proxy.setSourceModel(&model);
@@ -320,28 +326,35 @@ private slots:
         if (selected >= 0)
             model.selectUserSet(sets[selected]);
         model.setMultipleSelectionActive(true);
-        QVector<int> positions;
+        // The runs as (first, last) at the time of their notice.
+        QVector<QPair<int, int>> runs;
         QVector<UserSet *> expected;
         QStringList kept;
+        int previous = -2;
         for (int i = 0; i < sets.size(); ++i) {
-            if (marked.contains(i)) {
-                model.toggleMark(sets[i]->id());
-                positions << rowOfSet(model, sets[i]) - expected.size();
-                expected << sets[i];
-            } else {
+            if (!marked.contains(i)) {
                 kept << sets[i]->id();
+                continue;
             }
+            model.toggleMark(sets[i]->id());
+            const int row = rowOfSet(model, sets[i]);
+            const int at = row - expected.size();
+            if (row == previous + 1)
+                ++runs.last().second;
+            else
+                runs << qMakePair(at, at);
+            previous = row;
+            expected << sets[i];
         }
         QSignalSpy removed(&model, &QAbstractItemModel::rowsAboutToBeRemoved);
         QVector<UserSet *> handed;
         model.removeMarkedRows([&handed](const QVector<UserSet *> &gone) { handed = gone; });
 
-        QVector<int> announced;
-        for (const QList<QVariant> &signal : qAsConst(removed)) {
-            QCOMPARE(signal[1].toInt(), signal[2].toInt());
-            announced << signal[1].toInt();
-        }
-        QCOMPARE(announced, positions);
+        QVector<QPair<int, int>> announced;
+        for (const QList<QVariant> &signal : qAsConst(removed))
+            announced << qMakePair(signal[1].toInt(), signal[2].toInt());
+        QCOMPARE(announced, runs);
+        QCOMPARE(announced.size(), notices);
         QCOMPARE(handed, expected);
         QStringList rows;
         for (int i = 0; i < model.rowCount(); ++i)
