@@ -1121,6 +1121,9 @@ void ProgramViewController::setupImEventFilter(QQuickItem *item)
 
 bool ProgramViewController::anySubinstrumentsInProgram(const QString &programId) const
 {
+    // No program chosen (the page asks so once its program has been let go): none to look up.
+    if (programId.isEmpty())
+        return false;
     const UserProgram *program = UserProgram::findById(programId);
     if (!program)
         return false;

@@ -79,6 +79,8 @@ public:
     {
         return instrumentAt(*m_program, level, index)->subInstruments()[size_t(sub)]->id();
     }
+    // The set's program let go, as a save of the set under a new name does.
+    Q_INVOKABLE void releaseProgram() { m_controller->userHasLoggedOut(); }
     // The ERROR and WARN lines written since startLog.
     Q_INVOKABLE void startLog() { m_log.reset(); }
     Q_INVOKABLE QStringList loggedProblems() const

@@ -395,6 +395,19 @@ Item {
             compare(Fixture.loggedProblems(), [])
         }
 
+        // The page still shown while its program is let go (the set saved under a new name)
+        // asks about no program and writes no warning.
+        function test_programLetGoWritesNothing() {
+            var page = open(1, ["Monopolar_Handgriff"])
+            addParentWithTip(page)
+            compare(page.anySubinstruments, true)
+            Fixture.startLog()
+            Fixture.releaseProgram()
+            compare(page.anySubinstruments, false)
+            waitForRendering(page)
+            compare(Fixture.loggedProblems(), [])
+        }
+
         // From the left of the first attribute column to the right of the last, as drawn.
         function columnSpan(page) {
             waitForRendering(page)
