@@ -238,6 +238,20 @@ Rectangle {
                 id: searchField
                 width: parent.width
             }
+            // The count of the last search, for a while; its line is kept while empty, so the
+            // list below neither loses a row to it nor changes its height.
+            Item {
+                width: parent.width
+                height: foundLabel.implicitHeight
+                StandardText {
+                    id: foundLabel
+                    objectName: "foundText"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    visible: page.foundText !== ""
+                    font.pixelSize: Style.textStyle.sizeSmall
+                    text: qsTr("Gefunden: ") + page.foundText + TranslationService.updateString
+                }
+            }
         }
         UserSetList {
             id: list
@@ -252,13 +266,6 @@ Rectangle {
             visible: page.filtering
             BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; running: page.filtering }
             StandardText { text: qsTr("Filter anwenden...") + TranslationService.updateString }
-        }
-        StandardText {
-            objectName: "foundText"
-            anchors { horizontalCenter: list.horizontalCenter; bottom: list.bottom }
-            visible: page.foundText !== ""
-            font.pixelSize: Style.textStyle.sizeSmall
-            text: qsTr("Gefunden: ") + page.foundText + TranslationService.updateString
         }
         Row {
             id: listMenu

@@ -401,6 +401,8 @@ void TestCopySynchronization::searchTextFollowsTheRun()
     QFETCH(QStringList, filtered);
 
     QQuickItem *field = find(QStringLiteral("searchField"));
+    QQuickItem *list = find(QStringLiteral("userSetList"));
+    const qreal listHeight = list->height();
     click(field);
     for (const QChar c : search)
         QTest::keyClick(window(), c.toLatin1());
@@ -412,6 +414,17 @@ void TestCopySynchronization::searchTextFollowsTheRun()
     QCOMPARE(field->property("text").toString(), search);
     const QString count = QString::number(filtered.size() - 3);
     QVERIFY2(foundLine().endsWith(count), qPrintable(foundLine()));
+    // The count has a line of its own, outside the list, which keeps its height.
+    const QQuickItem *line = drawnItems(QStringLiteral("foundText")).constFirst();
+    const QRectF lineArea = line->mapRectToScene(QRectF(0, 0, line->width(), line->height()));
+    const QRectF listArea = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+    QVERIFY2(!lineArea.intersects(listArea),
+             qPrintable(QStringLiteral("%1,%2 in %3,%4")
+                            .arg(lineArea.top())
+                            .arg(lineArea.bottom())
+                            .arg(listArea.top())
+                            .arg(listArea.bottom())));
+    QCOMPARE(list->height(), listHeight);
 
     QVERIFY(runToEnd(fromTheBubble));
     const QString shown = field->property("text").toString();
