@@ -598,6 +598,27 @@ int countSelected(const UserSetStorage &storage)
                              [](const UserSet *set) { return set->selected(); }));
 }
 
+QStringList markedFiles(const UserSetStorage &storage)
+{
+    QStringList paths;
+    for (const UserSet *set : storage.localUserSets())
+        if (set->selected())
+            paths << storage.filePath(*set);
+    return paths;
+}
+
+// The baseline of a delete: the same files written back and removed alone.
+double timeRemovingAgain(const QStringList &paths, const QByteArray &bytes)
+{
+    for (const QString &path : paths)
+        FileSystem::saveByteArrayToFile(path, bytes);
+    QElapsedTimer clock;
+    clock.start();
+    for (const QString &path : paths)
+        QFile::remove(path);
+    return clock.nsecsElapsed() / 1e6;
+}
+
 bool measureMarkedRows(int runs)
 {
     constexpr int kLocal = 9000;
@@ -641,10 +662,7 @@ bool measureMarkedRows(int runs)
                          marked);
             return false;
         }
-        QStringList gone;
-        for (const UserSet *set : storage.localUserSets())
-            if (set->selected())
-                gone << storage.filePath(*set);
+        const QStringList gone = markedFiles(storage);
         clock.restart();
         copy.deleteSelectedUserSets();
         const double d = clock.nsecsElapsed() / 1e6;
@@ -654,13 +672,7 @@ bool measureMarkedRows(int runs)
                          int(storage.localUserSets().size()), copy.listModel()->rowCount());
             return false;
         }
-        // The baseline: the same files written back and removed alone.
-        for (const QString &path : qAsConst(gone))
-            FileSystem::saveByteArrayToFile(path, small);
-        clock.restart();
-        for (const QString &path : qAsConst(gone))
-            QFile::remove(path);
-        const double r = clock.nsecsElapsed() / 1e6;
+        const double r = timeRemovingAgain(gone, small);
         if (run == 0)
             continue;
         plain << p;
@@ -766,10 +778,7 @@ bool measureViewDelete(int runs)
             } else {
                 c.marked = markEveryNinth(copy, storage);
             }
-            QStringList gone;
-            for (const UserSet *set : storage.localUserSets())
-                if (set->selected())
-                    gone << storage.filePath(*set);
+            const QStringList gone = markedFiles(storage);
             if (!waitForFrame(window, 10000))
                 return false;
 
@@ -786,13 +795,7 @@ bool measureViewDelete(int runs)
                              int(storage.localUserSets().size()), copy.listModel()->rowCount());
                 return false;
             }
-            // The baseline: the same files written back and removed alone.
-            for (const QString &path : qAsConst(gone))
-                FileSystem::saveByteArrayToFile(path, small);
-            clock.restart();
-            for (const QString &path : qAsConst(gone))
-                QFile::remove(path);
-            const double r = clock.nsecsElapsed() / 1e6;
+            const double r = timeRemovingAgain(gone, small);
             if (run == 0)
                 continue;
             c.deletes << d;
