@@ -97,17 +97,17 @@ public:
         m_contact->getQuilo3Data();
         m_contact->generatorLost();
     }
-    // The generator has gone before the data are asked for; then it comes back. False when
-    // the request went out or the generator does not come back.
-    Q_INVOKABLE bool requestWithTheGeneratorGone()
+    // The generator goes away, and then comes back; false when it does not do so in time.
+    Q_INVOKABLE bool dropGenerator()
     {
-        const quint16 port = m_generator->port();
+        m_generatorPort = m_generator->port();
         m_generator->peer().close();
-        if (!QTest::qWaitFor([this] { return !m_communication->isQuilo3Connected(); },
-                             TestTime::guard(10000)))
-            return false;
-        const bool sent = m_contact->getQuilo3Data();
-        return !sent && m_generator->peer().listen(port)
+        return QTest::qWaitFor([this] { return !m_communication->isQuilo3Connected(); },
+                               TestTime::guard(10000));
+    }
+    Q_INVOKABLE bool restoreGenerator()
+    {
+        return m_generator->peer().listen(m_generatorPort)
             && MuteGenerator::connect(*m_communication);
     }
 
@@ -120,6 +120,7 @@ private:
 
     SimStandIns *m_sims;
     MuteGenerator *m_generator;
+    quint16 m_generatorPort = 0;
     CommunicationController *m_communication;
     Outbox *m_outbox;
     MailService *m_mail;
@@ -182,6 +183,10 @@ public slots:
                                               m_contact.get(), &m_translationService);
 
         m_login.insert(QStringLiteral("isKelvroM2MConnected"), true);
+        // The rights that offer "New message".
+        for (const char *right : {"isAllowedContactMessage", "isAllowedCopyDeviceFiletransfer",
+                                  "isAllowedChronoDeviceFiletransferErrorEvents"})
+            m_login.insert(QLatin1String(right), true);
         QQmlContext *context = engine->rootContext();
         const std::pair<const char *, QObject *> published[] = {
             {"TranslationService", &m_translationService},

@@ -31,6 +31,11 @@ Item {
         id: pageComponent
         ContactPage { anchors.fill: parent }
     }
+    // The page's view of the link, which has not yet heard that the generator has gone.
+    QtObject {
+        id: staleNetwork
+        property bool isQuilo3Connected: true
+    }
 
     SignalSpy { id: ends; target: MailService; signalName: "isBusyChanged" }
 
@@ -213,14 +218,21 @@ Item {
         function test_failedRequestIsReported(data) {
             verify(Fixture.prepare())
             verify(Fixture.switchLanguage(data.language))
-            var page = createTemporaryObject(pageComponent, root)
+            var page = createTemporaryObject(pageComponent, root, { network: staleNetwork })
             root.shown = []
-            if (data.how === "lost")
+            if (data.how === "lost") {
                 Fixture.loseGeneratorDuringRequest()
-            else if (data.how === "gone")
-                verify(Fixture.requestWithTheGeneratorGone())
-            else
+            } else if (data.how === "gone") {
+                // "New message" with the generator gone: no wait dialog, only the message.
+                verify(Fixture.dropGenerator())
+                var button = named(page, "newMessageButton")
+                verify(button.visible)
+                waitForRendering(page)
+                mouseClick(button)
+                verify(Fixture.restoreGenerator())
+            } else {
                 Fixture.failDataRequest()
+            }
             compare(root.shown, ["InformationDialog"])
             compare(root.shownParameters, data.texts)
             compare(ContactViewController.dataRequested, false)
