@@ -98,18 +98,8 @@ public:
         m_contact->generatorLost();
     }
     // The generator goes away, and then comes back; false when it does not do so in time.
-    Q_INVOKABLE bool dropGenerator()
-    {
-        m_generatorPort = m_generator->port();
-        m_generator->peer().close();
-        return QTest::qWaitFor([this] { return !m_communication->isQuilo3Connected(); },
-                               TestTime::guard(10000));
-    }
-    Q_INVOKABLE bool restoreGenerator()
-    {
-        return m_generator->peer().listen(m_generatorPort)
-            && MuteGenerator::connect(*m_communication);
-    }
+    Q_INVOKABLE bool dropGenerator() { return m_generator->goAway(*m_communication); }
+    Q_INVOKABLE bool restoreGenerator() { return m_generator->comeBack(*m_communication); }
 
 private:
     static FileTransfer file(int type, const char *name)
@@ -120,7 +110,6 @@ private:
 
     SimStandIns *m_sims;
     MuteGenerator *m_generator;
-    quint16 m_generatorPort = 0;
     CommunicationController *m_communication;
     Outbox *m_outbox;
     MailService *m_mail;

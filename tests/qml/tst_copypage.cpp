@@ -4,7 +4,6 @@
 #include "PeerSettings.h"
 #include "ScriptedHttpServer.h"
 #include "TestEnvironment.h"
-#include "TestTime.h"
 #include "app/Manager.h"
 #include "app/VersionInfo.h"
 #include "communication/CommunicationController.h"
@@ -215,14 +214,10 @@ public:
     // False when the fetch went out or the generator does not come back.
     Q_INVOKABLE bool fetchWithTheGeneratorGone()
     {
-        const quint16 port = m_generator->port();
-        m_generator->peer().close();
-        if (!QTest::qWaitFor([this] { return !m_communication->isQuilo3Connected(); },
-                             TestTime::guard(10000)))
+        if (!m_generator->goAway(*m_communication))
             return false;
         const bool sent = m_copy->quilo3DownloadUserSet();
-        return !sent && m_generator->peer().listen(port)
-            && MuteGenerator::connect(*m_communication);
+        return !sent && m_generator->comeBack(*m_communication);
     }
     Q_INVOKABLE QString localId(int index) const
     {
