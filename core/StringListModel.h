@@ -52,10 +52,12 @@ public:
                     bool markedForDelete, const QString &imageSource);
 
     void insertElement(const QString &beforeId, const QString &id, const QString &text);
-    int indexOf(const QString &id) const;
+    // The row of an element, -1 when there is none: pages find a row by its id here, since
+    // their delegates exist only for the rows on screen.
+    Q_INVOKABLE int indexOf(const QString &id) const;
     StringListElement *getElement(const QString &id) const;
     StringListElement *elementAt(int row) const;
-    QString getText(const QString &id) const;
+    Q_INVOKABLE QString getText(const QString &id) const;
     void moveElement(const QString &id, const QString &targetId);
     void moveRow(int from, int to);
     void moveElementToEnd(const QString &id);

@@ -213,6 +213,7 @@ void UpdateViewController::rebuildOverviewLists()
         m_serverList.addElement(id, displayText(id), false, QString(), false,
                                 m_selection.contains(id));
     }
+    emit overviewListsRebuilt();
 }
 
 void UpdateViewController::setUserDirectory(const QString &userFolder)
@@ -237,6 +238,7 @@ void UpdateViewController::userHasLoggedOut()
     m_serverDescriptions.clear();
     m_localList.clear();
     m_serverList.clear();
+    emit overviewListsRebuilt();
 }
 
 // Selection

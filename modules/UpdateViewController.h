@@ -103,6 +103,8 @@ signals:
     void fileDownloadSuccessfullyFinished(int type);
     void restoreValues(QVariantMap values);
     void selectionChanged();
+    // Both lists were emptied and filled again: rows may have moved or gone.
+    void overviewListsRebuilt();
 
 public slots:
     void fileUploadDoCancel();

@@ -13,7 +13,7 @@ DialogBase {
 
     function answer(succeeded) {
         if (history)
-            history.createUpdateLogEntry(SharedObjects.selectedUpdateId, succeeded, true)
+            history.createUpdateLogEntry(SharedObjects.uploadingUpdateId, succeeded, true)
         dialogLoader.closeDialog(true)
     }
 

@@ -28,8 +28,9 @@ Rectangle {
     property bool multipleSelection: false
     property bool localListExpanded: true
     property bool serverListExpanded: true
+    // The selection is the update (selectedId); currentIndex is only where the shown list holds
+    // it, looked up again after every rebuild of the list.
     property int currentIndex: -1
-    property int pendingRow: -1
     property string selectedId: ""
     readonly property bool updateSelected: selectedId !== ""
     readonly property bool serverViewOffered: loginController !== null
@@ -43,15 +44,37 @@ Rectangle {
         return language + updateController[getter](selectedId, serverView)
     }
 
+    readonly property var shownModel: serverView ? serverModel : localModel
+
+    function rowOf(id) {
+        return id === "" || !shownModel ? -1 : shownModel.indexOf(id)
+    }
+
     function select(row, id, text) {
         currentIndex = row
         selectedId = id
         SharedObjects.selectedUpdateId = id
         SharedObjects.selectedUpdateName = text
-        if (updateController)
+        if (updateController) {
             updateController.setRestoreValue("isUpdateSelected", id !== "")
-        if (updateController)
             updateController.setRestoreValue("CurrentIndex", row)
+            updateController.setRestoreValue("selectedUpdateId", id)
+        }
+    }
+
+    // Chooses the update by its id in the shown list, or nothing when that list lacks it.
+    function selectById(id) {
+        var row = rowOf(id)
+        if (row < 0)
+            clearSelected()
+        else
+            select(row, id, shownModel.getText(id))
+    }
+
+    // A rebuilt list may hold the chosen update at another row, or no longer hold it.
+    function followSelection() {
+        if (selectedId !== "" && rowOf(selectedId) !== currentIndex)
+            selectById(selectedId)
     }
 
     function clearSelected() {
@@ -164,14 +187,15 @@ Rectangle {
                 page.multipleSelection = values.isUpdateMultipleSelectionActive === true
             if (values.updatePageHistoryVisible !== undefined)
                 page.historyVisible = values.updatePageHistoryVisible === true
-            if (values.isUpdateSelected === true && values.CurrentIndex !== undefined) {
-                // The row may not be built yet; it then selects itself when it is.
-                var item = list.itemAtIndex(values.CurrentIndex)
-                if (item)
-                    page.select(values.CurrentIndex, item.entryId, item.entryText)
-                else
-                    page.pendingRow = values.CurrentIndex
-            }
+            // The list may have changed since the page was left: the kept update is found
+            // again by its id, wherever it now stands.
+            if (values.isUpdateSelected === true && values.selectedUpdateId !== undefined)
+                page.selectById(values.selectedUpdateId)
+            else if (values.isUpdateSelected === false)
+                page.clearSelected()
+        }
+        function onOverviewListsRebuilt() {
+            page.followSelection()
         }
     }
 
@@ -230,17 +254,11 @@ Rectangle {
         anchors { left: parent.left; top: listHeading.bottom; bottom: footer.top }
         width: parent.width / 3
         visible: listHeading.expanded
-        model: page.serverView ? page.serverModel : page.localModel
+        model: page.shownModel
         currentIndex: page.currentIndex
         delegate: Rectangle {
             readonly property string entryId: listIdRole
             readonly property string entryText: listTextRole
-            Component.onCompleted: {
-                if (index === page.pendingRow) {
-                    page.pendingRow = -1
-                    page.select(index, listIdRole, listTextRole)
-                }
-            }
             width: list.width
             height: Style.listItem.height
             color: index === page.currentIndex ? Style.listItem.selectedColor : "transparent"

@@ -252,8 +252,11 @@ QtObject {
                 loginViewController.doUserDataMigration(r)
             return
         case "Quilo3UpdatePageDialog":
-            if (updateViewController)
-                updateViewController.uploadToQuilo3(sharedObjects ? sharedObjects.selectedUpdateId : "")
+            if (updateViewController && sharedObjects) {
+                var id = sharedObjects.selectedUpdateId
+                if (updateViewController.uploadToQuilo3(id))
+                    sharedObjects.uploadingUpdateId = id
+            }
             return
         case "UpdateHistoryDialog":
             if (updateHistoryViewController)

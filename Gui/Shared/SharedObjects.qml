@@ -16,4 +16,7 @@ QtObject {
     property string currentPage: ""
     property string selectedUpdateId: ""
     property string selectedUpdateName: ""
+    // The update the generator is being sent: its outcome is recorded for it, whatever the
+    // page has chosen since.
+    property string uploadingUpdateId: ""
 }

@@ -41,10 +41,16 @@ TestCase {
         function checkIfModified() { return modified }
     }
     QtObject { id: contactPageFake; property var mailForm: mailFormFake }
-    QtObject { id: sharedFake; property string selectedUserSetId: "1001"; property string selectedUpdateId: "A.esb" }
+    QtObject {
+        id: sharedFake
+        property string selectedUserSetId: "1001"
+        property string selectedUpdateId: "A.esb"
+        property string uploadingUpdateId: ""
+    }
     QtObject {
         id: updateFake
-        function uploadToQuilo3(id) { record("uploadToQuilo3 " + id); return true }
+        property bool uploadStarts: true
+        function uploadToQuilo3(id) { record("uploadToQuilo3 " + id); return uploadStarts }
         function fileUploadDoCancel() { record("fileUploadDoCancel") }
     }
     QtObject {
@@ -174,7 +180,10 @@ TestCase {
               page: 3, modified: true, mail: false,
               calls: ["Unhandeled dialog source: ModuleDialog"] },
             { tag: "update sent to the generator", dialog: "Quilo3UpdatePageDialog", accepted: true, p: undefined, r: undefined,
-              page: 4, modified: false, mail: false,
+              page: 4, modified: false, mail: false, uploading: "A.esb",
+              calls: ["uploadToQuilo3 A.esb"] },
+            { tag: "update refused by the controller", dialog: "Quilo3UpdatePageDialog", accepted: true, p: undefined, r: undefined,
+              page: 4, modified: false, mail: false, uploadRefused: true,
               calls: ["uploadToQuilo3 A.esb"] },
             { tag: "update not sent", dialog: "Quilo3UpdatePageDialog", accepted: false, p: undefined, r: undefined,
               page: 4, modified: false, mail: false,
@@ -196,12 +205,16 @@ TestCase {
         mailFormFake.modified = data.mail
         dialogSwitch.page = data.page === 2 ? contactPageFake : (data.page === 4 ? updatePageFake : null)
         contactFake.showMailPage = data.showMailPage === true
+        updateFake.uploadStarts = data.uploadRefused !== true
+        sharedFake.uploadingUpdateId = ""
         calls = []
         if (data.accepted)
             dialogSwitch.accepted(data.dialog, data.p, data.r)
         else
             dialogSwitch.rejected(data.dialog, data.p, data.r)
         compare(calls, data.calls)
+        // Only an upload that started names the update its outcome is recorded for.
+        compare(sharedFake.uploadingUpdateId, data.uploading === undefined ? "" : data.uploading)
     }
 
     // After the outcome of an update is answered, the page shows the history.

@@ -30,14 +30,16 @@ QByteArray description(const QByteArray &version)
 
 } // namespace
 
-// The language switch, as the user menu has the settings service do it.
+// What the page's tests change around it: the language, as the user menu has the settings
+// service do it, and the updates in the user's folders, rescanned as a synchronisation does.
 class Fixture : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit Fixture(TranslationService *translation)
+    Fixture(TranslationService *translation, UpdateViewController *update)
         : m_translation(translation)
+        , m_update(update)
     { }
 
     Q_INVOKABLE bool switchLanguage(const QString &name)
@@ -45,8 +47,65 @@ public:
         return m_translation->switchLanguage(name) && m_translation->languageName() == name;
     }
 
+    // The one local and the one server update that every test starts from.
+    Q_INVOKABLE bool reset()
+    {
+        for (const bool server : {false, true}) {
+            QDir folder(folderOf(server));
+            for (const QString &name : folder.entryList(QDir::Files))
+                folder.remove(name);
+        }
+        const bool written = addPair(kLocal, false, false) && addPair(kServer, true, false);
+        rescan();
+        return written;
+    }
+
+    // A description named id with the version it names (and, locally, its container), then
+    // the rescan a synchronisation ends with.
+    Q_INVOKABLE bool addPair(const QString &id, bool server, bool rescanAfter = true)
+    {
+        const QString path = folderOf(server) + QLatin1Char('/') + id;
+        const bool written
+            = FileSystem::saveByteArrayToFile(path,
+                                              description(UpdateViewController::displayText(id)
+                                                              .section(QLatin1Char(' '), 1, 1)
+                                                              .toUtf8()))
+            && (server
+                || FileSystem::saveByteArrayToFile(
+                    UpdateViewController::swapSuffix(path, QStringLiteral(".esb"),
+                                                     QStringLiteral(".esc")),
+                    "container"));
+        if (rescanAfter)
+            rescan();
+        return written;
+    }
+
+    Q_INVOKABLE bool removePair(const QString &id, bool server)
+    {
+        const QString path = folderOf(server) + QLatin1Char('/') + id;
+        const bool removed = QFile::remove(path)
+            && (server
+                || QFile::remove(UpdateViewController::swapSuffix(path, QStringLiteral(".esb"),
+                                                                  QStringLiteral(".esc"))));
+        rescan();
+        return removed;
+    }
+
+    // The return to the page after a re-login.
+    Q_INVOKABLE void applyRestoreValues() { m_update->applyRestoreValues(); }
+
 private:
+    void rescan() { m_update->setUserDirectory(kUser); }
+    static QString folderOf(bool server)
+    {
+        return FileSystem::getUserFolderPath(
+            kUser,
+            QLatin1String(server ? UpdateViewController::ServerFolder
+                                 : UpdateViewController::LocalFolder));
+    }
+
     TranslationService *m_translation;
+    UpdateViewController *m_update;
 };
 
 // The update page over the real update controller and translation service, with one local
@@ -61,21 +120,6 @@ public slots:
     {
         QDir(FileSystem::getUsersFolderPath()).removeRecursively();
         FileSystem::createUserFolders(kUser);
-        const QString local = FileSystem::getUserFolderPath(
-            kUser, QLatin1String(UpdateViewController::LocalFolder));
-        const QString server = FileSystem::getUserFolderPath(
-            kUser, QLatin1String(UpdateViewController::ServerFolder));
-        const bool written = FileSystem::saveByteArrayToFile(local + QLatin1Char('/') + kLocal,
-                                                             description("1.6.0"))
-            && FileSystem::saveByteArrayToFile(local + QLatin1Char('/')
-                                                   + QString(kLocal).replace(QLatin1String(".esb"),
-                                                                             QLatin1String(".esc")),
-                                               "container")
-            && FileSystem::saveByteArrayToFile(server + QLatin1Char('/') + kServer,
-                                               description("1.8.0"));
-        if (!written)
-            qFatal("the updates could not be written");
-
         m_translation.switchLanguage(QStringLiteral("Deutsch"));
         m_peers = std::make_unique<PeerSettings>(PeerSettings::closedPort(),
                                                  PeerSettings::closedPort());
@@ -83,8 +127,9 @@ public slots:
         QQmlContext *context = engine->rootContext();
         m_update = std::make_unique<UpdateViewController>(context, m_communication.get(),
                                                           &m_translation, nullptr);
-        m_update->setUserDirectory(kUser);
-        m_fixture = std::make_unique<Fixture>(&m_translation);
+        m_fixture = std::make_unique<Fixture>(&m_translation, m_update.get());
+        if (!m_fixture->reset())
+            qFatal("the updates could not be written");
 
         m_login.insert(QStringLiteral("isAllowedUpdateServerFiletransferWithStk"), true);
         m_login.insert(QStringLiteral("isKelvroM2MConnected"), true);

@@ -60,6 +60,15 @@ TestCase {
     }
     ListModel {
         id: localFake
+        // The lookups by id the page makes of the application's list model.
+        function indexOf(id) {
+            for (var i = 0; i < count; ++i) {
+                if (get(i).listIdRole === id)
+                    return i
+            }
+            return -1
+        }
+        function getText(id) { return indexOf(id) < 0 ? "" : get(indexOf(id)).listTextRole }
         ListElement { listIdRole: "A.esb"; listTextRole: "QUILO3 1.6.0 250615_120000"; listIsSelectedRole: false; listIsDownloadedRole: false }
         ListElement { listIdRole: "B.esb"; listTextRole: "QUILO3 1.7.0rc 250801_090000"; listIsSelectedRole: false; listIsDownloadedRole: true }
     }
@@ -152,17 +161,28 @@ TestCase {
         compare(calls, ["show UpdateHistoryDialog \"17\"", "sortByDatum"])
     }
 
-    // A return to the page takes back the kept view and row.
-    function test_restoreValues() {
+    // A return to the page takes back the kept view and update, found by its id; a kept
+    // update the list no longer holds leaves nothing chosen.
+    function test_restoreValues_data() {
+        return [
+            { tag: "kept update", id: "B.esb", row: 1 },
+            { tag: "kept update gone", id: "C.esb", row: -1 },
+        ]
+    }
+    function test_restoreValues(data) {
         var page = createTemporaryObject(pageComponent, testCase)
         var list = findChild(page, "updateList")
         tryVerify(function() { return list.count === 2 })
-        updateFake.restoreValues({ kelvroServerViewUpdatePage: true, isUpdateSelected: true, CurrentIndex: 1 })
+        mouseClick(list.itemAtIndex(0))
+        compare(page.selectedId, "A.esb")
+        // The row kept beside it is not what is restored.
+        updateFake.restoreValues({ kelvroServerViewUpdatePage: true, isUpdateSelected: true,
+                                   CurrentIndex: 0, selectedUpdateId: data.id })
         verify(page.serverView)
-        tryCompare(page, "selectedId", "B.esb")
-        compare(page.currentIndex, 1)
-        compare(findChild(page, "detailVersion").text, "QUILO3 1.6.0")
-        verify(findChild(page, "downloadButton").visible)
+        compare(page.currentIndex, data.row)
+        compare(page.selectedId, data.row < 0 ? "" : data.id)
+        compare(findChild(page, "downloadButton").visible, data.row >= 0)
+        compare(findChild(page, "updateDetails").visible, data.row >= 0)
     }
 
     function test_statusDialogAnswers_data() {

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtTest 1.15
+import SharedObjects 1.0
 import "qrc:/Gui/Pages"
 import "qrc:/Gui/Dialogs"
 
@@ -218,6 +219,171 @@ Item {
             waitForRendering(page)
             compare(drawnRows(page), data.rows)
             compare(arrow.rotation, 90)
+        }
+    }
+
+    QtObject {
+        id: historyRecorder
+        property var entries: []
+        function createUpdateLogEntry(id, succeeded, transferred) { entries.push(id) }
+    }
+    Component {
+        id: uploadOutcome
+        UpdateQuilo3UploadDialog { history: historyRecorder }
+    }
+
+    // The highlighted row, the details and what HERUNTERLADEN and AUF QUILO 3 HOCHLADEN act on
+    // are one update, whatever a rebuild of the list did to the rows.
+    TestCase {
+        name: "UpdatePageSelection"
+        when: windowShown
+
+        readonly property string first: "AAA_First_Pack_0_0_1__250101_000000.esb"
+        readonly property string candidate: "QUILO3_Firmware_Pack_1_7_0_rc_250801_090000.esb"
+        readonly property string lowerCase: "quilo3_Beta_Pack_1_9_0__251101_000000.esb"
+        readonly property string local: "QUILO3_Firmware_Pack_1_6_0__250615_120000.esb"
+
+        function findAll(item, name, found) {
+            if (item.objectName === name)
+                found.push(item)
+            for (var i = 0; i < item.children.length; ++i)
+                findAll(item.children[i], name, found)
+            return found
+        }
+        function named(item, name) { return findAll(item, name, [])[0] }
+
+        // The ids of the rows drawn in the selection's colour.
+        function highlighted(page) {
+            var list = named(page, "updateList")
+            var ids = []
+            for (var i = 0; i < list.count; ++i) {
+                var row = list.itemAtIndex(i)
+                if (row && row.color.a > 0)
+                    ids.push(row.entryId)
+            }
+            return ids
+        }
+        function rowOf(page, id) {
+            var list = named(page, "updateList")
+            for (var i = 0; i < list.count; ++i) {
+                if (list.itemAtIndex(i) && list.itemAtIndex(i).entryId === id)
+                    return list.itemAtIndex(i)
+            }
+            return null
+        }
+
+        function openPage(server) {
+            var page = createTemporaryObject(pageComponent, root)
+            waitForRendering(page)
+            if (server)
+                mouseClick(named(page, "serverViewButton"))
+            compare(page.serverView, server)
+            tryVerify(function() { return named(page, "updateList").count > 0 })
+            return page
+        }
+
+        // Everything the page shows and acts on names the update id, or nothing at all.
+        function verifyChosen(page, id, version) {
+            waitForRendering(page)
+            compare(highlighted(page), id === "" ? [] : [id])
+            compare(page.selectedId, id)
+            compare(SharedObjects.selectedUpdateId, id)
+            compare(named(page, "updateDetails").visible, id !== "")
+            compare(named(page, "downloadButton").visible, id !== "" && page.serverView)
+            compare(named(page, "uploadButton").visible, id !== "" && !page.serverView)
+            if (id !== "")
+                compare(named(page, "detailVersion").text, version)
+        }
+
+        function init() {
+            verify(Fixture.reset())
+            // What earlier pages left to restore is not this test's.
+            Fixture.applyRestoreValues()
+            historyRecorder.entries = []
+        }
+        function cleanupTestCase() { verify(Fixture.reset()) }
+
+        function test_rebuildKeepsTheUpdate_data() {
+            var rows = []
+            var views = [{ name: "server", server: true }, { name: "local", server: false }]
+            for (var v = 0; v < views.length; ++v) {
+                var server = views[v].server
+                rows.push({ tag: views[v].name + ": an entry sorting first arrives", server: server,
+                            present: [candidate], chosen: candidate, add: [first], remove: [],
+                            expected: candidate, version: "QUILO3 1.7.0rc" })
+                rows.push({ tag: views[v].name + ": another entry goes", server: server,
+                            present: [first, candidate], chosen: candidate, add: [], remove: [first],
+                            expected: candidate, version: "QUILO3 1.7.0rc" })
+                rows.push({ tag: views[v].name + ": the chosen entry goes", server: server,
+                            present: [first, candidate], chosen: candidate, add: [], remove: [candidate],
+                            expected: "", version: "" })
+                rows.push({ tag: views[v].name + ": a lower-case id", server: server,
+                            present: [candidate, lowerCase], chosen: lowerCase, add: [first], remove: [],
+                            expected: lowerCase, version: "QUILO3 1.9.0" })
+            }
+            return rows
+        }
+        function test_rebuildKeepsTheUpdate(data) {
+            for (var i = 0; i < data.present.length; ++i)
+                verify(Fixture.addPair(data.present[i], data.server))
+            var page = openPage(data.server)
+            var before = rowOf(page, data.chosen)
+            verify(before !== null)
+            mouseClick(before)
+            verifyChosen(page, data.chosen, data.chosen === lowerCase ? "QUILO3 1.9.0" : "QUILO3 1.7.0rc")
+
+            for (i = 0; i < data.add.length; ++i)
+                verify(Fixture.addPair(data.add[i], data.server))
+            for (i = 0; i < data.remove.length; ++i)
+                verify(Fixture.removePair(data.remove[i], data.server))
+
+            verifyChosen(page, data.expected, data.version)
+            // The chosen row is highlighted wherever the rebuild put it.
+            if (data.expected !== "")
+                verify(rowOf(page, data.expected).color.a > 0)
+        }
+
+        // A return to the page after the list changed takes back the update, not the row.
+        function test_restoreAfterTheListChanged_data() {
+            return [
+                { tag: "server: an entry sorting first arrived", server: true, add: first, remove: "", expected: candidate },
+                { tag: "local: an entry sorting first arrived", server: false, add: first, remove: "", expected: candidate },
+                { tag: "server: the chosen entry went", server: true, add: "", remove: candidate, expected: "" },
+                { tag: "local: the chosen entry went", server: false, add: "", remove: candidate, expected: "" },
+            ]
+        }
+        function test_restoreAfterTheListChanged(data) {
+            verify(Fixture.addPair(candidate, data.server))
+            var page = openPage(data.server)
+            mouseClick(rowOf(page, candidate))
+            verifyChosen(page, candidate, "QUILO3 1.7.0rc")
+            page.destroy()
+            wait(0)
+
+            if (data.add !== "")
+                verify(Fixture.addPair(data.add, data.server))
+            if (data.remove !== "")
+                verify(Fixture.removePair(data.remove, data.server))
+            page = createTemporaryObject(pageComponent, root)
+            waitForRendering(page)
+            Fixture.applyRestoreValues()
+            compare(page.serverView, data.server)
+            verifyChosen(page, data.expected, "QUILO3 1.7.0rc")
+        }
+
+        // The outcome of an upload is recorded for the update that was sent, even when the
+        // list lost it meanwhile.
+        function test_uploadOutcomeForTheUpdateSent() {
+            verify(Fixture.addPair(candidate, false))
+            var page = openPage(false)
+            mouseClick(rowOf(page, candidate))
+            SharedObjects.uploadingUpdateId = SharedObjects.selectedUpdateId
+            verify(Fixture.removePair(candidate, false))
+            verifyChosen(page, "", "")
+            var dialog = createTemporaryObject(uploadOutcome, root)
+            waitForRendering(dialog)
+            mouseClick(named(dialog, "rightButton"))
+            compare(historyRecorder.entries, [candidate])
         }
     }
 }
