@@ -107,11 +107,13 @@ private:
         return writeFile(path, bytes) ? path : QString();
     }
 
-    bool settle()
+    // A huge file's parse takes its time on a loaded machine: it gets the file service's own
+    // test's bound.
+    bool settle(int guard = 10000)
     {
         ChronoFileService &service = *m_controller->fileService();
         return QTest::qWaitFor([&] { return !service.isParsing() && service.progress() == 100; },
-                               TestTime::guard(10000));
+                               TestTime::guard(guard));
     }
 
 private slots:
@@ -284,7 +286,7 @@ private slots:
             QVERIFY(disk->fill());
 
         QVERIFY(m_controller->importChronoFile(source));
-        QVERIFY(settle());
+        QVERIFY(settle(120000));
 
         const QString filedPath = folder + "/QUILO3_123456_1.flex";
         if (diskFull) {
