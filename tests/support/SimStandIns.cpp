@@ -74,8 +74,12 @@ std::unique_ptr<Manager> SimStandIns::startManager(Settings *settings)
 
 void SimStandIns::setFaults(SimPeer &peer, const QString &faults)
 {
+    SimFaults::Peer which = SimFaults::Peer::Generator;
+    QVERIFY2(SimFaults::peerNamed(peer.name(), &which), qPrintable(peer.name()));
     SimFaults parsed;
-    for (const QString &one : faults.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        QVERIFY2(parsed.set(one, nullptr), qPrintable(one));
+    for (const QString &one : faults.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        QString error;
+        QVERIFY2(parsed.set(one, which, &error), qPrintable(error));
+    }
     peer.setFaults(parsed);
 }

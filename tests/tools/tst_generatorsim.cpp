@@ -380,7 +380,7 @@ void TestGeneratorSim::faultsChangeWhatItSends()
 void TestGeneratorSim::storedSoftwareIsLoggedAndRebootTakesItsVersion()
 {
     SimFaults faults;
-    QVERIFY(faults.set(QStringLiteral("reboot-after-update"), nullptr));
+    QVERIFY(faults.set(QStringLiteral("reboot-after-update"), SimFaults::Peer::Generator, nullptr));
     m_sims->generator().setFaults(faults);
     QVERIFY(m_connection->open(QStringLiteral("QUILO3"), m_sims->generator().port()));
     const QString source = m_sims->folder().filePath(QStringLiteral("upload.esc"));

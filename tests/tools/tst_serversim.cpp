@@ -451,7 +451,7 @@ void TestServerSim::mutedRequestsGoUnanswered()
     QFETCH(int, selector);
     QFETCH(bool, answered);
     SimFaults faults;
-    QVERIFY(faults.set(fault, nullptr));
+    QVERIFY(faults.set(fault, SimFaults::Peer::Server, nullptr));
     m_sims->server().setFaults(faults);
     m_connection->send(GetRequest(1, false, request, selector));
     // Heartbeats and other requests go on: the matrix is the only answer when muted.
@@ -468,7 +468,7 @@ void TestServerSim::mutedRequestsGoUnanswered()
 void TestServerSim::unacknowledgedPutsAreStored()
 {
     SimFaults faults;
-    QVERIFY(faults.set(QStringLiteral("no-ack=14"), nullptr));
+    QVERIFY(faults.set(QStringLiteral("no-ack=14"), SimFaults::Peer::Server, nullptr));
     m_sims->server().setFaults(faults);
     QSignalSpy stored(&m_sims->server(), &SimPeer::fileStored);
     m_connection->send(FileTransfer(1, false, Protocol::FILE_LOG, QStringLiteral("nele"),

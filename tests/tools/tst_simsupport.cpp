@@ -13,6 +13,7 @@
 #include "userset/XmlUserSetSerializer.h"
 
 #include <QDomDocument>
+#include <QHash>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -49,6 +50,45 @@ QByteArray firstEntryOf(const QString &archive, QString *name)
     return bytes;
 }
 
+// The faults switched on, in one line, for comparing.
+QString describe(const SimFaults &faults)
+{
+    QStringList set;
+    if (faults.silence)
+        set << QStringLiteral("silence");
+    if (faults.delayMs)
+        set << QStringLiteral("delay %1").arg(faults.delayMs);
+    if (faults.wrongFileType)
+        set << QStringLiteral("type %1").arg(faults.wrongFileType);
+    if (!faults.wrongFileName.isEmpty())
+        set << QStringLiteral("name ") + faults.wrongFileName;
+    if (faults.dropAfter)
+        set << QStringLiteral("drop %1").arg(faults.dropAfter);
+    if (faults.refuseLogin)
+        set << QStringLiteral("refuse");
+    if (faults.pushIntervalMs)
+        set << QStringLiteral("push %1").arg(faults.pushIntervalMs);
+    for (const SimFaults::Mute &mute : faults.mutes)
+        set << QStringLiteral("mute %1:%2").arg(mute.requestType).arg(mute.selector);
+    for (const int fileType : faults.noAckFileTypes)
+        set << QStringLiteral("no-ack %1").arg(fileType);
+    if (faults.rebootAfterUpdate)
+        set << QStringLiteral("reboot");
+    return set.join(QLatin1Char(','));
+}
+
+// The kinds the usage text lists under each of its groups ("server only", ...).
+QHash<QString, QStringList> usageGroups()
+{
+    QHash<QString, QStringList> groups;
+    for (const QString &group : SimFaults::usage().split(QStringLiteral("; "))) {
+        const int colon = group.indexOf(QStringLiteral(": "));
+        for (const QString &entry : group.mid(colon + 2).split(QStringLiteral(", ")))
+            groups[group.left(colon)] << entry.section(QLatin1Char('='), 0, 0);
+    }
+    return groups;
+}
+
 } // namespace
 
 // The pieces around the stand-in peers: fault switches, the data folder and its demo set,
@@ -63,6 +103,8 @@ private slots:
 
     void faultsAreReadFromTheirText_data();
     void faultsAreReadFromTheirText();
+    void faultsAreTakenOnlyByThePeersThatShowThem_data();
+    void faultsAreTakenOnlyByThePeersThatShowThem();
     void seedsOnlyAnEmptyFolder();
     void dataFolderRefusesNamesThatAreNotBare_data();
     void dataFolderRefusesNamesThatAreNotBare();
@@ -72,6 +114,9 @@ private slots:
     void analyticsAnswersAndRecordsTracking();
     void programSeedsListensAndStopsOnSignals_data();
     void programSeedsListensAndStopsOnSignals();
+    void programRefusesABadFaultAtStart_data();
+    void programRefusesABadFaultAtStart();
+    void programHelpNamesThePeerOfEachFault();
     void programKeepsTheIdentityProvidersKey();
 
 private:
@@ -82,6 +127,9 @@ private:
 void TestSimSupport::init()
 {
     m_folder = std::make_unique<QTemporaryDir>();
+    // Fault texts need no data folder, and seeding one for each of their many rows is slow.
+    if (QByteArray(QTest::currentTestFunction()).startsWith("faults"))
+        return;
     m_data = std::make_unique<SimDataFolder>(m_folder->filePath(QStringLiteral("data")));
     QString error;
     QVERIFY2(m_data->prepare(SimDataFolder::demoRoot(), &error), qPrintable(error));
@@ -128,28 +176,90 @@ void TestSimSupport::faultsAreReadFromTheirText()
     QFETCH(QString, expected);
     SimFaults faults;
     QString error;
-    QCOMPARE(faults.set(text, &error), ok);
+    // The server shows every kind in this table.
+    QCOMPARE(faults.set(text, SimFaults::Peer::Server, &error), ok);
     QCOMPARE(error.isEmpty(), ok);
-    QStringList set;
-    if (faults.silence)
-        set << QStringLiteral("silence");
-    if (faults.delayMs)
-        set << QStringLiteral("delay %1").arg(faults.delayMs);
-    if (faults.wrongFileType)
-        set << QStringLiteral("type %1").arg(faults.wrongFileType);
-    if (!faults.wrongFileName.isEmpty())
-        set << QStringLiteral("name ") + faults.wrongFileName;
-    if (faults.dropAfter)
-        set << QStringLiteral("drop %1").arg(faults.dropAfter);
-    if (faults.refuseLogin)
-        set << QStringLiteral("refuse");
-    if (faults.pushIntervalMs)
-        set << QStringLiteral("push %1").arg(faults.pushIntervalMs);
-    for (const SimFaults::Mute &mute : faults.mutes)
-        set << QStringLiteral("mute %1:%2").arg(mute.requestType).arg(mute.selector);
-    for (const int fileType : faults.noAckFileTypes)
-        set << QStringLiteral("no-ack %1").arg(fileType);
-    QCOMPARE(set.join(QLatin1Char(',')), expected);
+    QCOMPARE(describe(faults), expected);
+}
+
+// A peer that would take a fault and never show it refuses it, and the usage text lists the
+// fault under the peers that take it.
+void TestSimSupport::faultsAreTakenOnlyByThePeersThatShowThem_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("onGenerator");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("group");
+    // The peers that show a kind, and whether the text's value is a good one.
+    const struct
+    {
+        const char *text;
+        bool generator;
+        bool server;
+        bool valid;
+    } faults[] = {
+        {"silence", true, true, true},
+        {"delay=250", true, true, true},
+        {"wrong-file-type=8", true, true, true},
+        {"wrong-file-name=x.xml", true, true, true},
+        {"drop-after=3", true, true, true},
+        {"push=1000", true, true, true},
+        {"refuse-login", false, true, true},
+        {"mute=2", false, true, true},
+        {"mute=1:2", false, true, true},
+        {"no-ack=16", false, true, true},
+        {"reboot-after-update", true, false, true},
+        {"mute=x", false, true, false},
+        {"reboot-after-update=1", true, false, false},
+        {"explode", false, false, false},
+    };
+    for (const auto &fault : faults) {
+        const QString text = QString::fromLatin1(fault.text);
+        const QString group = fault.generator && fault.server ? QStringLiteral("for either peer")
+            : fault.generator                                 ? QStringLiteral("generator only")
+            : fault.server                                    ? QStringLiteral("server only")
+                                                              : QString();
+        for (const bool onGenerator : {true, false}) {
+            const bool shown = onGenerator ? fault.generator : fault.server;
+            const bool shownByOther = onGenerator ? fault.server : fault.generator;
+            const QString peer
+                = onGenerator ? QStringLiteral("generator") : QStringLiteral("server");
+            const QString other
+                = onGenerator ? QStringLiteral("server") : QStringLiteral("generator");
+            const QString error = !shown && shownByOther
+                ? QStringLiteral("fault \"%1\" acts only on the %2, not on the %3")
+                      .arg(text, other, peer)
+                : !shown || !fault.valid
+                ? QStringLiteral("unknown fault or bad value: \"%1\"").arg(text)
+                : QString();
+            QTest::addRow("%s on the %s", fault.text, qPrintable(peer))
+                << text << onGenerator << (shown && fault.valid) << error << group;
+        }
+    }
+}
+
+void TestSimSupport::faultsAreTakenOnlyByThePeersThatShowThem()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, onGenerator);
+    QFETCH(bool, accepted);
+    QFETCH(QString, error);
+    QFETCH(QString, group);
+    SimFaults faults;
+    QString reason;
+    QCOMPARE(faults.set(text, onGenerator ? SimFaults::Peer::Generator : SimFaults::Peer::Server,
+                        &reason),
+             accepted);
+    QCOMPARE(reason, error);
+    // A refused fault switches nothing on.
+    QCOMPARE(describe(faults).isEmpty(), !accepted);
+
+    const QString kind = text.section(QLatin1Char('='), 0, 0);
+    const QHash<QString, QStringList> groups = usageGroups();
+    QCOMPARE(groups.keys().size(), 3);
+    for (auto listed = groups.cbegin(); listed != groups.cend(); ++listed)
+        QCOMPARE(listed.value().contains(kind), listed.key() == group);
 }
 
 void TestSimSupport::seedsOnlyAnEmptyFolder()
@@ -349,6 +459,63 @@ void TestSimSupport::programSeedsListensAndStopsOnSignals()
     QCOMPARE(sim.exitCode(), 0);
     QVERIFY(sim.readAll().contains(
         QStringLiteral("stopping on signal %1").arg(signalNumber).toLatin1()));
+}
+
+// A fault the program cannot show as asked ends it before it touches its data folder or
+// listens, with the reason.
+void TestSimSupport::programRefusesABadFaultAtStart_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("server fault on the generator")
+        << "generator:mute=2"
+        << R"(fault "mute=2" acts only on the server, not on the generator)";
+    QTest::newRow("generator fault on the server")
+        << "server:reboot-after-update"
+        << R"(fault "reboot-after-update" acts only on the generator, not on the server)";
+    QTest::newRow("unknown fault") << "generator:explode"
+                                   << R"(unknown fault or bad value: "explode")";
+}
+
+void TestSimSupport::programRefusesABadFaultAtStart()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, message);
+    const QString data = m_folder->filePath(QStringLiteral("program"));
+    QProcess sim;
+    sim.start(QStringLiteral(OSTREL_SIM_EXECUTABLE),
+              {QStringLiteral("--generator-port"), QStringLiteral("0"),
+               QStringLiteral("--server-port"), QStringLiteral("0"),
+               QStringLiteral("--analytics-port"), QStringLiteral("0"),
+               QStringLiteral("--idp-port"), QStringLiteral("0"), QStringLiteral("--data"), data,
+               QStringLiteral("--fault"), QStringLiteral("server:mute=12"),
+               QStringLiteral("--fault"), fault});
+    QVERIFY(sim.waitForStarted(TestTime::guard(5000)));
+    if (!sim.waitForFinished(TestTime::guard(5000))) {
+        sim.kill();
+        sim.waitForFinished();
+        QFAIL("ostrel-sim started with the fault");
+    }
+    QCOMPARE(sim.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(sim.exitCode(), 2);
+    QCOMPARE(QString::fromUtf8(sim.readAllStandardError()),
+             QStringLiteral("ostrel-sim: ") + message + QLatin1Char('\n'));
+    QVERIFY(!QFileInfo::exists(data));
+}
+
+void TestSimSupport::programHelpNamesThePeerOfEachFault()
+{
+    QProcess sim;
+    sim.start(QStringLiteral(OSTREL_SIM_EXECUTABLE), {QStringLiteral("--help")});
+    QVERIFY(sim.waitForFinished(TestTime::guard(5000)));
+    QCOMPARE(sim.exitCode(), 0);
+    // The option's text is wrapped into lines.
+    const QString help = QString::fromUtf8(sim.readAllStandardOutput()).simplified();
+    QVERIFY2(help.contains(QStringLiteral("Faults ") + SimFaults::usage() + QLatin1Char(';')),
+             qPrintable(help));
+    QVERIFY(help.contains(QStringLiteral(
+        "server only: refuse-login, mute=<GetRequestType>[:<Selector>], no-ack=<FileType>; "
+        "generator only: reboot-after-update")));
 }
 
 // Started again over the same data folder, the program's identity provider publishes the key

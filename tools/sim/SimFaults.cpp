@@ -2,7 +2,50 @@
 
 #include <QStringList>
 
+#include <utility>
+
 namespace {
+
+enum Peers { OnGenerator = 1, OnServer = 2, OnBoth = OnGenerator | OnServer };
+
+struct Kind
+{
+    const char *name;
+    const char *value; // none for a switch
+    int peers;
+};
+
+// The protocol peer underneath both stand-ins shows the first kinds; the others only one
+// stand-in's own handling reads, so the other peer would take them and change nothing.
+const Kind kKinds[] = {
+    {"silence", nullptr, OnBoth},
+    {"delay", "<ms>", OnBoth},
+    {"wrong-file-type", "<n>", OnBoth},
+    {"wrong-file-name", "<name>", OnBoth},
+    {"drop-after", "<n>", OnBoth},
+    {"push", "<ms>", OnBoth},
+    // ServerSim's handling of logins, GetRequests and puts.
+    {"refuse-login", nullptr, OnServer},
+    {"mute", "<GetRequestType>[:<Selector>]", OnServer},
+    {"no-ack", "<FileType>", OnServer},
+    // GeneratorSim's handling of stored device software.
+    {"reboot-after-update", nullptr, OnGenerator},
+};
+
+const Kind *kindNamed(const QString &name)
+{
+    for (const Kind &kind : kKinds) {
+        if (name == QLatin1String(kind.name))
+            return &kind;
+    }
+    return nullptr;
+}
+
+QString nameOf(SimFaults::Peer peer)
+{
+    return peer == SimFaults::Peer::Generator ? QStringLiteral("generator")
+                                              : QStringLiteral("server");
+}
 
 bool readCount(const QString &value, int *target)
 {
@@ -35,12 +78,55 @@ bool SimFaults::isMuted(int requestType, int selector) const
     return false;
 }
 
-bool SimFaults::set(const QString &fault, QString *error)
+bool SimFaults::peerNamed(const QString &name, Peer *peer)
+{
+    for (const Peer candidate : {Peer::Generator, Peer::Server}) {
+        if (name == nameOf(candidate)) {
+            *peer = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+QString SimFaults::usage()
+{
+    const std::pair<int, const char *> groups[]
+        = {{OnBoth, "for either peer"}, {OnServer, "server only"}, {OnGenerator, "generator only"}};
+    QStringList listed;
+    for (const auto &[peers, label] : groups) {
+        QStringList kinds;
+        for (const Kind &kind : kKinds) {
+            if (kind.peers != peers)
+                continue;
+            QString entry = QLatin1String(kind.name);
+            if (kind.value) {
+                entry += QLatin1Char('=');
+                entry += QLatin1String(kind.value);
+            }
+            kinds << entry;
+        }
+        listed << QLatin1String(label) + QStringLiteral(": ") + kinds.join(QStringLiteral(", "));
+    }
+    return listed.join(QStringLiteral("; "));
+}
+
+bool SimFaults::set(const QString &fault, Peer peer, QString *error)
 {
     const int equals = fault.indexOf(QLatin1Char('='));
     const QString kind = equals < 0 ? fault : fault.left(equals);
     const QString value = equals < 0 ? QString() : fault.mid(equals + 1);
     const bool hasValue = equals >= 0;
+    const Kind *known = kindNamed(kind);
+    const int shownBy = peer == Peer::Generator ? OnGenerator : OnServer;
+    if (known && !(known->peers & shownBy)) {
+        if (error) {
+            const Peer other = peer == Peer::Generator ? Peer::Server : Peer::Generator;
+            *error = QStringLiteral("fault \"%1\" acts only on the %2, not on the %3")
+                         .arg(fault, nameOf(other), nameOf(peer));
+        }
+        return false;
+    }
     bool ok = false;
     if (kind == QLatin1String("silence") && !hasValue) {
         silence = true;

@@ -4,7 +4,8 @@
 #include <QVector>
 
 // The faults a stand-in peer can be told to show, each off by default. Written on the
-// command line as "<kind>" or "<kind>=<value>":
+// command line as "<kind>" or "<kind>=<value>"; one marked with a peer is refused for the
+// other, which would take it and never show it:
 //   silence               answers no record at all
 //   delay=<ms>            handles every record that many milliseconds late
 //   wrong-file-type=<n>   every file record it sends carries this FileType
@@ -21,6 +22,8 @@
 //                         connections, as a generator that restarts with the new software.
 struct SimFaults
 {
+    enum class Peer { Generator, Server };
+
     struct Mute
     {
         int requestType = 0;
@@ -41,6 +44,12 @@ struct SimFaults
     bool isMuted(int requestType, int selector) const;
     bool isUnacknowledged(int fileType) const { return noAckFileTypes.contains(fileType); }
 
-    // Switches one fault on; false (with the reason) for an unknown kind or a bad value.
-    bool set(const QString &fault, QString *error);
+    // Switches one fault on for that peer; false (with the reason) for an unknown kind, a bad
+    // value or a kind that peer does not show.
+    bool set(const QString &fault, Peer peer, QString *error);
+
+    // "generator" or "server", as the command line and the peers' names write them.
+    static bool peerNamed(const QString &name, Peer *peer);
+    // The kinds with their values, those of one peer only listed under that peer.
+    static QString usage();
 };

@@ -77,10 +77,9 @@ int main(int argc, char *argv[])
                                        QStringLiteral("file"));
     const QCommandLineOption fault(
         QStringLiteral("fault"),
-        QStringLiteral("generator:<fault> or server:<fault>; faults: silence, delay=<ms>, "
-                       "wrong-file-type=<n>, wrong-file-name=<name>, drop-after=<n>, "
-                       "refuse-login, push=<ms>, mute=<GetRequestType>[:<Selector>], "
-                       "no-ack=<FileType>, reboot-after-update. Repeatable."),
+        QStringLiteral("generator:<fault> or server:<fault>, repeatable. Faults %1; a fault "
+                       "of one peer only is refused for the other.")
+            .arg(SimFaults::usage()),
         QStringLiteral("peer:fault"));
     const QCommandLineOption quiet(QStringLiteral("quiet"),
                                    QStringLiteral("Do not echo the record log to stderr."));
@@ -108,14 +107,12 @@ int main(int argc, char *argv[])
     SimFaults serverFaults;
     for (const QString &value : parser.values(fault)) {
         const int colon = value.indexOf(QLatin1Char(':'));
-        const QString peer = value.left(colon);
-        SimFaults *target = peer == QLatin1String("generator") ? &generatorFaults
-            : peer == QLatin1String("server")                  ? &serverFaults
-                                                               : nullptr;
-        QString error;
-        if (colon < 0 || !target)
+        SimFaults::Peer peer = SimFaults::Peer::Generator;
+        if (colon < 0 || !SimFaults::peerNamed(value.left(colon), &peer))
             return fail(QStringLiteral("--fault needs generator: or server: in \"%1\"").arg(value));
-        if (!target->set(value.mid(colon + 1), &error))
+        SimFaults &target = peer == SimFaults::Peer::Generator ? generatorFaults : serverFaults;
+        QString error;
+        if (!target.set(value.mid(colon + 1), peer, &error))
             return fail(error);
     }
 
