@@ -18,16 +18,22 @@
 //
 // Rows: reloadUserSets at 500 server x 200 local, 2 000 x 500 and 8 000 x 1 000 generator
 // downloads (half the local ones also on the server, 20 server sets fetched, so read at every
-// reload), each with its time per row against the first size's and against reading the files
-// alone; then 9 000 local sets in three folders and 1 000 server downloads with every ninth
-// local set marked: deleteSelectedUserSets against removing the same files alone, and
-// reloadUserSets keeping the marks against the same reload without marks.
+// reload; every local download and every fetched one is a whole set with its program tree, as
+// real downloads are), each with its time per row against the first size's and against reading
+// the files alone; then 9 000 local sets in three folders (the templates with their setup only)
+// and 1 000 server downloads with every ninth local set marked: deleteSelectedUserSets against
+// removing the same files alone, and reloadUserSets keeping the marks against the same reload
+// without marks.
 //
 // View: the copy page's list (its own QML document, on the filter proxy, in an offscreen
 // window) over 8 000 server and 1 000 local generator downloads in the local view, with every
 // ninth local set marked or the whole downloads section marked: deleteSelectedUserSets until
 // the list is drawn again, and the GUI thread's largest timer gap in that stretch, against
 // removing the same files alone.
+//
+// Each delete's CPU time on the GUI thread is split against two baselines: the unlinks of the
+// same files alone, and the freeing of as many sets read from those files alone; what is left
+// is the delete's own work (the rows, the look-ups, the notices).
 // Usage: userlist [--only filter|reload|rows|view] [runs]
 
 #include "BenchFigures.h"
@@ -41,11 +47,13 @@
 #include "userset/AllUserSetsListModel.h"
 #include "userset/CopyViewController.h"
 #include "userset/ICopyRights.h"
+#include "userset/Instrument.h"
 #include "userset/InstrumentActivation.h"
 #include "userset/InstrumentConfiguration.h"
 #include "userset/InstrumentDefinition.h"
 #include "userset/ModeCatalog.h"
 #include "userset/ProgramGroup.h"
+#include "userset/ProgramLevel.h"
 #include "userset/UserProgram.h"
 #include "userset/UserSetStorage.h"
 #include "userset/XmlUserSetSerializer.h"
@@ -56,6 +64,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -67,6 +76,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -81,6 +91,15 @@ constexpr int kTargetSize = 20000;
 double maximum(const QVector<double> &values)
 {
     return *std::max_element(values.begin(), values.end());
+}
+
+// The CPU time the GUI thread has used so far, in ms: a share of the delete's work is a share
+// of its CPU, not of the wall clock, which also waits on the disk.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 struct Pass
@@ -260,32 +279,51 @@ UserSet::Setup benchSetup()
     return setup;
 }
 
-// 3 groups of 3 programs of 2 levels, each level with 3 catalogue instruments.
+// A set shaped like a real download, as the demo sets are built: 3 groups (each with its
+// pictogram) of 3 programs of 2 levels; each level holds a hand electrode with COAG_E
+// selected, a forceps, an argon probe and a multi-function parent with an argon tip.
 std::unique_ptr<UserSet> benchSet()
 {
+    const QString german = QStringLiteral("Deutsch");
+    const auto catalogName = [&german](const char *type) {
+        return InstrumentConfiguration::findDefinition(QLatin1String(type))->getName(german);
+    };
     auto set = std::make_unique<UserSet>(UserSetTypeEnum::USER_TEMPLATE);
     set->setDocumentTypeVersion(QStringLiteral("1"));
     set->setDevice(QStringLiteral("OP 1"), QStringLiteral("QUILO3"), QStringLiteral("100234"),
                    QStringLiteral("1.5.0"), QStringLiteral("2026-01-01"));
     set->setSetup(benchSetup());
+    const char *const pictograms[] = {"ALLGEMEIN", "GYN", "URO"};
     for (int g = 1; g <= 3; ++g) {
         auto group = std::make_unique<ProgramGroup>(set.get());
         group->setName(QStringLiteral("Gruppe %1").arg(g));
+        group->setPictogram(QLatin1String(pictograms[g - 1]));
         ProgramGroup *addedGroup = group.get();
         set->appendProgramGroup(std::move(group));
+        set->setLastUsedProgramGroup(addedGroup->name());
         for (int p = 1; p <= 3; ++p) {
             auto program = std::make_unique<UserProgram>(addedGroup);
             program->setName(QStringLiteral("Programm %1").arg(p));
             UserProgram *added = program.get();
             addedGroup->appendProgram(std::move(program));
+            addedGroup->setLastUsedProgram(added->name());
             added->addLevel(QStringLiteral("Ebene 1"));
             added->addLevel(QStringLiteral("Ebene 2"));
-            for (const char *type : {"Monopolar_Handgriff", "Bipolar_Pinzette", "APC_Sonde"}) {
-                const QString name = InstrumentConfiguration::findDefinition(QLatin1String(type))
-                                         ->getName(QStringLiteral("Deutsch"));
-                added->addInstrument(QLatin1String(type),
-                                     added->uniqueInstrumentName(QString(), name, false, 0));
+            for (const char *type : {"Monopolar_Handgriff", "Bipolar_Pinzette", "APC_Sonde"})
+                added->addInstrument(
+                    QLatin1String(type),
+                    added->uniqueInstrumentName(QString(), catalogName(type), false, 0));
+            const QString coag = QStringLiteral("COAG_E");
+            for (const auto &level : added->levels()) {
+                Instrument *hand = level->instrumentAt(0);
+                hand->coag().addMode(coag, hand->type());
+                hand->setCoagMode(coag, 0);
             }
+            added->addParentInstrument(QStringLiteral("ID_Multi_Spatel"),
+                                       catalogName("ID_Multi_Spatel"), german, 0);
+            added->addAdditionalSubInstrument(
+                QStringLiteral("ID_Multi_Argon"), catalogName("ID_Multi_Argon"),
+                added->levels().front()->instruments().back()->id(), 1);
         }
     }
     return set;
@@ -432,7 +470,7 @@ public:
     bool isAllowedCopyImportExport() const override { return true; }
 };
 
-// A set with its setup only: the rows' work, not the reader's, is what grows here.
+// A template with its setup only.
 QByteArray smallSetBytes()
 {
     UserSet set(UserSetTypeEnum::USER_TEMPLATE);
@@ -453,10 +491,14 @@ QString rowsFileName(const char *kind, int i)
 
 // A user's folders with local sets in the given local types (their files listed in reads) and
 // the two server lists: half the local downloads are on the server too, and the first kFetched
-// of the server's other downloads were fetched (their full files in the server folder).
+// of the server's other downloads were fetched (their files in the server folder). Downloads,
+// local and fetched, hold a set with its program tree; templates hold their setup only, so
+// that the 9 000 sets in three folders read in seconds.
 struct RowsFixture
 {
     QString user;
+    // The bytes of each local file, to write it back.
+    QHash<QString, QByteArray> contents;
     QVector<UserSetInfo> downloads;
     QVector<UserSetInfo> templates;
     QStringList reads;
@@ -477,10 +519,12 @@ bool writeRowsFixture(RowsFixture *fixture, int server, const QVector<int> &loca
         const QString name = rowsFileName("Satz", i);
         const QString path
             = FileSystem::getUserSetDirectory(fixture->user, type) + QLatin1Char('/') + name;
-        if (!FileSystem::saveByteArrayToFile(path, small))
+        const QByteArray &bytes = type == UserSetTypeEnum::QUILO3_DOWNLOAD ? full : small;
+        if (!FileSystem::saveByteArrayToFile(path, bytes))
             return false;
         fixture->reads << path;
         fixture->localFiles << path;
+        fixture->contents.insert(path, bytes);
         if (type == UserSetTypeEnum::QUILO3_DOWNLOAD && sharedDownloads < server / 2
             && i % 2 == 0) {
             fixture->downloads << UserSetInfo(name, QString());
@@ -607,17 +651,70 @@ QStringList markedFiles(const UserSetStorage &storage)
     return paths;
 }
 
+// A stretch on the GUI thread: its wall-clock time and its CPU time, in ms.
+struct Stretch
+{
+    double ms = 0;
+    double cpu = 0;
+};
+
 // The baseline of a delete: the same files written back and removed alone.
-double timeRemovingAgain(const QStringList &paths, const QByteArray &bytes)
+Stretch timeRemovingAgain(const QStringList &paths, const QHash<QString, QByteArray> &contents)
 {
     for (const QString &path : paths)
-        FileSystem::saveByteArrayToFile(path, bytes);
+        FileSystem::saveByteArrayToFile(path, contents.value(path));
+    const double cpu = threadCpuMs();
     QElapsedTimer clock;
     clock.start();
     for (const QString &path : paths)
         QFile::remove(path);
-    return clock.nsecsElapsed() / 1e6;
+    return {clock.nsecsElapsed() / 1e6, threadCpuMs() - cpu};
 }
+
+// The other baseline of a delete: as many sets read from the marked files (before the delete
+// removes them) and then freed alone; the CPU time of the freeing, in ms.
+struct FreeingBaseline
+{
+    std::vector<std::unique_ptr<UserSet>> sets;
+
+    explicit FreeingBaseline(const QStringList &paths)
+    {
+        for (const QString &path : paths) {
+            sets.push_back(std::make_unique<UserSet>(UserSetTypeEnum::QUILO3_DOWNLOAD));
+            XmlUserSetSerializer(nullptr, QStringLiteral("de"), QStringLiteral("Deutsch"))
+                .readFromFile(path, sets.back().get());
+        }
+    }
+    double freeAlone()
+    {
+        const double cpu = threadCpuMs();
+        sets.clear();
+        return threadCpuMs() - cpu;
+    }
+};
+
+// One delete's CPU against its two baselines, with the share of its own work.
+struct DeleteCpu
+{
+    QVector<double> deletes;
+    QVector<double> unlinks;
+    QVector<double> freeing;
+
+    void add(double d, double u, double f)
+    {
+        deletes << d;
+        unlinks << u;
+        freeing << f;
+    }
+    void print() const
+    {
+        const double rest = median(deletes) - median(unlinks) - median(freeing);
+        std::printf("      CPU %8.1f ms: the unlinks alone %7.1f ms, freeing as many sets alone "
+                    "%7.1f ms, the rest %7.1f ms (%.0f %% of the delete's CPU)\n",
+                    median(deletes), median(unlinks), median(freeing), rest,
+                    100 * rest / std::max(median(deletes), 1e-6));
+    }
+};
 
 bool measureMarkedRows(int runs)
 {
@@ -630,7 +727,6 @@ bool measureMarkedRows(int runs)
                            UserSetTypeEnum::QUILO3_DOWNLOAD},
                           kLocal))
         return false;
-    const QByteArray small = smallSetBytes();
     UserSetStorage storage;
     AllRights rights;
     CopyViewController copy(nullptr, &storage, nullptr, nullptr, nullptr);
@@ -640,11 +736,13 @@ bool measureMarkedRows(int runs)
     QVector<double> withMarks;
     QVector<double> deletes;
     QVector<double> removes;
+    DeleteCpu cpu;
     int rows = 0;
     for (int run = 0; run <= runs; ++run) {
         // Every file is back before the round; the first round warms the caches.
         for (const QString &path : qAsConst(fixture.localFiles))
-            if (!QFileInfo::exists(path) && !FileSystem::saveByteArrayToFile(path, small))
+            if (!QFileInfo::exists(path)
+                && !FileSystem::saveByteArrayToFile(path, fixture.contents.value(path)))
                 return false;
         copy.activateMultiSelection(false);
         timeRowsReload(copy, fixture);
@@ -663,22 +761,27 @@ bool measureMarkedRows(int runs)
             return false;
         }
         const QStringList gone = markedFiles(storage);
+        FreeingBaseline freeing(gone);
+        const double cpuBefore = threadCpuMs();
         clock.restart();
         copy.deleteSelectedUserSets();
         const double d = clock.nsecsElapsed() / 1e6;
+        const double dCpu = threadCpuMs() - cpuBefore;
         if (storage.localUserSets().size() != kLocal - marked
             || copy.listModel()->rowCount() != rows - marked) {
             std::fprintf(stderr, "the delete left %d sets and %d rows\n",
                          int(storage.localUserSets().size()), copy.listModel()->rowCount());
             return false;
         }
-        const double r = timeRemovingAgain(gone, small);
+        const Stretch r = timeRemovingAgain(gone, fixture.contents);
+        const double f = freeing.freeAlone();
         if (run == 0)
             continue;
         plain << p;
         withMarks << m;
         deletes << d;
-        removes << r;
+        removes << r.ms;
+        cpu.add(dCpu, r.cpu, f);
     }
     std::printf("%d local sets in three folders, %d server downloads (%d rows), every ninth "
                 "local set marked (%d), load average %s\n",
@@ -687,6 +790,7 @@ bool measureMarkedRows(int runs)
                 "%7.1f ms, ratio %.2f\n",
                 median(deletes), median(deletes) * 1000 / rows, median(removes),
                 median(deletes) / median(removes));
+    cpu.print();
     std::printf("  reloadUserSets with the marks %8.1f ms, %6.2f us per row; without marks "
                 "%8.1f ms, ratio %.2f\n",
                 median(withMarks), median(withMarks) * 1000 / rows, median(plain),
@@ -721,7 +825,6 @@ bool measureViewDelete(int runs)
     fixture.user = QStringLiteral("view@demo.ostrel.test");
     if (!writeRowsFixture(&fixture, kServer, {UserSetTypeEnum::QUILO3_DOWNLOAD}, kLocal))
         return false;
-    const QByteArray small = smallSetBytes();
 
     QQmlEngine engine;
     Manager::registerQmlTypes();
@@ -755,17 +858,19 @@ bool measureViewDelete(int runs)
         QVector<double> deletes;
         QVector<double> gaps;
         QVector<double> removes;
+        DeleteCpu cpu;
         int marked = 0;
     };
-    Case cases[] = {{"every ninth local download", false, {}, {}, {}},
-                    {"the whole downloads section", true, {}, {}, {}}};
+    Case cases[] = {{"every ninth local download", false, {}, {}, {}, {}},
+                    {"the whole downloads section", true, {}, {}, {}, {}}};
     int rows = 0;
     for (int run = 0; run <= runs; ++run) {
         for (Case &c : cases) {
             // Every file is back and the list rebuilt before the round; the first round warms
             // the caches.
             for (const QString &path : qAsConst(fixture.localFiles))
-                if (!QFileInfo::exists(path) && !FileSystem::saveByteArrayToFile(path, small))
+                if (!QFileInfo::exists(path)
+                    && !FileSystem::saveByteArrayToFile(path, fixture.contents.value(path)))
                     return false;
             copy.activateMultiSelection(false);
             timeRowsReload(copy, fixture);
@@ -779,13 +884,17 @@ bool measureViewDelete(int runs)
                 c.marked = markEveryNinth(copy, storage);
             }
             const QStringList gone = markedFiles(storage);
+            FreeingBaseline freeing(gone);
             if (!waitForFrame(window, 10000))
                 return false;
 
             meter.begin();
+            // The CPU of the delete's call itself; the frame that draws its result comes after.
+            const double cpuBefore = threadCpuMs();
             QElapsedTimer clock;
             clock.start();
             copy.deleteSelectedUserSets();
+            const double dCpu = threadCpuMs() - cpuBefore;
             const bool drawn = waitForFrame(window, 60000);
             const double d = clock.nsecsElapsed() / 1e6;
             const double gap = meter.end();
@@ -795,22 +904,26 @@ bool measureViewDelete(int runs)
                              int(storage.localUserSets().size()), copy.listModel()->rowCount());
                 return false;
             }
-            const double r = timeRemovingAgain(gone, small);
+            const Stretch r = timeRemovingAgain(gone, fixture.contents);
+            const double f = freeing.freeAlone();
             if (run == 0)
                 continue;
             c.deletes << d;
             c.gaps << gap;
-            c.removes << r;
+            c.removes << r.ms;
+            c.cpu.add(dCpu, r.cpu, f);
         }
     }
     std::printf("the copy page's list drawn on the proxy, %d server and %d local downloads (%d "
                 "rows), local view, load average %s\n",
                 kServer, kLocal, rows, qPrintable(loadAverage()));
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         std::printf("  %-28s (%4d marked): delete until drawn %8.1f ms, largest gap %8.1f ms; "
                     "removing the files alone %7.1f ms, ratio %.2f\n",
                     c.name, c.marked, median(c.deletes), median(c.gaps), median(c.removes),
                     median(c.deletes) / median(c.removes));
+        c.cpu.print();
+    }
     return true;
 }
 

@@ -20,6 +20,7 @@
 #include "userset/ProgramGroup.h"
 #include "userset/UserProgram.h"
 #include "userset/UserSet.h"
+#include "userset/UserSetFolders.h"
 #include "userset/UserSetStorage.h"
 
 #include <QCoreApplication>
@@ -30,6 +31,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 
 const QString CopyViewController::LAST_ELEMENT = QStringLiteral("LAST_ELEMENT");
 
@@ -207,9 +209,13 @@ bool CopyViewController::mayEditWithName(const char *operation, const QString &n
 
 void CopyViewController::refreshDownloadedFlags()
 {
-    m_listModel->updateDownloadedFlags([this](UserSet *set) {
+    // The folders are looked up once for the pass, for the user of the time it runs.
+    std::optional<UserSetFolders> folders;
+    m_listModel->updateDownloadedFlags([this, folders](UserSet *set) mutable {
+        if (!folders)
+            folders.emplace(m_storage->userName());
         const UserSetInfo info = set->userSetInfo();
-        const bool ok = m_storage->reloadUserSet(set);
+        const bool ok = m_storage->reloadUserSet(set, *folders);
         set->setUserSetInfo(info);
         if (ok)
             set->updateLoadState();
@@ -648,11 +654,11 @@ QList<QString> CopyViewController::getSelectedUserSetsFilename() const
     sets += m_storage->userSetsOfType(UserSetTypeEnum::KELVRO_SERVER_QUILO3_DOWNLOAD);
     std::sort(sets.begin(), sets.end(),
               [](const UserSet *a, const UserSet *b) { return a->id() < b->id(); });
+    UserSetFolders folders(m_storage->userName());
     for (const UserSet *set : qAsConst(sets)) {
         if (!set->selected())
             continue;
-        const QString path = FileSystem::filePathIn(
-            FileSystem::getUserSetDirectory(m_storage->userName(), set->type()), set->fileName());
+        const QString path = FileSystem::filePathIn(folders.folderOf(set->type()), set->fileName());
         if (!path.isEmpty())
             paths.append(path);
     }

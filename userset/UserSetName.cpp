@@ -14,6 +14,16 @@ QString baseOf(const QString &name)
     return dot < 0 ? name : name.left(dot);
 }
 
+QDateTime stampOf(const QString &date, const QString &time)
+{
+    // A name without date and time parts (every new set's) has no stamp: not read, as a read
+    // that fails takes as long as one that succeeds.
+    if (date.isEmpty() && time.isEmpty())
+        return QDateTime();
+    return QDateTime::fromString(QStringLiteral("20") + date + time,
+                                 QStringLiteral("yyyyMMddHHmmss"));
+}
+
 } // namespace
 
 UserSetName::UserSetName(const QString &name)
@@ -24,14 +34,24 @@ UserSetName::UserSetName(const QString &name)
 UserSetName::UserSetName(const UserSetName &other)
     : QObject()
 {
-    setFileName(other.m_fileName, false);
+    copyFrom(other);
 }
 
 UserSetName &UserSetName::operator=(const UserSetName &other)
 {
     if (this != &other)
-        setFileName(other.m_fileName, false);
+        copyFrom(other);
     return *this;
+}
+
+// A copy is its file name set anew; the stamp goes with it unless the parts it is read from
+// came out otherwise (a name of fewer parts keeps the parts it replaces).
+void UserSetName::copyFrom(const UserSetName &other)
+{
+    setParts(other.m_fileName, false);
+    m_timestamp = m_parts[3] == other.m_parts[3] && m_parts[4] == other.m_parts[4]
+        ? other.m_timestamp
+        : stampOf(m_parts[3], m_parts[4]);
 }
 
 void UserSetName::setClock(Clock clockFunction)
@@ -45,6 +65,12 @@ QDateTime UserSetName::currentUtc()
 }
 
 void UserSetName::setFileName(const QString &name, bool restamp)
+{
+    setParts(name, restamp);
+    m_timestamp = stampOf(m_parts[3], m_parts[4]);
+}
+
+void UserSetName::setParts(const QString &name, bool restamp)
 {
     m_fileName = name;
     QStringList pieces = baseOf(name).split(QLatin1Char('_'), Qt::KeepEmptyParts);
@@ -77,12 +103,6 @@ QString UserSetName::baseName() const
 QString UserSetName::shortName() const
 {
     return QStringLiteral("%1_%2_%3").arg(m_parts[1], m_parts[3], m_parts[4]);
-}
-
-QDateTime UserSetName::timestamp() const
-{
-    return QDateTime::fromString(QStringLiteral("20") + m_parts[3] + m_parts[4],
-                                 QStringLiteral("yyyyMMddHHmmss"));
 }
 
 void UserSetName::appendVersion(const QString &text)

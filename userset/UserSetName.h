@@ -31,7 +31,9 @@ public:
     QString shortName() const;
     QString idPart() const { return m_parts[1]; }
     QString part(int index) const { return (index >= 0 && index < 6) ? m_parts[index] : QString(); }
-    QDateTime timestamp() const;
+    // The date and time parts read as local time: "20" + the date part + the time part.
+    // Read once, when the name is set, and copied with it.
+    QDateTime timestamp() const { return m_timestamp; }
     // Whether a server record of a generator download's identifying part, stamped
     // serverStamp, holds the download stamped localStamp: only a readable server stamp that
     // is earlier asks for the download's upload.
@@ -42,6 +44,12 @@ public:
     void appendVersion(const QString &text);
 
 private:
+    void setParts(const QString &name, bool restamp);
+    void copyFrom(const UserSetName &other);
+
     QString m_fileName;
     QString m_parts[6];
+    // Read from the parts after every setFileName: a local-time read is slow, and a reload
+    // compares the stamps of thousands of names.
+    QDateTime m_timestamp;
 };

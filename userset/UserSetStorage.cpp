@@ -13,6 +13,7 @@
 #include "userset/ProgramGroup.h"
 #include "userset/ProgramLevel.h"
 #include "userset/UserProgram.h"
+#include "userset/UserSetFolders.h"
 #include "userset/XmlUserSetSerializer.h"
 
 #include <QDir>
@@ -67,6 +68,13 @@ void dropUnknownInstruments(UserSet &set)
             }
         }
     }
+}
+
+bool isFileIn(const QString &folder, const QString &name)
+{
+    if (folder.isEmpty())
+        return false;
+    return QFileInfo(QDir(folder).filePath(FileSystem::getFileName(name))).isFile();
 }
 
 // The counters of one export, so a second export started meanwhile keeps its own.
@@ -151,28 +159,17 @@ QList<UserSet *> UserSetStorage::userSetsOfType(int type) const
 
 QString UserSetStorage::folderOf(int type) const
 {
-    QString folder = FileSystem::getUserSetDirectory(m_userName, type);
-    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder;
+    return UserSetFolders(m_userName).folderOf(type);
 }
 
 QString UserSetStorage::filePath(const UserSet &set) const
 {
-    const QString folder = folderOf(set.type());
-    if (folder.isEmpty())
-        return QString();
-    if (!QFileInfo::exists(folder))
-        FileSystem::createDirectory(folder);
-    return folder + set.fileName();
+    return UserSetFolders(m_userName).filePath(set.type(), set.fileName());
 }
 
 bool UserSetStorage::fileExistsInFolder(const QString &name, int type) const
 {
-    const QString folder = FileSystem::getUserSetDirectory(m_userName, type);
-    if (folder.isEmpty())
-        return false;
-    return QFileInfo(QDir(folder).filePath(FileSystem::getFileName(name))).isFile();
+    return isFileIn(FileSystem::getUserSetDirectory(m_userName, type), name);
 }
 
 std::unique_ptr<XmlUserSetSerializer> UserSetStorage::newSerializer() const
@@ -215,12 +212,13 @@ void UserSetStorage::loadFolder(const QString &folder, int type)
     // Hidden names are not bare file names, so they never become user sets.
     const QFileInfoList files = FileSystem::listRegularFiles(
         folder, {}, QDir::Unsorted, QStringLiteral("UserSetStorage::loadFolder"));
+    UserSetFolders folders(m_userName);
     for (const QFileInfo &file : files) {
         auto set = std::make_unique<UserSet>(type);
         if (!newSerializer()->readFromFile(file.filePath(), set.get()))
             continue;
         if (set->setInvalidFlowValuesToDefault())
-            writeToFile(*set, filePath(*set), *newSerializer());
+            writeToFile(*set, folders.filePath(set->type(), set->fileName()), *newSerializer());
         set->updateLoadState();
         insert(std::move(set));
     }
@@ -242,9 +240,10 @@ void UserSetStorage::addServerPlaceholders(const QVector<UserSetInfo> &records, 
 QVector<UserSetInfo> UserSetStorage::serverRecords(int type) const
 {
     QVector<UserSetInfo> records;
+    UserSetFolders folders(m_userName);
     for (const UserSet *set : userSetsOfType(type)) {
         UserSetInfo record = set->userSetInfo();
-        record.setLoadState(fileExistsInFolder(record.fileName(), type)
+        record.setLoadState(isFileIn(folders.folderOf(type), record.fileName())
                                 ? UserSetInfo::ServerSetLocal
                                 : UserSetInfo::NotLoaded);
         records.append(record);
@@ -254,7 +253,13 @@ QVector<UserSetInfo> UserSetStorage::serverRecords(int type) const
 
 bool UserSetStorage::reloadUserSet(UserSet *set)
 {
-    const QString path = folderOf(set->type()) + set->fileName();
+    UserSetFolders folders(m_userName);
+    return reloadUserSet(set, folders);
+}
+
+bool UserSetStorage::reloadUserSet(UserSet *set, UserSetFolders &folders)
+{
+    const QString path = folders.folderOf(set->type()) + set->fileName();
     set->reset(set->type());
     emit userSetContentsReleased(set->id());
     return newSerializer()->readFromFile(path, set);
@@ -386,13 +391,17 @@ UserSet *UserSetStorage::importUserSet(const QString &path,
 
 void UserSetStorage::deleteSelectedUserSets()
 {
+    UserSetFolders folders(m_userName);
     const QStringList ids = m_userSets.keys();
     for (const QString &id : ids) {
         UserSet *set = m_userSets.value(id);
         if (!set->selected())
             continue;
-        if (FileSystem::isBareFileName(set->fileName()))
-            FileSystem::removeFile(filePath(*set));
+        if (FileSystem::isBareFileName(set->fileName())) {
+            const QString path = folders.filePath(set->type(), set->fileName());
+            if (!path.isEmpty())
+                FileSystem::removeFile(path);
+        }
         removeAndFree(id);
     }
 }

@@ -17,6 +17,7 @@ class FileTransfer;
 class KelvroServer;
 class Quilo3Server;
 class TranslationService;
+class UserSetFolders;
 class XmlUserSetSerializer;
 
 // The loaded user sets of the logged-in user, keyed by id, and all file work on them. Every
@@ -48,6 +49,8 @@ public:
     // listed server set: 1 when its file is in the type's folder, else 0.
     QVector<UserSetInfo> serverRecords(int type) const;
     bool reloadUserSet(UserSet *set);
+    // The same within a loop over many sets, with the loop's folders.
+    bool reloadUserSet(UserSet *set, UserSetFolders &folders);
     bool verifyServerFile(UserSet *set);
 
     static bool writeToFile(const UserSet &set, const QString &path,

@@ -148,6 +148,8 @@ private slots:
     void marksThroughReloadAndDelete();
     void marksFollowTheServersStamps_data();
     void marksFollowTheServersStamps();
+    void loopsLookUpEachFolderOnce_data();
+    void loopsLookUpEachFolderOnce();
     void smallRules();
 
 private:
@@ -1293,6 +1295,70 @@ void TestCopyViewController::pendingUploadCount()
     m_copy->userHasLoggedOut();
     QCOMPARE(m_copy->pendingQuilo3UploadCount(), 0);
     QCOMPARE(m_copy->listModel()->rowCount(), 5);
+}
+
+// The reload's pass over the fetched server sets and the names of the marked sets look up each
+// set type's folder once, not once per set: the same names, and a user name the look-up refuses
+// logged once per type.
+void TestCopyViewController::loopsLookUpEachFolderOnce_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<int>("perType");
+    QTest::addColumn<int>("reloadRefusals");
+    QTest::addColumn<int>("namingRefusals");
+    // The reload: the catalogue's folder, the three local folders and the two server folders.
+    QTest::newRow("one set per server type") << kUser << 1 << 0 << 0;
+    QTest::newRow("four sets per server type") << kUser << 4 << 0 << 0;
+    QTest::newRow("refused user, one set per type") << QStringLiteral("a/b") << 1 << 1 + 3 + 2 << 2;
+    QTest::newRow("refused user, four sets per type")
+        << QStringLiteral("a/b") << 4 << 1 + 3 + 2 << 2;
+}
+
+void TestCopyViewController::loopsLookUpEachFolderOnce()
+{
+    QFETCH(QString, user);
+    QFETCH(int, perType);
+    QFETCH(int, reloadRefusals);
+    QFETCH(int, namingRefusals);
+    const int downloadType = UserSetTypeEnum::KELVRO_SERVER_QUILO3_DOWNLOAD;
+    const int templateType = UserSetTypeEnum::KELVRO_SERVER_GENERAL_TEMPLATE;
+    // Fetched server sets, each read again at the reload's end.
+    QVector<UserSetInfo> downloads;
+    QVector<UserSetInfo> templates;
+    QStringList expected;
+    for (int i = 0; i < perType; ++i) {
+        for (const int type : {downloadType, templateType}) {
+            UserSetInfo record(
+                QStringLiteral("QUILO3_S%1_100234_250520_10000%2_V1.xml").arg(type).arg(i),
+                QString());
+            record.setLoadState(UserSetInfo::ServerSetLocal);
+            TestFiles::put(pathIn(type, record.fileName()), documentWith(1, 1));
+            (type == downloadType ? downloads : templates) << record;
+            expected << pathIn(type, record.fileName());
+        }
+    }
+    m_copy->setUser(user);
+    TestLog::clear();
+    m_copy->reloadUserSets(user, downloads, templates);
+    const QStringList refusals = entriesWith(QStringLiteral("refused user folder name"));
+    QCOMPARE(refusals.size(), reloadRefusals);
+    const bool own = user == kUser;
+    for (const int type : {downloadType, templateType}) {
+        const QList<UserSet *> sets = m_storage->userSetsOfType(type);
+        QCOMPARE(sets.size(), perType);
+        for (UserSet *set : sets) {
+            // Read again from its file in the user's folder; not found for a refused user.
+            QCOMPARE(set->programGroups().size(), size_t(own ? 1 : 0));
+            set->setSelected(true);
+        }
+    }
+
+    TestLog::clear();
+    QStringList named = m_copy->getSelectedUserSetsFilename();
+    named.sort();
+    expected.sort();
+    QCOMPARE(named, own ? expected : QStringList());
+    QCOMPARE(entriesWith(QStringLiteral("refused user folder name")).size(), namingRefusals);
 }
 
 void TestCopyViewController::marksThroughReloadAndDelete_data()

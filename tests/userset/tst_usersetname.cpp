@@ -1,14 +1,32 @@
 #include "TestMain.h"
 
+#include "core/UserSetTypeEnum.h"
+#include "userset/UserSet.h"
 #include "userset/UserSetInfo.h"
 #include "userset/UserSetName.h"
+#include "userset/UserSetStorage.h"
+
+#include <ctime>
 
 class TestUserSetName : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void cleanup() { UserSetName::setClock({}); }
+    void initTestCase()
+    {
+        m_zoneWasSet = qEnvironmentVariableIsSet("TZ");
+        m_zone = qgetenv("TZ");
+    }
+    void cleanup()
+    {
+        UserSetName::setClock({});
+        if (m_zoneWasSet)
+            setTimeZone(m_zone);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
 
     void parts()
     {
@@ -65,6 +83,103 @@ private slots:
         QCOMPARE(other.fileName(), QStringLiteral("p_q_r_s_t_.xml")); // not rebuilt
     }
 
+    // The stamp of a generator download and of the server's download of its identifying part,
+    // whether the server's holds it, and whether the store marks it synchronized. The stamps
+    // are read as local time: a time in the daylight-saving gap is unreadable, as are parts
+    // that are no date; parts split elsewhere read as their joined digits.
+    void stampsAgainstTheServer_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("local");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("stamp");
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<bool>("synchronized");
+        const QByteArray berlin("Europe/Berlin");
+        const auto name = [](const char *stamp, int version = 1) {
+            return QStringLiteral("QUILO3_Galle_100234_%1_V%2.xml")
+                .arg(QLatin1String(stamp))
+                .arg(version);
+        };
+        QTest::newRow("the server's older")
+            << berlin << name("250601_120000") << name("250520_100000") << "2025-06-01 12:00:00"
+            << false << false;
+        QTest::newRow("the server's newer")
+            << berlin << name("250520_100000") << name("250601_120000") << "2025-05-20 10:00:00"
+            << true << true;
+        QTest::newRow("equal stamps") << berlin << name("250601_120000") << name("250601_120000", 2)
+                                      << "2025-06-01 12:00:00" << true << true;
+        QTest::newRow("in the gap")
+            << berlin << name("250330_023000") << name("250301_120000") << "" << true << false;
+        QTest::newRow("the server's in the gap")
+            << berlin << name("250401_120000") << name("250330_023000") << "2025-04-01 12:00:00"
+            << true << true;
+        QTest::newRow("the server's in the gap, in UTC")
+            << QByteArray("UTC") << name("250401_120000") << name("250330_023000")
+            << "2025-04-01 12:00:00" << false << false;
+        QTest::newRow("split parts") << berlin << name("25011_1200000") << name("250111_200000")
+                                     << "2025-01-11 20:00:00" << true << true;
+        QTest::newRow("99 is 2099") << berlin << name("990101_120000") << name("250101_120000")
+                                    << "2099-01-01 12:00:00" << false << false;
+        QTest::newRow("00 is 2000") << berlin << name("000101_120000") << name("250101_120000")
+                                    << "2000-01-01 12:00:00" << true << true;
+        QTest::newRow("unreadable")
+            << berlin << name("251301_120000") << name("250101_120000") << "" << true << false;
+        QTest::newRow("the server's unreadable")
+            << berlin << name("250601_120000") << name("2506xx_120000") << "2025-06-01 12:00:00"
+            << true << true;
+    }
+
+    void stampsAgainstTheServer()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, local);
+        QFETCH(QString, server);
+        QFETCH(QString, stamp);
+        QFETCH(bool, held);
+        QFETCH(bool, synchronized);
+        setTimeZone(zone);
+        UserSet download(UserSetTypeEnum::QUILO3_DOWNLOAD);
+        download.setFileName(local, false);
+        const QDateTime read = download.userSetInfo().name().timestamp();
+        QCOMPARE(read.isValid() ? read.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(),
+                 stamp);
+        QCOMPARE(read.timeSpec(), Qt::LocalTime);
+        const UserSetInfo record(server, QString());
+        QCOMPARE(UserSetName::heldByServer(read, record.name().timestamp()), held);
+        UserSetStorage storage;
+        storage.addServerPlaceholders({record}, UserSetTypeEnum::KELVRO_SERVER_QUILO3_DOWNLOAD);
+        storage.markSynchronized({&download});
+        QCOMPARE(download.synchronized(), synchronized);
+    }
+
+    // The stamp is read when the name is set and goes with its copies; a name set again is
+    // read again.
+    void stampIsReadWhenTheNameIsSet()
+    {
+        const QString gap = QStringLiteral("QUILO3_Galle_100234_250330_023000_V1.xml");
+        setTimeZone("UTC");
+        UserSetName name(gap);
+        const UserSetInfo info(gap, QString());
+        setTimeZone("Europe/Berlin");
+        const QDateTime expected(QDate(2025, 3, 30), QTime(2, 30));
+        QCOMPARE(name.timestamp().date(), expected.date());
+        QCOMPARE(name.timestamp().time(), expected.time());
+        QVERIFY(name.timestamp().isValid());
+        const UserSetName copy(name);
+        QVERIFY(copy.timestamp().isValid());
+        UserSetInfo assigned;
+        assigned = info;
+        QVERIFY(assigned.name().timestamp().isValid());
+        // A shorter name keeps the old date and time parts, read anew.
+        UserSetName shorter = name;
+        shorter.setFileName(QStringLiteral("QUILO3_Other"), false);
+        QCOMPARE(shorter.part(3), QStringLiteral("250330"));
+        QVERIFY(!shorter.timestamp().isValid());
+        name.setFileName(gap, false);
+        QVERIFY(!name.timestamp().isValid());
+    }
+
     void info()
     {
         UserSetName::setClock([] { return QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5), Qt::UTC); });
@@ -82,6 +197,16 @@ private slots:
         QCOMPARE(copy.fileName(), QStringLiteral("x_y.xml"));
         QCOMPARE(copy.loadState(), 2);
     }
+
+private:
+    static void setTimeZone(const QByteArray &zone)
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+
+    bool m_zoneWasSet = false;
+    QByteArray m_zone;
 };
 
 OSTREL_TEST_MAIN(TestUserSetName)

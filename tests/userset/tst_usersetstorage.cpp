@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QSignalSpy>
 #include <QThreadPool>
 
@@ -76,6 +77,16 @@ int countType(const UserSetStorage &storage, int type)
     return storage.userSetsOfType(type).size();
 }
 
+int countErrors(const QString &text)
+{
+    int count = 0;
+    for (const QString &line : TestLog::entries()) {
+        if (line.startsWith(QLatin1String("ERROR")) && line.contains(text))
+            ++count;
+    }
+    return count;
+}
+
 bool hasError(const QString &text)
 {
     for (const QString &line : TestLog::entries()) {
@@ -114,6 +125,8 @@ private slots:
     void verifyServerFile_data();
     void verifyServerFile();
     void deleteSelectedAndMarkSynchronized();
+    void loopsLookUpEachFolderOnce_data();
+    void loopsLookUpEachFolderOnce();
     void exportSelected_data();
     void exportSelected();
     void secondExportDuringOne();
@@ -545,6 +558,75 @@ void TestUserSetStorage::deleteSelectedAndMarkSynchronized()
     m_storage->addServerPlaceholders({UserSetInfo(kDownload, QString())}, 5);
     m_storage->markSynchronized({local});
     QVERIFY(local->synchronized());
+}
+
+// A delete and the server records look up each set type's folder once, not once per set: they
+// act on the same files, make a folder that went missing again, and a user name the look-up
+// refuses is logged once per type.
+void TestUserSetStorage::loopsLookUpEachFolderOnce_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<bool>("folderGone");
+    QTest::addColumn<int>("refusals");
+    QTest::newRow("the user's folders") << kUser << false << 0;
+    QTest::newRow("a folder gone meanwhile") << kUser << true << 0;
+    // One for the server downloads' folder, one for each of the three local folders.
+    QTest::newRow("refused user name") << QStringLiteral("a/b") << false << 1 + 3;
+    QTest::newRow("empty user name") << QString() << false << 1 + 3;
+}
+
+void TestUserSetStorage::loopsLookUpEachFolderOnce()
+{
+    QFETCH(QString, user);
+    QFETCH(bool, folderGone);
+    QFETCH(int, refusals);
+    const QStringList names{QStringLiteral("S0.xml"), QStringLiteral("S1.xml"),
+                            QStringLiteral("S2.xml")};
+    m_storage->setUser(user, nullptr);
+    // Three sets in each local folder, read from the user's folders whatever the store's user.
+    for (int type : {1, 2, 3}) {
+        for (const QString &name : names)
+            TestFiles::put(pathIn(type, name), validBytes(name.left(2)));
+        m_storage->loadFolder(folder(type), type);
+        QCOMPARE(countType(*m_storage, type), 3);
+    }
+    const QStringList downloads{kDownload, QStringLiteral("QUILO3_A_100234_250520_100000_V1.xml"),
+                                QStringLiteral("QUILO3_B_100234_250520_100000_V1.xml")};
+    QVector<UserSetInfo> records;
+    for (const QString &name : downloads)
+        records << UserSetInfo(name, QString());
+    m_storage->addServerPlaceholders(records, 5);
+    TestFiles::put(pathIn(5, kDownload), fixture(QStringLiteral("valid")));
+    for (UserSet *set : m_storage->localUserSets())
+        set->setSelected(set->fileName() != names.last());
+    if (folderGone)
+        QVERIFY(QDir(folder(2)).removeRecursively());
+    TestLog::clear();
+
+    const bool own = user == kUser;
+    QMap<QString, int> states;
+    for (const UserSetInfo &record : m_storage->serverRecords(5))
+        states.insert(record.fileName(), record.loadState());
+    QStringList sorted = downloads;
+    sorted.sort();
+    QCOMPARE(states.keys(), sorted);
+    QCOMPARE(states.value(kDownload), own ? 1 : 0);
+    QCOMPARE(states.value(downloads.at(1)), 0);
+
+    m_storage->deleteSelectedUserSets();
+    QCOMPARE(m_storage->localUserSets().size(), 3);
+    for (int type : {1, 2, 3}) {
+        const QStringList files = QDir(folder(type)).entryList(QDir::Files, QDir::Name);
+        if (folderGone && type == 2)
+            QCOMPARE(files, QStringList());
+        else if (own)
+            QCOMPARE(files, QStringList{names.last()});
+        else
+            QCOMPARE(files, names);
+    }
+    // The delete makes the folder of a marked set again, as it always has.
+    QCOMPARE(QDir(folder(2)).exists(), own || !folderGone);
+    QCOMPARE(countErrors(QStringLiteral("refused user folder name")), refusals);
 }
 
 void TestUserSetStorage::exportSelected_data()
