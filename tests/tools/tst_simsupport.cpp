@@ -26,6 +26,17 @@
 
 namespace {
 
+// The program on free ports with its data in the folder given, then the options given.
+QStringList programArguments(const QString &data, const QStringList &more = {})
+{
+    return QStringList{QStringLiteral("--generator-port"), QStringLiteral("0"),
+                       QStringLiteral("--server-port"),    QStringLiteral("0"),
+                       QStringLiteral("--analytics-port"), QStringLiteral("0"),
+                       QStringLiteral("--idp-port"),       QStringLiteral("0"),
+                       QStringLiteral("--data"),           data}
+    + more;
+}
+
 QByteArray firstEntryOf(const QString &archive, QString *name)
 {
     int error = 0;
@@ -440,12 +451,9 @@ void TestSimSupport::programSeedsListensAndStopsOnSignals()
     QProcess sim;
     sim.setProcessChannelMode(QProcess::MergedChannels);
     sim.start(QStringLiteral(OSTREL_SIM_EXECUTABLE),
-              {QStringLiteral("--generator-port"), QStringLiteral("0"),
-               QStringLiteral("--server-port"), QStringLiteral("0"),
-               QStringLiteral("--analytics-port"), QStringLiteral("0"),
-               QStringLiteral("--idp-port"), QStringLiteral("0"), QStringLiteral("--data"), data,
-               QStringLiteral("--generator-protocol"), QStringLiteral("4"),
-               QStringLiteral("--fault"), QStringLiteral("server:refuse-login")});
+              programArguments(data,
+                               {QStringLiteral("--generator-protocol"), QStringLiteral("4"),
+                                QStringLiteral("--fault"), QStringLiteral("server:refuse-login")}));
     QVERIFY(sim.waitForStarted(5000));
     QByteArray output;
     QTRY_VERIFY_WITH_TIMEOUT((output += sim.readAll()).contains("analytics !! listening"),
@@ -484,12 +492,9 @@ void TestSimSupport::programRefusesABadFaultAtStart()
     const QString data = m_folder->filePath(QStringLiteral("program"));
     QProcess sim;
     sim.start(QStringLiteral(OSTREL_SIM_EXECUTABLE),
-              {QStringLiteral("--generator-port"), QStringLiteral("0"),
-               QStringLiteral("--server-port"), QStringLiteral("0"),
-               QStringLiteral("--analytics-port"), QStringLiteral("0"),
-               QStringLiteral("--idp-port"), QStringLiteral("0"), QStringLiteral("--data"), data,
-               QStringLiteral("--fault"), QStringLiteral("server:mute=12"),
-               QStringLiteral("--fault"), fault});
+              programArguments(data,
+                               {QStringLiteral("--fault"), QStringLiteral("server:mute=12"),
+                                QStringLiteral("--fault"), fault}));
     QVERIFY(sim.waitForStarted(TestTime::guard(5000)));
     if (!sim.waitForFinished(TestTime::guard(5000))) {
         sim.kill();
@@ -526,12 +531,7 @@ void TestSimSupport::programKeepsTheIdentityProvidersKey()
     const auto keySetOfOneRun = [&data](QByteArray *keySet) {
         QProcess sim;
         sim.setProcessChannelMode(QProcess::MergedChannels);
-        sim.start(QStringLiteral(OSTREL_SIM_EXECUTABLE),
-                  {QStringLiteral("--generator-port"), QStringLiteral("0"),
-                   QStringLiteral("--server-port"), QStringLiteral("0"),
-                   QStringLiteral("--analytics-port"), QStringLiteral("0"),
-                   QStringLiteral("--idp-port"), QStringLiteral("0"), QStringLiteral("--data"),
-                   data});
+        sim.start(QStringLiteral(OSTREL_SIM_EXECUTABLE), programArguments(data));
         QVERIFY(sim.waitForStarted(5000));
         QByteArray output;
         QTRY_VERIFY_WITH_TIMEOUT((output += sim.readAll()).contains("analytics !! listening"),
