@@ -32,8 +32,9 @@
 // removing the same files alone.
 //
 // Each delete's CPU time on the GUI thread is split against two baselines: the unlinks of the
-// same files alone, and the freeing of as many sets read from those files alone; what is left
-// is the delete's own work (the rows, the look-ups, the notices).
+// same files alone, and the freeing of as many sets read from those files alone (with the
+// allocator's merging of their freed blocks, which it defers); what is left is the delete's
+// own work (the rows, the look-ups, the notices).
 // Usage: userlist [--only filter|reload|rows|view] [runs]
 
 #include "BenchFigures.h"
@@ -689,6 +690,10 @@ struct FreeingBaseline
     {
         const double cpu = threadCpuMs();
         sets.clear();
+        // glibc merges the freed small blocks only when a large block is next asked for or
+        // freed; the delete pays that at its own end, so the baseline asks for one too.
+        const auto large = std::make_unique<volatile char[]>(96 * 1024);
+        large[0] = 1;
         return threadCpuMs() - cpu;
     }
 };
